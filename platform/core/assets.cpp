@@ -1,0 +1,111 @@
+#include "platform/core/assets.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+namespace sw {
+
+namespace {
+std::string g_root = "assets";
+std::mutex g_mu;
+std::map<std::string, Sprite> g_sprites;
+
+bool ReadPngSize(const std::string& path, int& w, int& h) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char head[24];
+    if (!f.read(reinterpret_cast<char*>(head), 24)) return false;
+    if (std::memcmp(head, "\x89PNG", 4) != 0) return false;
+    w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+    h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+    return w > 0 && h > 0;
+}
+}  // namespace
+
+namespace assets {
+void SetRoot(const std::string& dir) { g_root = dir; }
+const std::string& Root() { return g_root; }
+
+std::optional<std::string> Find(AssetKind kind, const std::string& name) {
+    namespace fs = std::filesystem;
+    if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
+    auto base = fs::path(g_root);
+    auto tryExt = [&](const char* dir, std::initializer_list<const char*> exts)
+        -> std::optional<std::string> {
+        for (const char* e : exts) {
+            auto p = base / dir / (name + e);
+            std::error_code ec;
+            if (fs::is_regular_file(p, ec)) return p.string();
+        }
+        return std::nullopt;
+    };
+    switch (kind) {
+        case AssetKind::Picture: return tryExt("art", {".svg", ".png"});
+        case AssetKind::Clip: return tryExt("audio", {".json", ".wav"});
+        case AssetKind::AnimClip: return tryExt("anim", {".json"});
+        case AssetKind::Prefab: return tryExt("prefabs", {".json"});
+        case AssetKind::Scene: return tryExt("scenes", {".json"});
+    }
+    return std::nullopt;
+}
+}  // namespace assets
+
+bool SvgPixelSize(const std::string& text, int& w, int& h) {
+    auto svgPos = text.find("<svg");
+    if (svgPos == std::string::npos) return false;
+    auto end = text.find('>', svgPos);
+    std::string tag = text.substr(svgPos, end == std::string::npos ? std::string::npos : end - svgPos);
+    auto attr = [&](const char* key) -> std::string {
+        std::regex re(std::string("\\s") + key + "\\s*=\\s*\"([^\"]*)\"");
+        std::smatch m;
+        if (std::regex_search(tag, m, re)) return m[1].str();
+        return {};
+    };
+    auto number = [](const std::string& s) -> double {
+        if (s.empty() || s.find('%') != std::string::npos) return 0;
+        return std::atof(s.c_str());
+    };
+    double fw = number(attr("width")), fh = number(attr("height"));
+    if (fw <= 0 || fh <= 0) {
+        std::istringstream vb(attr("viewBox"));
+        double x, y, vw, vh;
+        if (vb >> x >> y >> vw >> vh) {
+            fw = vw;
+            fh = vh;
+        }
+    }
+    if (fw <= 0 || fh <= 0) return false;
+    w = static_cast<int>(fw + 0.5);
+    h = static_cast<int>(fh + 0.5);
+    return true;
+}
+
+Sprite LoadSprite(const std::string& name) {
+    std::lock_guard lock(g_mu);
+    auto key = g_root + "|" + name;
+    if (auto it = g_sprites.find(key); it != g_sprites.end()) return it->second;
+    auto path = assets::Find(AssetKind::Picture, name);
+    if (!path) return nullptr;
+    auto s = std::make_shared<SpriteAsset>();
+    s->name = name;
+    s->path = *path;
+    bool ok = false;
+    if (path->ends_with(".svg")) {
+        std::ifstream f(*path);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        ok = SvgPixelSize(ss.str(), s->width, s->height);
+    } else {
+        ok = ReadPngSize(*path, s->width, s->height);
+    }
+    if (!ok) return nullptr;
+    g_sprites[key] = s;
+    return s;
+}
+
+}  // namespace sw

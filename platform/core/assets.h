@@ -1,0 +1,40 @@
+// Where the game's files live and how asset names map to them. Asset names are written in
+// scene files without folder or extension: picture "patient-0" is art/patient-0.svg (or .png),
+// clip "click" is audio/click.json (a synthesiser recipe) or audio/click.wav, animation clip
+// "DoorOpen" is anim/DoorOpen.json.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sw {
+
+enum class AssetKind { Picture, Clip, AnimClip, Prefab, Scene };
+
+namespace assets {
+// The folder holding scenes/, prefabs/, art/, anim/, audio/.
+void SetRoot(const std::string& dir);
+const std::string& Root();
+// Full path of an asset, or nothing when no file of that name and kind exists.
+std::optional<std::string> Find(AssetKind kind, const std::string& name);
+}  // namespace assets
+
+// A picture as the scene sees it: its name, file and pixel size. The renderer rasterises it at
+// the size it is drawn; pixels per unit turns the pixel size into the picture's world extent.
+struct SpriteAsset {
+    std::string name;
+    std::string path;
+    int width = 0;   // pixels
+    int height = 0;  // pixels
+    float pixelsPerUnit = 100.f;
+};
+using Sprite = std::shared_ptr<const SpriteAsset>;
+
+// Loads (and caches) the picture of that name; nothing if there is no such file or its size
+// cannot be read.
+Sprite LoadSprite(const std::string& name);
+
+// Reads the pixel size of an SVG from its width/height attributes (or its viewBox).
+bool SvgPixelSize(const std::string& svgText, int& w, int& h);
+
+}  // namespace sw

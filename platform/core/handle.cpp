@@ -1,0 +1,71 @@
+#include "platform/core/handle.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace sw::handles {
+
+namespace {
+struct Slot {
+    Object* ptr = nullptr;
+    std::uint32_t gen = 1;
+};
+// Slot 0 is never used, so a zero handle is always empty. Only the main thread creates and
+// destroys objects; the mutex keeps a stray reader on another thread from seeing a torn table.
+std::vector<Slot>& Slots() {
+    static std::vector<Slot> s(1);
+    return s;
+}
+std::vector<std::uint32_t>& Free() {
+    static std::vector<std::uint32_t> f;
+    return f;
+}
+std::mutex g_mu;
+}  // namespace
+
+Id Register(Object* o) {
+    std::lock_guard lock(g_mu);
+    auto& slots = Slots();
+    std::uint32_t idx;
+    if (!Free().empty()) {
+        idx = Free().back();
+        Free().pop_back();
+    } else {
+        idx = static_cast<std::uint32_t>(slots.size());
+        slots.push_back({});
+    }
+    slots[idx].ptr = o;
+    return {idx, slots[idx].gen};
+}
+
+void Unregister(Id id) {
+    std::lock_guard lock(g_mu);
+    auto& slots = Slots();
+    if (id.index == 0 || id.index >= slots.size() || slots[id.index].gen != id.gen) return;
+    slots[id.index].ptr = nullptr;
+    ++slots[id.index].gen;
+    Free().push_back(id.index);
+}
+
+Object* Resolve(Id id) {
+    std::lock_guard lock(g_mu);
+    auto& slots = Slots();
+    if (id.index == 0 || id.index >= slots.size()) return nullptr;
+    const Slot& s = slots[id.index];
+    return s.gen == id.gen ? s.ptr : nullptr;
+}
+
+}  // namespace sw::handles
+
+namespace sw {
+std::string DemangledName(const std::type_info& t) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> p(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
+                                            std::free);
+    return status == 0 && p ? std::string(p.get()) : std::string(t.name());
+}
+}  // namespace sw

@@ -1,0 +1,191 @@
+// The World owns every scene object, runs the frame and finds objects.
+//
+// One frame, in this order (Step):
+//   1. work posted from other threads (main_queue), then the Input systems
+//   2. Start of behaviours enabled since the last frame
+//   3. Update of every active behaviour (over a snapshot of the list)
+//   4. delayed and repeating calls that are due (those scheduled during this pass wait for
+//      the next frame; a repeating call keeps its phase)
+//   5. routines that are due
+//   6. the Late systems (tweens, animation, particles)
+//   7. destroys and scene loads asked for during the frame take effect
+//   8. the Draw systems, then the immediate-mode GUI pass (Gui systems, OnGUI, PostGui)
+//   9. the EndOfFrame systems (changed preferences are written)
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/behaviour.h"
+#include "platform/core/object.h"
+#include "platform/reflect/arg.h"
+#include "platform/time/routine.h"
+
+namespace sw {
+
+class Behaviour;
+
+// Gui runs before the OnGUI hooks, PostGui after them (where a frame is presented).
+enum class Phase { Input, Late, Draw, Gui, PostGui, EndOfFrame };
+
+struct SceneInfo {
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    std::vector<GameObject*> roots;
+};
+
+class World {
+public:
+    static World& Get();
+    // Destroys every object at once (their OnDestroy runs) and clears calls, routines, systems
+    // and scenes. Tests start from here.
+    static void Reset();
+
+    // Objects -----------------------------------------------------------------------------
+    // A new empty object in the active scene (or under parent), placed at once.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    // Builds an object without placing it; Place() runs the creation hooks. Scene loading and
+    // copies use this so that the whole tree exists before the first Awake.
+    GameObject* NewObject(const std::string& name, int scene, GameObject* parent);
+    void Place(GameObject* root);
+    // A copy of the tree under `original` (fields copied, references inside the tree mapped
+    // to the copy), placed under parent (keeping its world position) or at the scene root.
+    GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation, GameObject* parent);
+
+    // Destroy takes effect at the end of the frame.
+    void Destroy(GameObject* go);
+    void Destroy(Component* c);
+    void DontDestroyOnLoad(GameObject* go);
+
+    // First object with this name that is active in the hierarchy, in hierarchy order.
+    GameObject* Find(const std::string& name) const;
+    // First object with this name, active ones before inactive ones; a name with '/' is a path
+    // from a scene root.
+    GameObject* FindAny(const std::string& nameOrPath) const;
+    GameObject* FindWithTag(const std::string& tag) const;
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    // Every live (not destroyed) component of type T; with includeInactive also those on
+    // inactive objects.
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject([&](GameObject* go) {
+            if (!includeInactive && !go->activeInHierarchy()) return;
+            for (auto& c : go->components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+        });
+        return out;
+    }
+    // Walks every object of every scene in hierarchy order.
+    void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+    std::size_t ObjectCount() const;
+
+    // Scenes ------------------------------------------------------------------------------
+    // Handle 0 is the set of objects that survive scene loads.
+    int NewScene(const std::string& name, int buildIndex);
+    void UnloadScene(int handle);  // destroys its objects (at once)
+    const SceneInfo* Scene(int handle) const;
+    std::vector<const SceneInfo*> Scenes() const;  // loaded scenes, oldest first (not 0)
+    int activeScene() const { return activeScene_; }
+    void SetActiveScene(int handle) { activeScene_ = handle; }
+    // Work to do at step 7 (scene loads).
+    void AtEndOfFrame(std::function<void()> fn);
+
+    // Frame -------------------------------------------------------------------------------
+    void Step(double realSeconds);
+    int AddSystem(Phase phase, std::function<void()> fn);
+    void RemoveSystem(int id);
+    // Destroys what is pending now (the end of a frame, or a test).
+    void FlushDestroys();
+    bool inGuiPass() const { return inGui_; }
+
+    // Calls by name and routines (behaviours use their own members for these).
+    void Schedule(Behaviour* b, const std::string& method, double delay, double interval, Arg arg);
+    void Cancel(Behaviour* b, const std::string* method);
+    bool IsScheduled(const Behaviour* b, const std::string& method) const;
+    std::size_t PendingCallCount() const { return calls_.size(); }
+    RoutineId StartRoutine(Behaviour* b, Routine r);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Behaviour* b);
+    bool RoutineRunning(RoutineId id) const;
+
+    // Lifecycle plumbing used by GameObject and Behaviour.
+    void OnActivated(GameObject* go);
+    void OnDeactivated(GameObject* go);
+    void OnBehaviourEnabledChanged(Behaviour* b);
+    void RegisterComponent(GameObject* go, Component* c);
+
+    ~World();
+
+private:
+    World() = default;
+    struct Call {
+        Ref<Behaviour> target;
+        std::string method;
+        double due;
+        double interval;  // < 0: once
+        Arg arg;
+        std::uint64_t seq;
+    };
+    struct RoutineSlot {
+        RoutineId id;
+        Ref<Behaviour> owner;
+        Routine::Handle h;
+        long lastFrame;
+    };
+
+    void AwakeAndEnable(GameObject* go);
+    void EnableTree(GameObject* go);
+    void DisableTree(GameObject* go);
+    void RunAwake(Behaviour* b);
+    void RunEnable(Behaviour* b);
+    void RunDisable(Behaviour* b);
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void RunStarts();
+    void RunUpdates();
+    void RunCalls();
+    void RunRoutines();
+    bool ResumeRoutine(RoutineSlot& r);
+    void RunSystems(Phase p);
+    void Walk(GameObject* go, const std::function<void(GameObject*)>& fn) const;
+
+    std::map<int, SceneInfo> scenes_;
+    int nextScene_ = 1;
+    int activeScene_ = 0;
+    std::vector<std::unique_ptr<GameObject>> owned_;  // roots and children alike
+    std::vector<Behaviour*> behaviours_;              // update order; nulls are compacted
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<std::function<void()>> endOfFrame_;
+    std::vector<Call> calls_;
+    std::uint64_t callSeq_ = 0;
+    std::vector<RoutineSlot> routines_;
+    std::uint64_t nextRoutine_ = 1;
+    struct System {
+        int id;
+        Phase phase;
+        std::function<void()> fn;
+    };
+    std::vector<System> systems_;
+    int nextSystem_ = 1;
+    bool inGui_ = false;
+    bool resetting_ = false;
+};
+
+// Short forms for game code.
+inline GameObject* Find(const std::string& name) { return World::Get().Find(name); }
+inline GameObject* FindWithTag(const std::string& tag) { return World::Get().FindWithTag(tag); }
+inline std::vector<GameObject*> FindAllWithTag(const std::string& tag) {
+    return World::Get().FindAllWithTag(tag);
+}
+inline void Destroy(GameObject* go) { World::Get().Destroy(go); }
+inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+inline GameObject* CreateObject(const std::string& name) { return World::Get().CreateObject(name); }
+
+}  // namespace sw

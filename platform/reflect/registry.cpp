@@ -1,0 +1,147 @@
+#include "platform/reflect/registry.h"
+
+#include <map>
+#include <typeindex>
+
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+
+namespace sw {
+
+const char* ArgKindName(ArgKind k) {
+    switch (k) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "integer";
+        case ArgKind::Float: return "number";
+        case ArgKind::Bool: return "boolean";
+        case ArgKind::Text: return "text";
+        case ArgKind::Object: return "scene object";
+    }
+    return "?";
+}
+
+namespace registry {
+namespace {
+std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& ByName() {
+    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> m;
+    return m;
+}
+std::map<std::type_index, const TypeInfo*>& ByType() {
+    static std::map<std::type_index, const TypeInfo*> m;
+    return m;
+}
+}  // namespace
+
+const TypeInfo* Find(std::string_view name) {
+    auto& m = ByName();
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+TypeInfo* Add(std::unique_ptr<TypeInfo> t) {
+    auto& m = ByName();
+    if (auto it = m.find(t->name); it != m.end()) return it->second.get();
+    TypeInfo* raw = t.get();
+    m.emplace(raw->name, std::move(t));
+    return raw;
+}
+
+void SetTypeOf(const std::type_info& t, const TypeInfo* info) { ByType()[std::type_index(t)] = info; }
+
+const TypeInfo* TypeOf(const std::type_info& t) {
+    auto& m = ByType();
+    auto it = m.find(std::type_index(t));
+    return it == m.end() ? nullptr : it->second;
+}
+}  // namespace registry
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view n) const {
+    std::vector<const MethodInfo*> out;
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (auto& m : t->methods)
+            if (m.name == n) out.push_back(&m);
+    return out;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+bool ConvertArg(const Arg& in, ArgKind want, Arg& out) {
+    ArgKind have = KindOf(in);
+    if (have == want) {
+        out = in;
+        return true;
+    }
+    if (want == ArgKind::Float && have == ArgKind::Int) {
+        out = static_cast<float>(std::get<int>(in));
+        return true;
+    }
+    if (want == ArgKind::None) {  // an operation without argument ignores one it is given
+        out = std::monostate{};
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// Picks the overload that takes this argument: exact kind first, then a conversion.
+const MethodInfo* Pick(const std::vector<const MethodInfo*>& ms, const Arg& arg, Arg& converted) {
+    for (auto* m : ms)
+        if (m->arg == KindOf(arg)) {
+            converted = arg;
+            return m;
+        }
+    for (auto* m : ms)
+        if (m->arg != ArgKind::None && ConvertArg(arg, m->arg, converted)) return m;
+    for (auto* m : ms)
+        if (ConvertArg(arg, m->arg, converted)) return m;
+    return nullptr;
+}
+}  // namespace
+
+bool CallMethod(Component& c, const std::string& method, const Arg& arg) {
+    const TypeInfo* t = c.typeInfo();
+    std::string type = c.typeName();
+    if (!t) {
+        LogError(type, method, "type is not registered, so it has no operations by name");
+        return false;
+    }
+    auto ms = t->FindMethods(method);
+    if (ms.empty()) {
+        LogError(type, method, "unknown operation on '" + c.gameObject().path() + "'");
+        return false;
+    }
+    Arg converted;
+    const MethodInfo* m = Pick(ms, arg, converted);
+    if (!m) {
+        LogError(type, method, std::string("operation does not take ") + ArgKindName(KindOf(arg)));
+        return false;
+    }
+    return Guarded(type, method, [&] { m->call(c, converted); });
+}
+
+bool SendMessage(GameObject& target, const std::string& method, const Arg& arg) {
+    bool any = false;
+    std::vector<Ref<Component>> cs;
+    for (auto& c : target.components()) cs.emplace_back(c.get());
+    for (auto& r : cs) {
+        Component* c = r.get();
+        if (!c || !c->typeInfo() || c->typeInfo()->FindMethods(method).empty()) continue;
+        any = true;
+        CallMethod(*c, method, arg);
+    }
+    if (!any) LogError("SendMessage", method, "no component of '" + target.path() + "' has this operation");
+    return any;
+}
+
+}  // namespace sw

@@ -1,0 +1,41 @@
+// Loading scenes by name or build index, replacing the loaded ones or added to them, at once
+// (at the end of the frame) or in the background (an operation with progress that takes at
+// least one frame). The build list, assets/scenes/build.json, gives each scene its index:
+//   {"scenes": ["Startup", "Home", ...]}
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sw::scenes {
+
+enum class LoadMode { Single = 0, Additive = 1 };
+
+struct AsyncOperation {
+    float progress = 0;  // 0..1
+    bool isDone = false;
+};
+
+// Reads assets/scenes/build.json; returns an error or "".
+std::string LoadBuildList();
+void SetBuildList(std::vector<std::string> names);
+const std::vector<std::string>& BuildList();
+int BuildIndexOf(const std::string& name);  // -1 when not in the list
+
+// Asks for a load at the end of this frame. Unknown names write an error line and return false.
+bool Load(const std::string& name, LoadMode mode = LoadMode::Single);
+bool Load(int buildIndex, LoadMode mode = LoadMode::Single);
+std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadMode mode = LoadMode::Single);
+std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex, LoadMode mode = LoadMode::Single);
+
+// Loads right now (start-up, tests). Returns an error or "".
+std::string LoadNow(const std::string& name, LoadMode mode = LoadMode::Single);
+
+std::string ActiveName();
+int ActiveIndex();
+int LoadedCount();
+
+// Builds the scene in a scratch slot and takes it down again without running anything.
+std::string Validate(const std::string& name);
+
+}  // namespace sw::scenes

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/time/clock.h"
+
+using namespace sw;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Probe : Behaviour {
+    std::string tag;
+    void Awake() override { g_events.push_back(tag + ":Awake"); }
+    void OnEnable() override { g_events.push_back(tag + ":OnEnable"); }
+    void Start() override { g_events.push_back(tag + ":Start"); }
+    void Update() override { g_events.push_back(tag + ":Update"); }
+    void OnDisable() override { g_events.push_back(tag + ":OnDisable"); }
+    void OnDestroy() override { g_events.push_back(tag + ":OnDestroy"); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Reset();
+        g_events.clear();
+        Register<Probe>("Probe", [](auto& t) { t.Field("tag", &Probe::tag); });
+    }
+    Probe* Make(const std::string& tag, GameObject* go) {
+        auto* p = go->AddComponent<Probe>();
+        p->tag = tag;
+        return p;
+    }
+    static void Frame() { World::Get().Step(1.0 / 60); }
+};
+
+}  // namespace
+
+TEST_F(Lifecycle, CreationStartUpdateAndDestroyRunInOrder) {
+    auto& w = World::Get();
+    GameObject* go = w.NewObject("a", w.activeScene(), nullptr);
+    Make("a", go);
+    w.Place(go);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    Frame();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update",
+                                                  "a:Update"}));
+    g_events.clear();
+    w.Destroy(go);
+    Ref<GameObject> ref(go);
+    EXPECT_TRUE(ref) << "destroy takes effect at the end of the frame";
+    Frame();  // still updates in the frame it was destroyed
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationAndDisableEnablePair) {
+    auto& w = World::Get();
+    GameObject* parent = w.NewObject("p", w.activeScene(), nullptr);
+    GameObject* child = w.NewObject("c", 0, parent);
+    Make("p", parent);
+    Make("c", child);
+    parent->SetActive(false);
+    w.Place(parent);
+    EXPECT_TRUE(g_events.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
+    g_events.clear();
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
+    g_events.clear();
+    Frame();
+    EXPECT_TRUE(g_events.empty()) << "inactive objects neither start nor update";
+}
+
+TEST_F(Lifecycle, SceneTreeIsBuiltBeforeTheFirstAwakeParentsFirst) {
+    auto& w = World::Get();
+    GameObject* root = w.NewObject("root", w.activeScene(), nullptr);
+    GameObject* kid = w.NewObject("kid", 0, root);
+    Make("root", root);
+    Probe* k = Make("kid", kid);
+    EXPECT_TRUE(g_events.empty()) << "no hook runs before the tree is placed";
+    w.Place(root);
+    EXPECT_EQ(g_events[0], "root:Awake");
+    EXPECT_EQ(g_events[2], "kid:Awake");
+    g_events.clear();
+    k->setEnabled(false);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"kid:OnDisable"}));
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"kid:OnDisable", "root:Start", "root:Update"}));
+}
+
+TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
+    auto& w = World::Get();
+    GameObject* a = w.CreateObject("a");
+    GameObject* b = w.CreateObject("b");
+    a->transform().setPosition({2, 3, 0});
+    a->transform().setLocalScale({2, 2, 1});
+    b->transform().setPosition({1, 1, 0});
+    b->SetParent(a, true);
+    EXPECT_NEAR(b->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(b->transform().position().y, 1, 1e-5);
+    EXPECT_NEAR(b->transform().localPosition().x, -0.5, 1e-5);
+    EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-5);
+    a->transform().setEulerAngles({0, 0, 90});
+    // The child turns with its parent: (-0.5, -1) scaled by 2, turned 90°, plus (2, 3).
+    EXPECT_NEAR(b->transform().position().x, 4, 1e-4);
+    EXPECT_NEAR(b->transform().position().y, 2, 1e-4);
+}
+
+TEST_F(Lifecycle, FindsByNameTagAndPath) {
+    auto& w = World::Get();
+    GameObject* canvas = w.CreateObject("Canvas");
+    GameObject* tools = w.CreateObject("Tools", canvas);
+    GameObject* tool = w.CreateObject("Tool-0", tools);
+    tool->setTag("Player");
+    GameObject* hidden = w.CreateObject("Hidden");
+    hidden->SetActive(false);
+    EXPECT_EQ(w.Find("Tool-0"), tool);
+    EXPECT_EQ(w.FindAny("Canvas/Tools/Tool-0"), tool);
+    EXPECT_EQ(w.FindWithTag("Player"), tool);
+    EXPECT_EQ(w.Find("Hidden"), nullptr) << "Find sees only active objects";
+    EXPECT_EQ(w.FindAny("Hidden"), hidden);
+    EXPECT_EQ(tool->path(), "Canvas/Tools/Tool-0");
+}
+
+TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
+    struct Thrower : Behaviour {
+        Ref<GameObject> missing;
+        int updates = 0;
+        void Update() override {
+            ++updates;
+            missing->SetActive(false);  // a reference to nothing
+        }
+    };
+    struct Counter : Behaviour {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    auto& w = World::Get();
+    auto* t = w.CreateObject("t")->AddComponent<Thrower>();
+    auto* c = w.CreateObject("c")->AddComponent<Counter>();
+    auto before = logcfg::Count();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(t->updates, 3);
+    EXPECT_EQ(c->updates, 3);
+    auto lines = logcfg::Since(before);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("Update"), std::string::npos);
+    EXPECT_NE(lines[0].find("missing"), std::string::npos);
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/assets.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace sw;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Holder : Behaviour {
+    int count = 0;
+    float speed = 1;
+    std::string label;
+    Vec3 where;
+    Ref<GameObject> other;
+    Ref<Holder> peer;
+    std::vector<Ref<GameObject>> list;
+    Sprite pic;
+    std::vector<Binding> onPress;
+    int awakeSawPeer = -1;
+    void Awake() override { awakeSawPeer = peer ? 1 : 0; }
+    void Hit(int n) { count += n; }
+};
+
+class Scenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Reset();
+        Register<Holder>("Holder", [](auto& t) {
+            t.Field("count", &Holder::count);
+            t.Field("speed", &Holder::speed);
+            t.Field("label", &Holder::label);
+            t.Field("where", &Holder::where);
+            t.Field("other", &Holder::other);
+            t.Field("peer", &Holder::peer);
+            t.Field("list", &Holder::list);
+            t.Field("pic", &Holder::pic);
+            t.Field("onPress", &Holder::onPress);
+            t.Method("Hit", &Holder::Hit);
+        });
+        root = fs::temp_directory_path() / ("sw-scenes-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        for (auto d : {"scenes", "prefabs", "art"}) fs::create_directories(root / d);
+        Write("art/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"></svg>)");
+        assets::SetRoot(root.string());
+    }
+    void TearDown() override { fs::remove_all(root); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(root / rel) << text;
+    }
+    std::string Load(const std::string& objectsJson) {
+        Write("scenes/T.json", "{\"objects\": " + objectsJson + "}");
+        return scenes::LoadNow("T");
+    }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeAwake) {
+    auto e = Load(R"([
+      {"name": "A", "position": [1, 2, 0], "components": [
+         {"type": "Holder", "count": 3, "speed": 2, "label": "hi", "where": [1, 2, 3],
+          "other": "B/C", "peer": "B", "list": ["A", "B/C"], "pic": "dot",
+          "onPress": [{"target": "B", "method": "Hit", "arg": 4}]}]},
+      {"name": "B", "active": false, "components": [{"type": "Holder"}],
+       "children": [{"name": "C", "scale": 2}]}
+    ])");
+    ASSERT_EQ(e, "");
+    auto* a = World::Get().FindAny("A")->GetComponent<Holder>();
+    auto* b = World::Get().FindAny("B")->GetComponent<Holder>();
+    EXPECT_EQ(a->count, 3);
+    EXPECT_EQ(a->label, "hi");
+    EXPECT_EQ(a->where, (Vec3{1, 2, 3}));
+    EXPECT_EQ(a->other->name(), "C");
+    EXPECT_EQ(a->peer.get(), b);
+    EXPECT_EQ(a->awakeSawPeer, 1) << "references are resolved before the first Awake";
+    ASSERT_EQ(a->list.size(), 2u);
+    ASSERT_TRUE(a->pic);
+    EXPECT_EQ(a->pic->width, 40);
+    EXPECT_EQ(World::Get().FindAny("B/C")->transform().localScale(), (Vec3{2, 2, 2}));
+    EXPECT_FALSE(World::Get().FindAny("B")->activeInHierarchy());
+    InvokeBindings(a->onPress);
+    EXPECT_EQ(b->count, 4);
+    EXPECT_EQ(scenes::ActiveName(), "T");
+}
+
+TEST_F(Scenes, ValidationErrorsNameFileObjectAndField) {
+    struct Case {
+        const char* json;
+        const char* want;
+    };
+    std::vector<Case> cases = {
+        {R"([{"name": "X", "components": [{"type": "Nope"}]}])", "object 'X': unknown component type 'Nope'"},
+        {R"([{"name": "X", "components": [{"type": "Holder", "nope": 1}]}])",
+         "object 'X': component 'Holder' field 'nope': unknown field"},
+        {R"([{"name": "X", "components": [{"type": "Holder", "count": "three"}]}])",
+         "field 'count': expected integer, got a text"},
+        {R"([{"name": "P", "children": [{"name": "X", "components": [{"type": "Holder", "other": "Q/R"}]}]}])",
+         "object 'P/X': component 'Holder' field 'other': unresolved reference 'Q/R'"},
+        {R"([{"name": "X", "components": [{"type": "Holder", "pic": "ghost"}]}])",
+         "missing asset: picture 'ghost'"},
+        {R"([{"name": "X", "components": [{"type": "Holder", "onPress": [{"target": "X", "method": "Fly"}]}]}])",
+         "no component of 'X' has the operation 'Fly'"},
+        {R"([{"name": "X", "colour": 1}])", "object 'X': unknown key 'colour'"},
+        {R"([{"prefab": "Ghost"}])", "missing asset: prefab 'Ghost'"},
+    };
+    for (auto& c : cases) {
+        auto e = Load(c.json);
+        EXPECT_NE(e.find("T.json"), std::string::npos) << e;
+        EXPECT_NE(e.find(c.want), std::string::npos) << "got: " << e << "\nwanted: " << c.want;
+        EXPECT_EQ(World::Get().FindAny("X"), nullptr) << "a failed load leaves nothing behind";
+    }
+}
+
+TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {
+    Write("scenes/Deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    EXPECT_NE(scenes::LoadNow("Deep").find("nesting deeper than 64"), std::string::npos);
+    Write("scenes/Big.json", "{\"objects\": [], \"pad\": \"" + std::string(5u << 20, 'x') + "\"}");
+    EXPECT_NE(scenes::LoadNow("Big").find("larger than"), std::string::npos);
+    Write("scenes/Broken.json", "{\"objects\": [");
+    EXPECT_NE(scenes::LoadNow("Broken").find("not valid JSON"), std::string::npos);
+    EXPECT_NE(scenes::LoadNow("Missing").find("unknown scene 'Missing'"), std::string::npos);
+}
+
+TEST_F(Scenes, PrefabInstancesTakeOverrides) {
+    Write("prefabs/Panel.json", R"({"name": "Panel", "components": [{"type": "Holder", "count": 1}],
+        "children": [{"name": "Inner", "components": [{"type": "Holder", "label": "in"}]}]})");
+    auto e = Load(R"([{"prefab": "Panel", "name": "Settings", "position": [3, 0, 0],
+        "set": {":Holder.count": 9, "Inner:Holder.label": "changed", "Inner:GameObject.active": false}}])");
+    ASSERT_EQ(e, "");
+    GameObject* s = World::Get().FindAny("Settings");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetComponent<Holder>()->count, 9);
+    EXPECT_EQ(s->transform().position().x, 3);
+    GameObject* inner = World::Get().FindAny("Settings/Inner");
+    EXPECT_EQ(inner->GetComponent<Holder>()->label, "changed");
+    EXPECT_FALSE(inner->activeSelf());
+}
+
+TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAndSurvivorsStay) {
+    Write("scenes/One.json", R"({"objects": [{"name": "one"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "two"}]})");
+    scenes::SetBuildList({"One", "Two"});
+    ASSERT_EQ(scenes::LoadNow("One"), "");
+    World::Get().DontDestroyOnLoad(World::Get().FindAny("one"));
+    ASSERT_TRUE(scenes::Load(1));
+    EXPECT_EQ(scenes::ActiveName(), "One") << "a load takes effect at the end of the frame";
+    World::Get().Step(1.0 / 60);
+    EXPECT_EQ(scenes::ActiveName(), "Two");
+    EXPECT_EQ(scenes::ActiveIndex(), 1);
+    EXPECT_NE(World::Get().FindAny("one"), nullptr) << "marked to survive scene loads";
+    auto op = scenes::LoadAsync("One", scenes::LoadMode::Additive);
+    EXPECT_FALSE(op->isDone);
+    World::Get().Step(1.0 / 60);
+    EXPECT_FALSE(op->isDone) << "a background load takes at least one frame";
+    World::Get().Step(1.0 / 60);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(op->progress, 1);
+    EXPECT_EQ(scenes::LoadedCount(), 2);
+    EXPECT_EQ(scenes::ActiveName(), "Two");
+    EXPECT_FALSE(scenes::Load("Nowhere"));
+}
+
+TEST_F(Scenes, InstantiateCopiesFieldsAndMapsInnerReferences) {
+    auto e = Load(R"([{"name": "T", "components": [{"type": "Holder", "count": 5, "other": "T/Kid", "peer": "Outside"}],
+                       "children": [{"name": "Kid"}]},
+                      {"name": "Outside", "components": [{"type": "Holder"}]}])");
+    ASSERT_EQ(e, "");
+    GameObject* t = World::Get().FindAny("T");
+    GameObject* copy = World::Get().Instantiate(*t, {5, 0, 0}, {}, nullptr);
+    auto* h = copy->GetComponent<Holder>();
+    EXPECT_EQ(h->count, 5);
+    EXPECT_EQ(h->other->parent(), copy) << "a reference inside the tree points into the copy";
+    EXPECT_EQ(h->peer->gameObject().name(), "Outside") << "references outside stay";
+    EXPECT_EQ(copy->transform().position().x, 5);
+}

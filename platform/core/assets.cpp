@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 namespace sw {
@@ -60,10 +60,21 @@ bool SvgPixelSize(const std::string& text, int& w, int& h) {
     if (svgPos == std::string::npos) return false;
     auto end = text.find('>', svgPos);
     std::string tag = text.substr(svgPos, end == std::string::npos ? std::string::npos : end - svgPos);
-    auto attr = [&](const char* key) -> std::string {
-        std::regex re(std::string("\\s") + key + "\\s*=\\s*\"([^\"]*)\"");
-        std::smatch m;
-        if (std::regex_search(tag, m, re)) return m[1].str();
+    // The value of attribute `key` in the <svg> tag: ` key="value"` (spaces around '=' allowed).
+    auto attr = [&](const std::string& key) -> std::string {
+        for (std::size_t at = tag.find(key); at != std::string::npos; at = tag.find(key, at + 1)) {
+            if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+            std::size_t i = at + key.size();
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+            char q = tag[i];
+            std::size_t close = tag.find(q, i + 1);
+            if (close == std::string::npos) return {};
+            return tag.substr(i + 1, close - i - 1);
+        }
         return {};
     };
     auto number = [](const std::string& s) -> double {

@@ -1,0 +1,63 @@
+// A map bounded by the bytes of its values: inserting past the budget drops the entries used
+// least recently. Holds the renderer's rasterised pictures and text.
+#pragma once
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+namespace sw::render {
+
+template <typename Key, typename Value, typename Hash = std::hash<Key>>
+class LruCache {
+  public:
+    explicit LruCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
+
+    // The value for the key, marked as just used; null when absent.
+    Value* Find(const Key& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, it->second);
+        return &it->second->value;
+    }
+
+    // Adds (or replaces) an entry, then evicts old ones until the budget holds. The new entry
+    // always stays, even when it alone is over budget, so the frame that needs it can draw it.
+    Value& Insert(const Key& key, Value value, std::size_t bytes) {
+        if (auto it = index_.find(key); it != index_.end()) Erase(it->second);
+        order_.push_front({key, std::move(value), bytes});
+        index_.emplace(key, order_.begin());
+        bytes_ += bytes;
+        while (bytes_ > budget_ && order_.size() > 1) Erase(std::prev(order_.end()));
+        return order_.front().value;
+    }
+
+    void Clear() {
+        index_.clear();
+        order_.clear();
+        bytes_ = 0;
+    }
+    std::size_t Bytes() const { return bytes_; }
+    std::size_t Size() const { return order_.size(); }
+
+  private:
+    struct Entry {
+        Key key;
+        Value value;
+        std::size_t bytes;
+    };
+    using Iter = typename std::list<Entry>::iterator;
+
+    void Erase(Iter it) {
+        bytes_ -= it->bytes;
+        index_.erase(it->key);
+        order_.erase(it);
+    }
+
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::list<Entry> order_;  // most recently used first
+    std::unordered_map<Key, Iter, Hash> index_;
+};
+
+}  // namespace sw::render

@@ -1,0 +1,117 @@
+// Draws one frame from a flat list of draw items, into an SDL window or an off-screen software
+// target. The scene layer walks its objects in hierarchy order and submits what they show; the
+// renderer knows nothing of scene objects. Everything runs on the main thread.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/math.h"
+#include "platform/render/viewport.h"
+
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace sw::render {
+
+enum class DrawKind { Picture, Text, Rect };
+enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+// One thing to draw. Positions and sizes are in reference pixels (x right, y down), or in window
+// pixels when `screenSpace` is set. The item's rectangle has size `size`, and its point `pivot`
+// (0..1 across the rectangle, from the top-left corner) sits at `position`. An item without
+// area draws nothing; fill applies to pictures only.
+struct DrawItem {
+    DrawKind kind = DrawKind::Picture;
+    Sprite picture;  // pictures only; none draws nothing
+    Vec2 position;
+    Vec2 size;
+    Vec2 pivot{0.5f, 0.5f};
+    float rotation = 0;  // degrees clockwise on screen, about the pivot
+    Color color;         // tint of pictures and rectangles, colour of text
+    float opacity = 1;   // the caller's product of group, image and render alphas
+    FillMethod fill = FillMethod::None;
+    // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial 360: the edge the
+    // clockwise sweep starts from: 0 top, 1 right, 2 bottom, 3 left.
+    int fillOrigin = 0;
+    float fillAmount = 1;      // 0..1
+    int layer = 0;             // lower layers first; submission order within a layer
+    bool screenSpace = false;  // window pixels, drawn after the scene (debug GUI)
+
+    // Text: wrapped to the rectangle's width, aligned inside it.
+    std::string text;
+    float fontSize = 24;  // reference pixels (window pixels in screen space)
+    bool bold = false;
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+};
+
+struct RendererOptions {
+    bool offscreen = false;       // an SDL surface with the software renderer: no display needed
+    int width = kReferenceWidth;  // window or target size in pixels
+    int height = kReferenceHeight;
+    bool fullscreen = false;
+    std::string title = "Stitchwell";
+    std::size_t pictureCacheBytes = 64u << 20;
+    std::size_t textCacheBytes = 16u << 20;
+};
+
+// Counters for tests and tuning.
+struct RenderStats {
+    int pictureRasters = 0;  // pictures decoded or rasterised (cache misses)
+    int textRenders = 0;     // text textures made (cache misses)
+    std::size_t pictureCacheBytes = 0;
+    std::size_t textCacheBytes = 0;
+};
+
+struct Pixel {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Pixel&) const = default;
+};
+
+class Renderer {
+  public:
+    // Nothing (and one error line) when SDL cannot give a window or a target.
+    static std::unique_ptr<Renderer> Create(const RendererOptions& options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Starts collecting a frame; picks up a changed window size.
+    void BeginFrame();
+    void Submit(const DrawItem& item);
+    void Submit(DrawItem&& item);
+    // Draws the collected items (by layer, then in submission order) and presents them.
+    void EndFrame();
+
+    // Writes the last frame as PNG; false (and an error line) when it cannot.
+    bool Screenshot(const std::string& path);
+    // A pixel of the last frame, in window pixels; transparent black outside the target.
+    Pixel ReadPixel(int x, int y);
+
+    const Viewport& GetViewport() const { return viewport_; }
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    bool IsFullscreen() const { return fullscreen_; }
+    // The SDL window for the event loop; null off-screen.
+    SDL_Window* Window() const;
+    const RenderStats& Stats() const;
+
+  private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    void Draw();
+    SDL_Surface* FrameSurface();
+
+    std::unique_ptr<Impl> impl_;
+    Viewport viewport_;
+    bool fullscreen_ = false;
+    std::vector<DrawItem> items_;
+};
+
+}  // namespace sw::render

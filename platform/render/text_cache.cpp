@@ -1,0 +1,81 @@
+#include "platform/render/text_cache.h"
+
+#include <functional>
+
+#include "platform/core/log.h"
+
+namespace sw::render {
+
+namespace {
+const char* const kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+
+int WrapAlign(HAlign a) {
+    switch (a) {
+        case HAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case HAlign::Center:
+            return TTF_WRAPPED_ALIGN_CENTER;
+        case HAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+    }
+    return TTF_WRAPPED_ALIGN_LEFT;
+}
+}  // namespace
+
+std::size_t TextCache::KeyHash::operator()(const TextKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    h ^= (static_cast<std::size_t>(k.pixelSize) << 48) ^ (static_cast<std::size_t>(k.rgb) << 8) ^
+         (static_cast<std::size_t>(k.wrapWidth) << 32) ^
+         static_cast<std::size_t>(static_cast<int>(k.align) * 2 + (k.bold ? 1 : 0));
+    return h;
+}
+
+TextCache::TextCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats)
+    : sdl_(sdl), stats_(stats), cache_(budgetBytes) {
+    ttf_ = TTF_Init() == 0;
+    if (!ttf_) LogError("Renderer", "Text", fmt::format("SDL_ttf unavailable: {}", TTF_GetError()));
+}
+
+TextCache::~TextCache() {
+    cache_.Clear();
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    if (ttf_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(bool bold, int pixelSize) {
+    auto [it, added] = fonts_.try_emplace({bold, pixelSize}, nullptr);
+    if (!added) return it->second;
+    if (fontFailed_[bold]) return nullptr;
+    it->second = TTF_OpenFont(kFontFiles[bold], pixelSize);
+    if (!it->second) {
+        fontFailed_[bold] = true;
+        LogError("Renderer", "Text",
+                 fmt::format("cannot open font {}: {}", kFontFiles[bold], TTF_GetError()));
+    }
+    return it->second;
+}
+
+const Texture* TextCache::Get(const TextKey& key) {
+    if (!ttf_ || key.text.empty()) return nullptr;
+    if (Texture* t = cache_.Find(key)) return t;
+    TTF_Font* font = Font(key.bold, key.pixelSize);
+    if (!font) return nullptr;
+
+    TTF_SetFontWrappedAlign(font, WrapAlign(key.align));
+    SDL_Color colour{static_cast<Uint8>(key.rgb >> 16), static_cast<Uint8>(key.rgb >> 8),
+                     static_cast<Uint8>(key.rgb), 255};
+    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), colour,
+                                                      static_cast<Uint32>(key.wrapWidth)));
+    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
+    if (!texture) return nullptr;  // text of nothing but line breaks, or out of memory
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    ++stats_.textRenders;
+    auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    Texture& entry = cache_.Insert(key, Texture{std::move(texture), surface->w, surface->h}, bytes);
+    stats_.textCacheBytes = cache_.Bytes();
+    return &entry;
+}
+
+}  // namespace sw::render

@@ -1,0 +1,330 @@
+#include "platform/render/renderer.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+
+namespace sw::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Pixel kBlack{0, 0, 0, 255};
+
+// A temporary asset folder with a few pictures, and an off-screen renderer.
+class RendererTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        root_ = fs::temp_directory_path() / ("sw-render-test-" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "art");
+        auto write = [](const char* name, const std::string& text) {
+            std::ofstream(root_ / "art" / name, std::ios::binary) << text;
+        };
+        write("white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                           R"(<rect width="100" height="100" fill="#ffffff"/></svg>)");
+        // A valid PNG header with nothing behind it: the size reads, the decoding fails.
+        write("broken.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
+        assets::SetRoot(root_.string());
+    }
+    static void TearDownTestSuite() { fs::remove_all(root_); }
+
+    void SetUp() override { Make(1280, 720); }
+    void Make(int w, int h) {
+        renderer_ = Renderer::Create({.offscreen = true, .width = w, .height = h});
+        ASSERT_NE(renderer_, nullptr);
+    }
+
+    static DrawItem Picture(const char* name, Vec2 centre, Vec2 size) {
+        DrawItem d;
+        d.picture = LoadSprite(name);
+        d.position = centre;
+        d.size = size;
+        return d;
+    }
+    static DrawItem Rect(Vec2 centre, Vec2 size, Color c) {
+        DrawItem d;
+        d.kind = DrawKind::Rect;
+        d.position = centre;
+        d.size = size;
+        d.color = c;
+        return d;
+    }
+    void Frame(std::initializer_list<DrawItem> items) {
+        renderer_->BeginFrame();
+        for (const auto& d : items) renderer_->Submit(d);
+        renderer_->EndFrame();
+    }
+    // Pixels with any colour inside [x0, x1) x [y0, y1).
+    int LitPixels(int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (renderer_->ReadPixel(x, y) != kBlack) ++n;
+        return n;
+    }
+
+    static inline fs::path root_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+void ExpectNear(Pixel p, Pixel want) {
+    EXPECT_NEAR(p.r, want.r, 3);
+    EXPECT_NEAR(p.g, want.g, 3);
+    EXPECT_NEAR(p.b, want.b, 3);
+}
+
+TEST_F(RendererTest, TintsAPicture) {
+    ASSERT_NE(LoadSprite("white"), nullptr);
+    DrawItem d = Picture("white", {300, 200}, {100, 100});
+    d.color = {1, 0.5f, 0, 1};
+    Frame({d});
+    ExpectNear(renderer_->ReadPixel(300, 200), {255, 128, 0, 255});
+    ExpectNear(renderer_->ReadPixel(260, 160), {255, 128, 0, 255});
+    EXPECT_EQ(renderer_->ReadPixel(300, 260), kBlack);
+    EXPECT_EQ(renderer_->ReadPixel(240, 200), kBlack);
+}
+
+TEST_F(RendererTest, BlendsByOpacityAndDrawsLayersInOrder) {
+    DrawItem top = Picture("white", {300, 200}, {100, 100});
+    top.opacity = 0.5f;
+    top.layer = 2;
+    DrawItem under = Rect({300, 200}, {200, 200}, {1, 0, 0, 1});  // submitted later, drawn first
+    DrawItem faded = Picture("white", {600, 200}, {100, 100});
+    faded.color.a = 0.5f;
+    faded.opacity = 0.5f;  // tint alpha and opacity multiply
+    Frame({top, under, faded});
+    ExpectNear(renderer_->ReadPixel(300, 200), {255, 128, 128, 255});
+    ExpectNear(renderer_->ReadPixel(210, 200), {255, 0, 0, 255});
+    ExpectNear(renderer_->ReadPixel(600, 200), {64, 64, 64, 255});
+}
+
+TEST_F(RendererTest, SubmissionOrderHoldsWithinALayer) {
+    Frame({Rect({100, 100}, {50, 50}, {1, 0, 0, 1}), Rect({100, 100}, {50, 50}, {0, 0, 1, 1})});
+    ExpectNear(renderer_->ReadPixel(100, 100), {0, 0, 255, 255});
+}
+
+struct FillCase {
+    const char* name;
+    FillMethod method;
+    int origin;
+    float amount;
+    // Quadrants of the 200 x 200 picture at (100..300, 100..300): top-left, top-right,
+    // bottom-left, bottom-right; true = drawn.
+    bool lit[4];
+};
+
+TEST_F(RendererTest, FillsPartOfAPicture) {
+    const FillCase cases[] = {
+        {"horizontal from left", FillMethod::Horizontal, 0, 0.5f, {true, false, true, false}},
+        {"horizontal from right", FillMethod::Horizontal, 1, 0.5f, {false, true, false, true}},
+        {"vertical from bottom", FillMethod::Vertical, 0, 0.5f, {false, false, true, true}},
+        {"vertical from top", FillMethod::Vertical, 1, 0.5f, {true, true, false, false}},
+        {"radial quarter from top", FillMethod::Radial360, 0, 0.25f, {false, true, false, false}},
+        {"radial half from top", FillMethod::Radial360, 0, 0.5f, {false, true, false, true}},
+        {"radial three quarters", FillMethod::Radial360, 0, 0.75f, {false, true, true, true}},
+        {"radial quarter from left", FillMethod::Radial360, 3, 0.25f, {true, false, false, false}},
+        {"empty", FillMethod::Horizontal, 0, 0, {false, false, false, false}},
+        {"full radial", FillMethod::Radial360, 0, 1, {true, true, true, true}},
+    };
+    const int probes[4][2] = {{150, 150}, {250, 150}, {150, 250}, {250, 250}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawItem d = Picture("white", {200, 200}, {200, 200});
+        d.fill = c.method;
+        d.fillOrigin = c.origin;
+        d.fillAmount = c.amount;
+        d.color = {0, 1, 0, 1};
+        Frame({d});
+        for (int q = 0; q < 4; ++q) {
+            Pixel p = renderer_->ReadPixel(probes[q][0], probes[q][1]);
+            if (c.lit[q])
+                ExpectNear(p, {0, 255, 0, 255});
+            else
+                EXPECT_EQ(p, kBlack) << "quadrant " << q;
+        }
+    }
+}
+
+TEST_F(RendererTest, RotatesAboutThePivot) {
+    DrawItem bar = Rect({640, 360}, {200, 20}, {1, 1, 1, 1});
+    bar.rotation = 90;
+    DrawItem pic = Picture("white", {300, 300}, {200, 20});
+    pic.pivot = {0, 0.5f};  // turns about its left end: now points down
+    pic.rotation = 90;
+    Frame({bar, pic});
+    EXPECT_NE(renderer_->ReadPixel(640, 280), kBlack);
+    EXPECT_EQ(renderer_->ReadPixel(720, 360), kBlack);
+    EXPECT_NE(renderer_->ReadPixel(300, 450), kBlack);
+    EXPECT_EQ(renderer_->ReadPixel(450, 300), kBlack);
+}
+
+TEST_F(RendererTest, DrawsTextAlignedInItsRect) {
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "Hello";
+    label.fontSize = 32;
+    label.position = {400, 100};  // rect 200..600 x 50..150
+    label.size = {400, 100};
+    for (HAlign align : {HAlign::Left, HAlign::Right}) {
+        label.hAlign = align;
+        label.vAlign = VAlign::Middle;
+        Frame({label});
+        int left = LitPixels(200, 50, 300, 150), right = LitPixels(500, 50, 600, 150);
+        EXPECT_GT(align == HAlign::Left ? left : right, 20);
+        EXPECT_EQ(align == HAlign::Left ? right : left, 0);
+        EXPECT_EQ(LitPixels(200, 50, 600, 70), 0);  // middle: nothing at the top
+    }
+}
+
+TEST_F(RendererTest, WrapsTextToTheRectWidth) {
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "one two three four five six seven";
+    label.fontSize = 24;
+    label.pivot = {0, 0};
+    label.position = {100, 100};
+    label.size = {150, 300};
+    Frame({label});
+    EXPECT_EQ(LitPixels(260, 100, 400, 400), 0);
+    EXPECT_GT(LitPixels(100, 160, 250, 400), 0);  // more than one line
+}
+
+TEST_F(RendererTest, LetterboxesAndScalesToTheTarget) {
+    Make(1000, 1000);
+    DrawItem everywhere = Rect({640, 360}, {4000, 4000}, {0, 0, 1, 1});
+    DrawItem corner = Rect({0, 0}, {100, 100}, {1, 0, 0, 1});
+    corner.pivot = {0, 0};
+    Frame({everywhere, corner});
+    EXPECT_EQ(renderer_->ReadPixel(500, 100), kBlack);  // top bar
+    EXPECT_EQ(renderer_->ReadPixel(500, 900), kBlack);  // bottom bar
+    ExpectNear(renderer_->ReadPixel(500, 500), {0, 0, 255, 255});
+    // 100 reference pixels are 78 window pixels from the content's corner.
+    ExpectNear(renderer_->ReadPixel(70, 290), {255, 0, 0, 255});
+    ExpectNear(renderer_->ReadPixel(85, 305), {0, 0, 255, 255});
+}
+
+TEST_F(RendererTest, ScreenSpaceItemsGoOnTopInWindowPixels) {
+    Make(1000, 1000);
+    DrawItem debug = Rect({10, 10}, {40, 40}, {1, 1, 0, 1});
+    debug.pivot = {0, 0};
+    debug.screenSpace = true;
+    debug.layer = -5;
+    DrawItem scene = Rect({640, 360}, {1280, 720}, {0, 0, 1, 1});
+    scene.layer = 10;
+    DrawItem overScene = debug;
+    overScene.position = {480, 480};
+    Frame({debug, overScene, scene});
+    ExpectNear(renderer_->ReadPixel(20, 20), {255, 255, 0, 255});  // on the bar, not clipped
+    ExpectNear(renderer_->ReadPixel(500, 500), {255, 255, 0, 255});
+}
+
+TEST_F(RendererTest, RasterisesEachDrawnSizeOnce) {
+    auto frameAt = [&](Vec2 size) { Frame({Picture("white", {300, 300}, size)}); };
+    int before = renderer_->Stats().pictureRasters;
+    frameAt({100, 100});
+    frameAt({100, 100});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 1);
+    frameAt({120, 60});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 2);
+    frameAt({100, 100});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 2);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, (100u * 100 + 120 * 60) * 4);
+    // A stretched raster still covers exactly its rectangle.
+    EXPECT_NE(renderer_->ReadPixel(251, 251), kBlack);
+    frameAt({120, 60});
+    EXPECT_NE(renderer_->ReadPixel(241, 271), kBlack);
+    EXPECT_EQ(renderer_->ReadPixel(238, 268), kBlack);
+}
+
+TEST_F(RendererTest, TextIsRenderedOncePerLook) {
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "Cached";
+    label.position = {640, 360};
+    label.size = {300, 60};
+    Frame({label});
+    Frame({label});
+    int renders = renderer_->Stats().textRenders;
+    EXPECT_GE(renders, 1);
+    label.opacity = 0.5f;  // opacity is applied when drawing
+    Frame({label});
+    EXPECT_EQ(renderer_->Stats().textRenders, renders);
+    label.color = {1, 0, 0, 1};
+    Frame({label});
+    EXPECT_EQ(renderer_->Stats().textRenders, renders + 1);
+}
+
+TEST_F(RendererTest, BadPicturesLogOnceAndDrawNothing) {
+    auto missing =
+        std::make_shared<SpriteAsset>(SpriteAsset{"ghost", "/nonexistent/ghost.svg", 10, 10});
+    DrawItem broken = Picture("broken", {300, 300}, {100, 100});
+    ASSERT_NE(broken.picture, nullptr);
+    DrawItem ghost = broken;
+    ghost.picture = missing;
+    DrawItem none = broken;
+    none.picture = nullptr;
+    std::size_t from = logcfg::Count();
+    Frame({broken, ghost, none});
+    Frame({broken, ghost, none});
+    auto lines = logcfg::Since(from);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("error: Renderer.LoadPicture: cannot load picture \"broken\""),
+              std::string::npos);
+    EXPECT_NE(lines[1].find("\"ghost\""), std::string::npos);
+    EXPECT_EQ(LitPixels(250, 250, 350, 350), 0);
+}
+
+TEST_F(RendererTest, ScreenshotWritesThePngOfTheFrame) {
+    Make(640, 360);
+    Frame({Rect({640, 360}, {200, 200}, {0, 1, 0, 1})});
+    auto path = (root_ / "shot.png").string();
+    ASSERT_TRUE(renderer_->Screenshot(path));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(IMG_Load(path.c_str()),
+                                                              SDL_FreeSurface);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->w, 640);
+    EXPECT_EQ(shot->h, 360);
+    Pixel centre;
+    SDL_LockSurface(shot.get());
+    Uint32 value = 0;
+    std::memcpy(
+        &value,
+        static_cast<Uint8*>(shot->pixels) + 180 * shot->pitch + 320 * shot->format->BytesPerPixel,
+        shot->format->BytesPerPixel);
+    SDL_UnlockSurface(shot.get());
+    SDL_GetRGBA(value, shot->format, &centre.r, &centre.g, &centre.b, &centre.a);
+    ExpectNear(centre, {0, 255, 0, 255});
+    EXPECT_FALSE(renderer_->Screenshot((root_ / "no-such-dir" / "shot.png").string()));
+}
+
+// A real window (on SDL's dummy video driver under ctest): frames are read back from it.
+TEST(RendererWindow, DrawsIntoAWindowAndReadsTheFrameBack) {
+    auto r = Renderer::Create({.width = 640, .height = 480});
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->Window(), nullptr);
+    EXPECT_EQ(r->GetViewport().Content(), (PixelRect{0, 60, 640, 360}));
+    r->BeginFrame();
+    DrawItem d;
+    d.kind = DrawKind::Rect;
+    d.position = {640, 360};
+    d.size = {100, 100};
+    d.color = {1, 0, 0, 1};
+    r->Submit(d);
+    r->EndFrame();
+    ExpectNear(r->ReadPixel(320, 240), {255, 0, 0, 255});
+    EXPECT_EQ(r->ReadPixel(320, 30), kBlack);
+    r->ToggleFullscreen();
+    EXPECT_TRUE(r->IsFullscreen());
+    r->ToggleFullscreen();
+    EXPECT_FALSE(r->IsFullscreen());
+}
+
+}  // namespace
+}  // namespace sw::render

@@ -1,0 +1,86 @@
+#include "platform/audio/clip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include <SDL.h>
+
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+
+namespace sw::audio {
+
+namespace {
+std::mutex g_cacheMu;
+std::map<std::string, ClipPtr> g_cache;  // by file path, so a changed asset root loads anew
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+}  // namespace
+
+ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
+    auto fail = [&](std::string_view why) -> ClipPtr {
+        LogError("Clip", "wav", fmt::format("'{}' ({}): {}", name, path, why));
+        return nullptr;
+    };
+    SDL_AudioSpec spec{};
+    Uint8* data = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &data, &len))
+        return fail(SDL_GetError());
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels,
+                          kRate) < 0) {
+        SDL_FreeWAV(data);
+        return fail(SDL_GetError());
+    }
+    std::vector<Uint8> buf(static_cast<std::size_t>(len) * static_cast<std::size_t>(cvt.len_mult));
+    std::copy(data, data + len, buf.begin());
+    SDL_FreeWAV(data);
+    cvt.buf = buf.data();
+    cvt.len = static_cast<int>(len);
+    if (SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
+    auto clip = std::make_shared<Clip>();
+    clip->name = name;
+    clip->samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
+    std::memcpy(clip->samples.data(), buf.data(), clip->samples.size() * sizeof(float));
+    return clip;
+}
+
+ClipPtr LoadClip(const std::string& name) {
+    auto path = assets::Find(AssetKind::Clip, name);
+    if (!path) {
+        LogError("Clip", "Load",
+                 fmt::format("no clip named '{}': add audio/{}.json or audio/{}.wav under {}", name,
+                             name, name, assets::Root()));
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(g_cacheMu);
+        if (auto it = g_cache.find(*path); it != g_cache.end()) return it->second;
+    }
+    ClipPtr clip;
+    if (EndsWith(*path, ".wav")) {
+        clip = ClipFromWav(*path, name);
+    } else {
+        std::ifstream f(*path, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        clip = ClipFromRecipe(text.str(), name);
+    }
+    if (!clip) return nullptr;
+    std::lock_guard lock(g_cacheMu);
+    return g_cache.emplace(*path, clip).first->second;
+}
+
+void ClearClipCache() {
+    std::lock_guard lock(g_cacheMu);
+    g_cache.clear();
+}
+
+}  // namespace sw::audio

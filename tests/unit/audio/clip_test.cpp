@@ -1,0 +1,196 @@
+#include "platform/audio/clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+
+namespace sw::audio {
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// A 16-bit PCM WAV written by hand, so the test does not trust SDL to write what it reads.
+void WriteWav(const fs::path& path, int channels, int rate, const std::vector<int16_t>& samples) {
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    f.write("RIFF", 4);
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(static_cast<uint16_t>(channels));
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate * channels * 2));
+    u16(static_cast<uint16_t>(channels * 2));
+    u16(16);
+    f.write("data", 4);
+    u32(dataBytes);
+    f.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+class ClipFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedRoot_ = assets::Root();
+        dir_ = fs::temp_directory_path() / ("sw-audio-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_ / "audio");
+        assets::SetRoot(dir_.string());
+        ClearClipCache();
+        logFrom_ = logcfg::Count();
+    }
+    void TearDown() override {
+        assets::SetRoot(savedRoot_);
+        ClearClipCache();
+        fs::remove_all(dir_);
+    }
+    fs::path Audio(const std::string& file) const { return dir_ / "audio" / file; }
+    void WriteText(const std::string& file, const std::string& text) const {
+        std::ofstream(Audio(file)) << text;
+    }
+    std::vector<std::string> NewLogLines() const { return logcfg::Since(logFrom_); }
+
+    std::string savedRoot_;
+    fs::path dir_;
+    std::size_t logFrom_ = 0;
+};
+
+struct WavCase {
+    const char* what;
+    int channels;
+    int rate;
+    float left, right;  // the constant levels written
+    int frames;         // frames written
+};
+class WavFormats : public ClipFiles, public ::testing::WithParamInterface<WavCase> {};
+
+TEST_P(WavFormats, ConvertToStereoAtTheEngineRate) {
+    const auto& c = GetParam();
+    std::vector<int16_t> pcm;
+    for (int i = 0; i < c.frames; ++i) {
+        pcm.push_back(static_cast<int16_t>(c.left * 32767));
+        if (c.channels == 2) pcm.push_back(static_cast<int16_t>(c.right * 32767));
+    }
+    WriteWav(Audio("tone.wav"), c.channels, c.rate, pcm);
+    auto clip = ClipFromWav(Audio("tone.wav").string(), "tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name, "tone");
+    const double expected = static_cast<double>(c.frames) * kRate / c.rate;
+    EXPECT_NEAR(static_cast<double>(clip->Frames()), expected, expected * 0.01 + 2);
+    const auto mid = static_cast<std::size_t>(clip->Frames() / 2) * kChannels;
+    EXPECT_NEAR(clip->samples[mid], c.left, 0.01);
+    EXPECT_NEAR(clip->samples[mid + 1], c.right, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WavFormats,
+                         ::testing::Values(WavCase{"mono22k", 1, 22050, 0.5f, 0.5f, 2205},
+                                           WavCase{"stereo44k", 2, 44100, 0.5f, -0.25f, 4410}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(ClipFiles, UnreadableWavLogsAndGivesNothing) {
+    WriteText("junk.wav", "this is not a wav file at all");
+    EXPECT_EQ(ClipFromWav(Audio("junk.wav").string(), "junk"), nullptr);
+    EXPECT_EQ(ClipFromWav(Audio("absent.wav").string(), "absent"), nullptr);
+    auto lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], HasSubstr("error: Clip.wav: 'junk'"));
+    EXPECT_THAT(lines[1], HasSubstr("error: Clip.wav: 'absent'"));
+}
+
+TEST_F(ClipFiles, LoadClipFindsRecipesAndWavsAndSharesThem) {
+    WriteText("beep.json", R"({"seconds": 0.1, "loop": true})");
+    WriteWav(Audio("thud.wav"), 1, 44100, std::vector<int16_t>(441, 1000));
+    auto beep = LoadClip("beep");
+    ASSERT_NE(beep, nullptr);
+    EXPECT_EQ(beep->name, "beep");
+    EXPECT_EQ(beep->Frames(), 4410);
+    EXPECT_TRUE(beep->loop);
+    EXPECT_EQ(LoadClip("beep"), beep);
+    auto thud = LoadClip("thud");
+    ASSERT_NE(thud, nullptr);
+    EXPECT_EQ(thud->Frames(), 441);
+    EXPECT_TRUE(NewLogLines().empty());
+
+    ClearClipCache();
+    EXPECT_NE(LoadClip("beep"), beep);
+}
+
+TEST_F(ClipFiles, LoadClipOfAMissingOrBrokenAssetLogsAndGivesNothing) {
+    WriteText("bad.json", R"({"wave": "kazoo", "seconds": 1})");
+    EXPECT_EQ(LoadClip("nothing-here"), nullptr);
+    EXPECT_EQ(LoadClip("bad"), nullptr);
+    auto lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], HasSubstr("error: Clip.Load: no clip named 'nothing-here'"));
+    EXPECT_THAT(lines[1], HasSubstr("error: Clip.recipe: 'bad': 'wave' must be one of"));
+}
+
+// The game's own recipes: each must load cleanly and stay within full scale.
+class GameAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* root = std::getenv("SW_ASSETS");
+        if (!root) GTEST_SKIP() << "SW_ASSETS names the game's asset folder (ctest sets it)";
+        savedRoot_ = assets::Root();
+        assets::SetRoot(root);
+    }
+    void TearDown() override {
+        if (!savedRoot_.empty()) assets::SetRoot(savedRoot_);
+    }
+    std::string savedRoot_;
+};
+class ShippedClips : public GameAssets, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShippedClips, LoadWithoutErrors) {
+    auto from = logcfg::Count();
+    auto clip = LoadClip(GetParam());
+    ASSERT_NE(clip, nullptr) << ::testing::PrintToString(logcfg::Since(from));
+    EXPECT_GT(clip->Frames(), 0);
+    float peak = 0;
+    for (float s : clip->samples) peak = std::max(peak, std::abs(s));
+    EXPECT_GT(peak, 0.02f) << "audible";
+    EXPECT_LT(peak, 1.f) << "headroom left for mixing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, ShippedClips,
+                         ::testing::Values("music-0", "music-1", "click", "setting-click", "reveal",
+                                           "drop", "fire", "level-finish", "type", "bp-beep",
+                                           "bp-alarm", "stitch", "knife", "weld", "bp-heart",
+                                           "wipe", "dead", "particle-mix", "particle-sparkle",
+                                           "particle-bubble", "particle-splash"),
+                         [](const auto& p) {
+                             std::string n = p.param;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+TEST_F(GameAssets, MusicLoopsForEightToSixteenSecondsAndBuzzesLoop) {
+    for (const char* name : {"music-0", "music-1"}) {
+        auto clip = LoadClip(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_TRUE(clip->loop) << name;
+        EXPECT_GE(clip->Seconds(), 8.0) << name;
+        EXPECT_LE(clip->Seconds(), 16.0) << name;
+    }
+    for (const char* name : {"weld", "fire"}) {
+        auto clip = LoadClip(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_TRUE(clip->loop) << name;
+    }
+}
+
+}  // namespace
+}  // namespace sw::audio

@@ -1,0 +1,70 @@
+// The stitchwell executable's engine side: the command line, start-up, the frame loop and its
+// two drivers (a window in real time, or headless with a fixed step), and the scenario runner.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace sw {
+class GameObject;
+namespace render {
+class Renderer;
+}
+}  // namespace sw
+
+namespace sw::app {
+
+struct Options {
+    bool headless = false;
+    std::string scene;   // start here instead of the first scene of the build list
+    std::string script;  // a scenario file; implies headless
+    long frames = -1;    // stop after this many frames
+    std::optional<std::uint64_t> seed;
+    std::string prefs;   // preferences file
+    std::string log;     // also write the log here
+    std::string assets;  // folder holding scenes/, art/, anim/, audio/
+    std::string ads;     // ads stand-in configuration
+    bool checkScenes = false;
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+};
+
+// What the game adds to the engine.
+struct Game {
+    std::function<void()> registerTypes;
+};
+
+// Parses the command line (exit code 2 and a clear message for bad flags), then runs.
+int Main(int argc, char** argv, const Game& game);
+int Run(const Options& options, const Game& game);
+
+// Asks the frame loop to end after this frame (the exit panel's quit).
+void Quit();
+bool QuitRequested();
+
+// The renderer of this run (a window, or an off-screen target in headless runs).
+render::Renderer* CurrentRenderer();
+// Draws the scene into the renderer now (headless runs draw only when asked).
+void DrawNow();
+
+// Steps one frame of the fixed headless step.
+void StepHeadless();
+constexpr double kFixedStep = 1.0 / 60.0;
+
+// Pointer and key injection used by the scenario runner; set by the UI layer's install.
+struct Input {
+    std::function<std::optional<Vec2>(const GameObject&)> objectOnScreen;  // window pixels
+    std::function<Vec2(Vec2 world)> worldOnScreen;
+    std::function<void(Vec2)> pointerDown;
+    std::function<void(Vec2)> pointerMove;
+    std::function<void()> pointerUp;
+    std::function<Vec2()> pointerPosition;
+    std::function<void()> backKey;
+    std::function<bool()> adClose;  // presses the close button of the shown ad
+};
+Input& ScenarioInput();
+
+}  // namespace sw::app

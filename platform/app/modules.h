@@ -1,0 +1,26 @@
+// The engine modules above the core, wired into a run: their component types, their systems,
+// what they draw and which window events they take.
+#pragma once
+#include <string>
+
+union SDL_Event;
+
+namespace sw::render {
+class Renderer;
+}
+
+namespace sw::app::modules {
+
+struct Setup {
+    bool headless = false;
+    std::string adsConfig;
+    render::Renderer* renderer = nullptr;
+};
+
+void RegisterTypes();
+void Install(const Setup& s);
+void CollectDraws(render::Renderer& r);
+void HandleEvent(const SDL_Event& e);
+void Shutdown();
+
+}  // namespace sw::app::modules

@@ -1,0 +1,348 @@
+#include "platform/app/scenario_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+#include <fmt/format.h>
+
+namespace sw::scenario {
+
+namespace {
+
+// `if` and `repeat` nest; a bound keeps a silly line from exhausting the stack.
+constexpr int kMaxNesting = 8;
+
+// Thrown inside this file only and turned into a ParseError at the line's boundary.
+struct Fail {
+    std::string reason;
+};
+
+struct Token {
+    std::string text;
+    bool quoted;  // quoted words are never keywords
+};
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Returns the offset of the first byte that is not part of a well-formed UTF-8 sequence.
+std::optional<std::size_t> BadUtf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80           ? 1
+                  : (b >> 5) == 0x6  ? 2
+                  : (b >> 4) == 0xE  ? 3
+                  : (b >> 3) == 0x1E ? 4
+                                     : 0;
+        if (len == 0 || i + len > s.size()) return i;
+        char32_t cp = len == 1 ? b : b & (0x7F >> len);
+        for (int k = 1; k < len; ++k) {
+            auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c >> 6) != 0x2) return i;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
+        i += static_cast<std::size_t>(len);
+    }
+    return std::nullopt;
+}
+
+// Splits a line into words and quoted texts; `#` outside quotes ends the line.
+std::vector<Token> Tokenize(std::string_view line) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (IsSpace(line[i])) {
+            ++i;
+        } else if (line[i] == '#') {
+            break;
+        } else if (line[i] == '"') {
+            std::string text;
+            for (++i;; ++i) {
+                if (i >= line.size()) throw Fail{"unterminated quote"};
+                if (line[i] == '"') break;
+                if (line[i] == '\\') {
+                    if (++i >= line.size()) throw Fail{"unterminated quote"};
+                    if (line[i] != '"' && line[i] != '\\')
+                        throw Fail{fmt::format(
+                            "unknown escape '\\{}' in quotes (only \\\" and \\\\)", line[i])};
+                }
+                text += line[i];
+            }
+            ++i;
+            if (i < line.size() && !IsSpace(line[i]) && line[i] != '#')
+                throw Fail{fmt::format("expected a space after the closing quote of \"{}\"", text)};
+            out.push_back({std::move(text), true});
+        } else {
+            std::size_t start = i;
+            while (i < line.size() && !IsSpace(line[i]) && line[i] != '#') {
+                if (line[i] == '"')
+                    throw Fail{fmt::format("stray quote in '{}': quote the whole text",
+                                           line.substr(start, i - start + 1))};
+                ++i;
+            }
+            out.push_back({std::string(line.substr(start, i - start)), false});
+        }
+    }
+    return out;
+}
+
+std::string Alternatives(std::initializer_list<std::string_view> words) {
+    std::string out;
+    std::size_t i = 0;
+    for (auto w : words) {
+        if (i > 0) out += i + 1 == words.size() ? " or " : ", ";
+        out += fmt::format("'{}'", w);
+        ++i;
+    }
+    return out;
+}
+
+// Reads the tokens of one line left to right; every method names what it wanted on failure.
+class Reader {
+  public:
+    Reader(std::vector<Token> tokens, int line) : tokens_(std::move(tokens)), line_(line) {}
+
+    Command ParseCommand(int depth) {
+        if (depth > kMaxNesting)
+            throw Fail{fmt::format("commands nested more than {} deep", kMaxNesting)};
+        return Command{line_, ParseAction(depth)};
+    }
+
+  private:
+    Action ParseAction(int depth) {
+        const Token& verb = Next("command", "");
+        std::string_view v = verb.quoted ? std::string_view() : std::string_view(verb.text);
+        if (v == "wait") return Done(Wait{Seconds("wait")}, "wait SECONDS");
+        if (v == "frames") return Done(Frames{Count("number of frames", "frames", 0)}, "frames N");
+        if (v == "until") return ParseUntil();
+        if (v == "tap") return Done(Tap{Object("tap")}, "tap OBJECT");
+        if (v == "press") return Done(Press{Object("press")}, "press OBJECT");
+        if (v == "release") return Done(Release{}, "release");
+        if (v == "drag") return ParseDrag();
+        if (v == "key") {
+            Choose("key", {"back"});
+            return Done(KeyBack{}, "key back");
+        }
+        if (v == "expect") return ParseExpect();
+        if (v == "set") {
+            auto of = Choose("set", {"pref", "state"}) == "pref" ? KeyValue::Of::Pref
+                                                                 : KeyValue::Of::State;
+            return ParseKeyValue(of, true);
+        }
+        if (v == "screenshot")
+            return Done(Screenshot{NonEmpty("file name", "screenshot")}, "screenshot FILE");
+        if (v == "if") {
+            Choose("if", {"active"});
+            IfActive a{Object("if active"), nullptr};
+            a.then = Nested(depth, "if active OBJECT");
+            return a;
+        }
+        if (v == "repeat") {
+            Repeat r{Count("number of repeats", "repeat", 0), nullptr};
+            r.body = Nested(depth, "repeat N");
+            return r;
+        }
+        if (v == "echo") return Done(Echo{Next("text", "echo").text}, "echo \"TEXT\"");
+        if (v == "ad") {
+            Choose("ad", {"close"});
+            return Done(AdClose{}, "ad close");
+        }
+        throw Fail{fmt::format("unknown command '{}'", verb.text)};
+    }
+
+    Action ParseUntil() {
+        std::string_view kind = Choose("until", {"scene", "log", "active"});
+        Until u{Until::Kind::Scene, "", 15.0};
+        if (kind == "scene") {
+            u.subject = NonEmpty("scene name", "until scene");
+        } else if (kind == "log") {
+            u.kind = Until::Kind::Log;
+            u.subject = Next("log text", "until log").text;
+        } else {
+            u.kind = Until::Kind::Active;
+            u.subject = Object("until active");
+        }
+        if (Accept("within")) u.within = Seconds("within");
+        const char* arg = kind == "log" ? "\"TEXT\"" : kind == "active" ? "OBJECT" : "NAME";
+        return Done(u, fmt::format("until {} {} [within S]", kind, arg));
+    }
+
+    Action ParseDrag() {
+        Drag d{Object("drag"), {}, 20};
+        if (!Accept("to")) {
+            if (pos_ >= tokens_.size()) throw Fail{"missing 'to TARGET' after 'drag OBJECT'"};
+            throw Fail{
+                fmt::format("expected 'to' after 'drag OBJECT', got '{}'", tokens_[pos_].text)};
+        }
+        do d.targets.push_back(ParseTarget());
+        while (Accept("to"));
+        if (Accept("steps")) d.steps = Count("number of steps", "steps", 1);
+        return Done(d, "drag OBJECT to TARGET [to TARGET ...] [steps N]");
+    }
+
+    // "X,Y" unquoted is a world point; anything else names an object.
+    Target ParseTarget() {
+        const Token& t = Next("target", "to");
+        auto comma = t.text.find(',');
+        if (t.quoted || comma == std::string::npos) {
+            if (t.text.empty()) throw Fail{"empty target after 'to'"};
+            return t.text;
+        }
+        auto x = Number<float>(std::string_view(t.text).substr(0, comma));
+        auto y = Number<float>(std::string_view(t.text).substr(comma + 1));
+        if (!x || !y || !std::isfinite(*x) || !std::isfinite(*y))
+            throw Fail{fmt::format("expected a world point X,Y after 'to', got '{}'", t.text)};
+        return Point{*x, *y};
+    }
+
+    Action ParseExpect() {
+        std::string_view what =
+            Choose("expect", {"log", "nolog", "count", "scene", "active", "pref", "state"});
+        if (what == "log" || what == "nolog") {
+            ExpectLog e{what == "log" ? ExpectLog::Kind::Written : ExpectLog::Kind::NotWritten,
+                        Next("log text", fmt::format("expect {}", what)).text, 0};
+            return Done(e, fmt::format("expect {} \"TEXT\"", what));
+        }
+        if (what == "count") {
+            ExpectLog e{ExpectLog::Kind::Count, Next("log text", "expect count").text, 0};
+            e.count = Count("count", "expect count \"TEXT\"", 0);
+            return Done(e, "expect count \"TEXT\" N");
+        }
+        if (what == "scene")
+            return Done(ExpectScene{NonEmpty("scene name", "expect scene")}, "expect scene NAME");
+        if (what == "active") {
+            ExpectActive e{Object("expect active"), false};
+            e.active = Choose("expect active OBJECT", {"true", "false"}) == "true";
+            return Done(e, "expect active OBJECT true|false");
+        }
+        return ParseKeyValue(what == "pref" ? KeyValue::Of::Pref : KeyValue::Of::State, false);
+    }
+
+    Action ParseKeyValue(KeyValue::Of of, bool set) {
+        const bool pref = of == KeyValue::Of::Pref;
+        const std::string form =
+            fmt::format("{} {}", set ? "set" : "expect", pref ? "pref" : "state");
+        const std::string withKey = form + (pref ? " KEY" : " NAME");
+        KeyValue kv{of, set, NonEmpty(pref ? "key" : "name", form), ""};
+        kv.value = Next("value", withKey).text;
+        return Done(kv, withKey + " VALUE");
+    }
+
+    std::shared_ptr<const Command> Nested(int depth, std::string_view form) {
+        if (pos_ >= tokens_.size()) throw Fail{fmt::format("missing command after '{}'", form)};
+        return std::make_shared<const Command>(ParseCommand(depth + 1));
+    }
+
+    // Checks that nothing follows the command's last word.
+    template <typename T>
+    Action Done(T action, std::string_view form) {
+        if (pos_ < tokens_.size())
+            throw Fail{fmt::format("unexpected '{}' after '{}'", tokens_[pos_].text, form)};
+        return action;
+    }
+
+    const Token& Next(std::string_view what, std::string_view after) {
+        if (pos_ >= tokens_.size()) throw Fail{fmt::format("missing {} after '{}'", what, after)};
+        return tokens_[pos_++];
+    }
+
+    std::string NonEmpty(std::string_view what, std::string_view after) {
+        const Token& t = Next(what, after);
+        if (t.text.empty()) throw Fail{fmt::format("empty {} after '{}'", what, after)};
+        return t.text;
+    }
+    std::string Object(std::string_view after) { return NonEmpty("object", after); }
+
+    // Takes the next token if it is the unquoted keyword `word`.
+    bool Accept(std::string_view word) {
+        if (pos_ >= tokens_.size() || tokens_[pos_].quoted || tokens_[pos_].text != word)
+            return false;
+        ++pos_;
+        return true;
+    }
+
+    std::string_view Choose(std::string_view after, std::initializer_list<std::string_view> words) {
+        const Token& t = Next(Alternatives(words), after);
+        for (auto w : words)
+            if (!t.quoted && t.text == w) return w;
+        throw Fail{
+            fmt::format("expected {} after '{}', got '{}'", Alternatives(words), after, t.text)};
+    }
+
+    template <typename T>
+    static std::optional<T> Number(std::string_view s) {
+        T v{};
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec == std::errc::result_out_of_range)
+            throw Fail{fmt::format("number '{}' is out of range", s)};
+        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        return v;
+    }
+
+    double Seconds(std::string_view after) {
+        const Token& t = Next("number of seconds", after);
+        auto v = Number<double>(t.text);
+        if (!v || !std::isfinite(*v))
+            throw Fail{
+                fmt::format("expected a number of seconds after '{}', got '{}'", after, t.text)};
+        if (*v < 0)
+            throw Fail{fmt::format(
+                "the number of seconds after '{}' must not be negative, got '{}'", after, t.text)};
+        return *v;
+    }
+
+    int Count(std::string_view what, std::string_view after, int min) {
+        const Token& t = Next(what, after);
+        auto v = Number<int>(t.text);
+        if (!v)
+            throw Fail{
+                fmt::format("expected a whole {} after '{}', got '{}'", what, after, t.text)};
+        if (*v < min)
+            throw Fail{fmt::format("the {} after '{}' must be at least {}, got '{}'", what, after,
+                                   min, t.text)};
+        return *v;
+    }
+
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    int line_;
+};
+
+}  // namespace
+
+LineResult ParseLine(std::string_view line, int lineNumber) {
+    if (auto bad = BadUtf8(line))
+        return ParseError{lineNumber,
+                          fmt::format("not valid UTF-8 at byte {} of the line", *bad + 1)};
+    try {
+        std::vector<Token> tokens = Tokenize(line);
+        if (tokens.empty()) return std::monostate{};
+        Reader reader(std::move(tokens), lineNumber);
+        return reader.ParseCommand(0);
+    } catch (const Fail& f) {
+        return ParseError{lineNumber, f.reason};
+    }
+}
+
+ScriptResult ParseScript(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+    std::vector<Command> commands;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+        LineResult r = ParseLine(line, ++lineNumber);
+        if (auto* e = std::get_if<ParseError>(&r)) return *e;
+        if (auto* c = std::get_if<Command>(&r)) commands.push_back(std::move(*c));
+    }
+    return commands;
+}
+
+}  // namespace sw::scenario

@@ -1,0 +1,119 @@
+// Scenario files (*.scn): one command per line, parsed into plain data for the runner.
+//
+//   # a comment; texts with spaces go in double quotes, with \" and \\ inside
+//   until scene Menu within 5
+//   repeat 12 tap cut-0
+//   drag Tool-0 to Patient/Wound to 1.5,-2 steps 30
+//   expect log "Level finished"
+//
+// Errors are values: the first bad line gives its number and a reason for a person.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace sw::scenario {
+
+struct Command;
+
+// Advance game time.
+struct Wait {
+    double seconds;
+};
+// Advance a number of frames.
+struct Frames {
+    int count;
+};
+// Advance until the condition holds, failing after `within` seconds.
+struct Until {
+    enum class Kind { Scene, Log, Active };
+    Kind kind;
+    std::string subject;  // scene name, log text or object
+    double within = 15.0;
+};
+struct Tap {
+    std::string object;
+};
+struct Press {
+    std::string object;
+};
+struct Release {};
+// A world point given as "X,Y".
+struct Point {
+    float x;
+    float y;
+    bool operator==(const Point&) const = default;
+};
+// An object (path or name) or a world point.
+using Target = std::variant<std::string, Point>;
+struct Drag {
+    std::string object;
+    std::vector<Target> targets;  // at least one
+    int steps = 20;               // pointer moves per leg
+};
+struct KeyBack {};
+// expect log / nolog / count.
+struct ExpectLog {
+    enum class Kind { Written, NotWritten, Count };
+    Kind kind;
+    std::string text;
+    int count = 0;  // for Count
+};
+struct ExpectScene {
+    std::string name;
+};
+struct ExpectActive {
+    std::string object;
+    bool active;
+};
+// expect pref / set pref and expect state / set state. Values stay text; the runner knows
+// what kind the stored value has.
+struct KeyValue {
+    enum class Of { Pref, State };
+    Of of;
+    bool set;  // set, or expect
+    std::string key;
+    std::string value;
+};
+struct Screenshot {
+    std::string file;
+};
+// Runs `then` only when the object exists and is active in the hierarchy.
+struct IfActive {
+    std::string object;
+    std::shared_ptr<const Command> then;
+};
+struct Repeat {
+    int count;
+    std::shared_ptr<const Command> body;
+};
+struct Echo {
+    std::string text;
+};
+struct AdClose {};
+
+using Action =
+    std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog, ExpectScene,
+                 ExpectActive, KeyValue, Screenshot, IfActive, Repeat, Echo, AdClose>;
+
+struct Command {
+    int line;  // 1-based line in the file; nested commands share their parent's line
+    Action action;
+};
+
+struct ParseError {
+    int line;
+    std::string reason;
+};
+
+// One line: nothing (blank or only a comment), a command, or an error.
+using LineResult = std::variant<std::monostate, Command, ParseError>;
+LineResult ParseLine(std::string_view line, int lineNumber);
+
+// A whole file: every command, or the first error.
+using ScriptResult = std::variant<std::vector<Command>, ParseError>;
+ScriptResult ParseScript(std::string_view text);
+
+}  // namespace sw::scenario

@@ -1,0 +1,342 @@
+#include "platform/prefs/prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace sw::prefs {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A preferences file is a few hundred bytes; anything far larger is not one of ours.
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+// Our files nest three levels; deeper input is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 8;
+
+std::string Errno() {
+    return std::strerror(errno);
+}
+
+// Reads the whole file. nullopt with `error` set when it cannot be read; nullopt with an
+// empty `error` when it does not exist.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) error = fmt::format("cannot be read ({})", Errno());
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = fmt::format("cannot be read ({})", Errno());
+            break;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileBytes) {
+            error = fmt::format("is larger than {} bytes", kMaxFileBytes);
+            break;
+        }
+    }
+    ::close(fd);
+    if (!error.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<int> ReadInt(const json& j) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(INT_MAX)) return static_cast<int>(v);
+    } else if (j.is_number_integer()) {
+        auto v = j.get<std::int64_t>();
+        if (v >= INT_MIN && v <= INT_MAX) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+std::optional<float> ReadFloat(const json& j) {
+    if (!j.is_number()) return std::nullopt;
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(v);
+}
+
+// One value: {"int": N}, {"float": X} or {"string": "S"}; other members are ignored.
+std::optional<Store::Value> ReadEntry(const json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    if (auto i = entry.find("int"); i != entry.end()) return ReadInt(*i);
+    if (auto f = entry.find("float"); f != entry.end()) return ReadFloat(*f);
+    if (auto s = entry.find("string"); s != entry.end() && s->is_string())
+        return s->get<std::string>();
+    return std::nullopt;
+}
+
+// "<path>.corrupt-<UTC time>", with a counter when that name is taken: never overwrite.
+std::string AsideName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = fmt::format("{}.corrupt-{}", path, stamp);
+    std::string name = base;
+    std::error_code ec;
+    for (int i = 2; fs::exists(fs::symlink_status(name, ec)); ++i)
+        name = fmt::format("{}-{}", base, i);
+    return name;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable. Some file systems cannot sync a folder (EINVAL); there
+// the rename is as safe as they allow.
+bool SyncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return ok;
+}
+
+}  // namespace
+
+void Store::Open(std::string path) {
+    values_.clear();
+    dirty_ = false;
+    failing_ = false;
+    path_ = std::move(path);
+
+    std::string problem;
+    std::optional<std::string> text = ReadFile(path_, problem);
+    if (!text && problem.empty()) return;  // no file yet: a first launch
+
+    if (text) problem = Parse(*text);
+    if (problem.empty()) return;
+
+    // Keep the damaged bytes for whoever wants to rescue them, and save what we could read.
+    std::string aside = AsideName(path_);
+    std::string kept = values_.empty()
+                           ? "starting with defaults"
+                           : fmt::format("keeping the {} readable value(s)", values_.size());
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+        LogError("prefs", "Open",
+                 fmt::format("{} {}; moved it aside to {}; {}", path_, problem, aside, kept));
+        dirty_ = !values_.empty();
+    } else {
+        // Saving would overwrite the only copy, so this run keeps its changes in memory.
+        LogError("prefs", "Open",
+                 fmt::format("{} {} and cannot be moved aside ({}); {}, not saving this run", path_,
+                             problem, Errno(), kept));
+        path_.clear();
+    }
+}
+
+// Fills the store from the file's text; returns what is wrong with it, or nothing.
+std::string Store::Parse(const std::string& text) {
+    auto depthGuard = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxDepth) throw std::runtime_error("nested too deeply");
+        return true;
+    };
+    json doc;
+    try {
+        doc = json::parse(text, depthGuard);
+    } catch (const std::exception& e) {
+        return fmt::format("is not valid JSON ({})", e.what());
+    }
+    auto values = doc.is_object() ? doc.find("values") : doc.end();
+    if (values == doc.end() || !values->is_object()) return "has no \"values\" object";
+    int unreadable = 0;
+    for (const auto& [key, entry] : values->items()) {
+        if (auto v = ReadEntry(entry))
+            values_.emplace(key, std::move(*v));
+        else
+            ++unreadable;
+    }
+    return unreadable > 0 ? fmt::format("has {} unreadable value(s)", unreadable) : "";
+}
+
+template <typename T>
+T Store::Get(std::string_view key, T def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const T* v = std::get_if<T>(&it->second);
+    return v ? *v : def;
+}
+
+int Store::GetInt(std::string_view key, int def) const {
+    return Get(key, def);
+}
+float Store::GetFloat(std::string_view key, float def) const {
+    return Get(key, def);
+}
+std::string Store::GetString(std::string_view key, std::string def) const {
+    return Get(key, std::move(def));
+}
+
+void Store::Set(std::string_view key, Value value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else if (it->second != value) {
+        it->second = std::move(value);
+    } else {
+        return;  // unchanged: nothing to write
+    }
+    dirty_ = true;
+}
+
+void Store::SetInt(std::string_view key, int value) {
+    Set(key, value);
+}
+void Store::SetString(std::string_view key, std::string value) {
+    Set(key, std::move(value));
+}
+void Store::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        LogError(
+            "prefs", "SetFloat",
+            fmt::format("refused {} for \"{}\": only finite numbers can be stored", value, key));
+        return;
+    }
+    Set(key, value);
+}
+
+bool Store::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+void Store::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void Store::DeleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    dirty_ = true;
+}
+
+bool Store::Flush() {
+    if (!dirty_) return true;
+    if (path_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    std::string error;
+    if (!Save(error)) {
+        // Flush runs every frame: one line per run of failures, not sixty a second.
+        if (!failing_) {
+            LogError("prefs", "Flush",
+                     fmt::format("cannot save {}: {}; keeping the changes and trying again", path_,
+                                 error));
+        }
+        failing_ = true;
+        return false;
+    }
+    if (failing_) Log(fmt::format("prefs: saved {} again", path_));
+    failing_ = false;
+    dirty_ = false;
+    return true;
+}
+
+bool Store::Save(std::string& error) {
+    json values = json::object();
+    for (const auto& [key, v] : values_) {
+        std::visit(
+            [&, &k = key](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                const char* kind = std::is_same_v<T, int>     ? "int"
+                                   : std::is_same_v<T, float> ? "float"
+                                                              : "string";
+                values[k] = json{{kind, x}};
+            },
+            v);
+    }
+    const std::string text = json{{"version", 1}, {"values", values}}.dump(2) + "\n";
+
+    const fs::path target(path_);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string temp = path_ + ".tmp";
+    auto fail = [&](std::string_view what) {
+        error = fmt::format("{} ({})", what, Errno());
+        return false;
+    };
+    // Runs one step; a hook that says no counts as an I/O error of that step.
+    auto step = [&](WriteStep s, auto&& op) {
+        if (!Step(s)) {
+            errno = EIO;
+            return false;
+        }
+        return op();
+    };
+
+    std::error_code ec;
+    if (!step(WriteStep::CreateFolder, [&] {
+            fs::create_directories(folder, ec);
+            errno = ec.value();
+            return !ec;
+        })) {
+        return fail("cannot create folder " + folder.string());
+    }
+    int fd = -1;
+    if (!step(WriteStep::CreateTemp, [&] {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            return fd >= 0;
+        })) {
+        return fail(fmt::format("cannot create {}", temp));
+    }
+    bool ok = step(WriteStep::WriteTemp, [&] { return WriteAll(fd, text); }) ||
+              fail("cannot write " + temp);
+    ok = ok && (step(WriteStep::SyncTemp, [&] { return ::fsync(fd) == 0; }) ||
+                fail("cannot sync " + temp));
+    if (::close(fd) != 0) ok = ok && fail("cannot close " + temp);
+    ok = ok &&
+         (step(WriteStep::Rename, [&] { return ::rename(temp.c_str(), path_.c_str()) == 0; }) ||
+          fail(fmt::format("cannot rename {} to {}", temp, path_)));
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return step(WriteStep::SyncFolder, [&] { return SyncFolder(folder); }) ||
+           fail("cannot sync folder " + folder.string());
+}
+
+Store& Global() {
+    static Store store;
+    return store;
+}
+
+}  // namespace sw::prefs

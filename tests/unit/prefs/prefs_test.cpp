@@ -1,0 +1,403 @@
+#include "platform/prefs/prefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace sw::prefs {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::SizeIs;
+
+class PrefsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        logcfg::SetEcho(false);
+        dir_ = fs::temp_directory_path() /
+               ("sw-prefs-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "prefs.json").string();
+        logStart_ = logcfg::Count();
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        logcfg::SetEcho(true);
+    }
+
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void Write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+    std::vector<std::string> Errors() const {
+        std::vector<std::string> out;
+        for (auto& l : logcfg::Since(logStart_))
+            if (l.rfind("error: prefs.", 0) == 0) out.push_back(l);
+        return out;
+    }
+    // Every file in the folder whose name starts with `prefix`.
+    std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+        std::vector<fs::path> out;
+        for (auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+        return out;
+    }
+    Store Reopened() const {
+        Store s;
+        s.Open(path_);
+        return s;
+    }
+
+    fs::path dir_;
+    std::string path_;
+    std::size_t logStart_ = 0;
+};
+
+TEST_F(PrefsTest, ValuesOfAllThreeKindsSurviveARestart) {
+    Store s;
+    s.Open(path_);
+    s.SetInt("Money", -87);
+    s.SetFloat("BGMVolume", 0.1f);
+    s.SetFloat("Big", 3.4e38f);
+    s.SetString("Level", "11 \"quoted\" \\ \xC3\xA9");
+    ASSERT_TRUE(s.Flush());
+
+    Store r = Reopened();
+    EXPECT_EQ(r.GetInt("Money"), -87);
+    EXPECT_EQ(r.GetFloat("BGMVolume"), 0.1f);
+    EXPECT_EQ(r.GetFloat("Big"), 3.4e38f);
+    EXPECT_EQ(r.GetString("Level"), "11 \"quoted\" \\ \xC3\xA9");
+    EXPECT_FALSE(r.Dirty());
+    EXPECT_THAT(Errors(), SizeIs(0));
+}
+
+TEST_F(PrefsTest, FileKeepsTheKindOfEachValue) {
+    Store s;
+    s.Open(path_);
+    s.SetInt("SetVolume", 1);
+    s.SetFloat("BGMVolume", 1.0f);
+    s.SetString("Level", "11");
+    ASSERT_TRUE(s.Flush());
+    auto doc = nlohmann::json::parse(Read(path_));
+    EXPECT_EQ(doc, nlohmann::json::parse(R"({"version":1,"values":{
+        "SetVolume":{"int":1},"BGMVolume":{"float":1.0},"Level":{"string":"11"}}})"));
+    EXPECT_TRUE(doc["values"]["BGMVolume"]["float"].is_number_float());
+}
+
+TEST_F(PrefsTest, MissingOrWrongKindGivesTheDefault) {
+    Store s;
+    s.SetInt("i", 5);
+    s.SetFloat("f", 2.5f);
+    s.SetString("s", "text");
+    for (const char* key : {"i", "f", "s", "absent"}) {
+        SCOPED_TRACE(key);
+        std::string k = key;
+        EXPECT_EQ(s.GetInt(key, 42), k == "i" ? 5 : 42);
+        EXPECT_EQ(s.GetFloat(key, 4.f), k == "f" ? 2.5f : 4.f);
+        EXPECT_EQ(s.GetString(key, "def"), k == "s" ? "text" : "def");
+        EXPECT_EQ(s.HasKey(key), k != "absent");
+    }
+    EXPECT_EQ(s.GetInt("absent"), 0);
+    EXPECT_EQ(s.GetFloat("absent"), 0.f);
+    EXPECT_EQ(s.GetString("absent"), "");
+}
+
+TEST_F(PrefsTest, SettingAnotherKindReplacesTheValue) {
+    Store s;
+    s.Open(path_);
+    s.SetInt("k", 1);
+    s.SetString("k", "1");
+    ASSERT_TRUE(s.Flush());
+    Store r = Reopened();
+    EXPECT_EQ(r.GetString("k"), "1");
+    EXPECT_EQ(r.GetInt("k", -1), -1);
+}
+
+TEST_F(PrefsTest, MissingFileIsAnEmptyStoreSilently) {
+    Store s;
+    s.Open(path_);
+    EXPECT_FALSE(s.HasKey("Level"));
+    EXPECT_FALSE(s.Dirty());
+    EXPECT_TRUE(s.Flush());
+    EXPECT_FALSE(fs::exists(path_)) << "nothing changed, nothing to write";
+    EXPECT_TRUE(logcfg::Since(logStart_).empty());
+}
+
+TEST_F(PrefsTest, ReadsHandWrittenFilesTolerantly) {
+    Write(R"(  {"values": {"a": {"int": 3, "note": "x"}, "b": {"float": 2}, "c": {"string": ""}},
+             "written-by": "hand"}  )");
+    Store s = Reopened();
+    EXPECT_EQ(s.GetInt("a"), 3);
+    EXPECT_EQ(s.GetFloat("b"), 2.f);
+    EXPECT_TRUE(s.HasKey("c"));
+    EXPECT_FALSE(s.Dirty());
+    EXPECT_THAT(Errors(), SizeIs(0));
+    EXPECT_THAT(FilesStartingWith("prefs.json.corrupt"), SizeIs(0));
+}
+
+struct CorruptCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+};
+
+class CorruptFileTest : public PrefsTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFileTest, IsMovedAsideWithOneErrorLineAndTheStoreStartsEmpty) {
+    const auto& c = GetParam();
+    Write(c.bytes);
+    Store s = Reopened();
+
+    EXPECT_FALSE(s.HasKey("a"));
+    EXPECT_FALSE(s.Dirty());
+    ASSERT_THAT(Errors(), SizeIs(1));
+    EXPECT_THAT(Errors()[0], HasSubstr(path_));
+    EXPECT_THAT(Errors()[0], HasSubstr(c.reason));
+    EXPECT_THAT(Errors()[0], HasSubstr("moved it aside"));
+    EXPECT_FALSE(fs::exists(path_));
+    auto aside = FilesStartingWith("prefs.json.corrupt-");
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_EQ(Read(aside[0].string()), c.bytes);
+    EXPECT_THAT(Errors()[0], HasSubstr(aside[0].string()));
+
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(Reopened().GetInt("a"), 1);
+    EXPECT_EQ(Read(aside[0].string()), c.bytes) << "the damaged copy is never overwritten";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, CorruptFileTest,
+    ::testing::Values(
+        CorruptCase{"Garbage", "\x01\x02not json at all", "is not valid JSON"},
+        CorruptCase{"Empty", "", "is not valid JSON"},
+        CorruptCase{"Truncated", R"({"version":1,"values":{"a":{"in)", "is not valid JSON"},
+        CorruptCase{"NotAnObject", "[1,2,3]", "has no \"values\" object"},
+        CorruptCase{"ValuesNotAnObject", R"({"values": 3})", "has no \"values\" object"},
+        CorruptCase{"TooDeep", std::string(100000, '[') + std::string(100000, ']'),
+                    "nested too deeply"},
+        CorruptCase{"TooLarge", "\"" + std::string(2 << 20, 'x') + "\"", "is larger than"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(PrefsTest, PartlyDamagedFileIsMovedAsideAndItsGoodValuesAreKept) {
+    const std::string bytes =
+        R"({"values": {"good": {"int": 7}, "huge": {"int": 3000000000}, "odd": {"bool": true},
+                       "bare": 5, "text": {"string": "ok"}}})";
+    Write(bytes);
+    Store s = Reopened();
+    EXPECT_EQ(s.GetInt("good"), 7);
+    EXPECT_EQ(s.GetString("text"), "ok");
+    EXPECT_FALSE(s.HasKey("huge"));
+    ASSERT_THAT(Errors(), SizeIs(1));
+    EXPECT_THAT(Errors()[0], HasSubstr("has 3 unreadable value(s)"));
+    EXPECT_THAT(Errors()[0], HasSubstr("keeping the 2 readable value(s)"));
+    auto aside = FilesStartingWith("prefs.json.corrupt-");
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_EQ(Read(aside[0].string()), bytes);
+
+    EXPECT_TRUE(s.Dirty()) << "the readable values are written back";
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(Reopened().GetInt("good"), 7);
+}
+
+TEST_F(PrefsTest, EachCorruptFileGetsItsOwnAsideName) {
+    Write("first bad");
+    Reopened();
+    Write("second bad");
+    Reopened();
+    auto aside = FilesStartingWith("prefs.json.corrupt-");
+    ASSERT_THAT(aside, SizeIs(2));
+    std::set<std::string> contents{Read(aside[0].string()), Read(aside[1].string())};
+    EXPECT_EQ(contents, (std::set<std::string>{"first bad", "second bad"}));
+}
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAside) {
+    fs::create_directories(path_);  // a folder where the file should be cannot be read as one
+    Store s = Reopened();
+    ASSERT_THAT(Errors(), SizeIs(1));
+    EXPECT_THAT(Errors()[0], HasSubstr("cannot be read"));
+    EXPECT_THAT(FilesStartingWith("prefs.json.corrupt-"), SizeIs(1));
+    s.SetInt("a", 2);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(Reopened().GetInt("a"), 2);
+}
+
+TEST_F(PrefsTest, FlushWritesOnlyWhenSomethingChanged) {
+    Store s;
+    s.Open(path_);
+    int saves = 0;
+    s.SetStepHook([&](WriteStep step) {
+        saves += step == WriteStep::CreateTemp;
+        return true;
+    });
+    auto flushCountsSave = [&](const char* what, bool expected) {
+        SCOPED_TRACE(what);
+        int before = saves;
+        EXPECT_EQ(s.Dirty(), expected);
+        EXPECT_TRUE(s.Flush());
+        EXPECT_EQ(saves - before, expected ? 1 : 0);
+        EXPECT_FALSE(s.Dirty());
+    };
+    flushCountsSave("fresh store", false);
+    s.SetInt("a", 1);
+    flushCountsSave("new key", true);
+    flushCountsSave("second flush", false);
+    s.SetInt("a", 1);
+    flushCountsSave("same value", false);
+    s.SetFloat("a", 1.f);
+    flushCountsSave("same number as another kind", true);
+    s.DeleteKey("missing");
+    flushCountsSave("deleting a missing key", false);
+    s.DeleteKey("a");
+    flushCountsSave("deleting a key", true);
+    s.DeleteAll();
+    flushCountsSave("deleting all of nothing", false);
+}
+
+TEST_F(PrefsTest, DeletionsPersist) {
+    Store s;
+    s.Open(path_);
+    s.SetInt("a", 1);
+    s.SetInt("b", 2);
+    s.SetString("c", "3");
+    ASSERT_TRUE(s.Flush());
+    s.DeleteKey("b");
+    ASSERT_TRUE(s.Flush());
+    Store r = Reopened();
+    EXPECT_TRUE(r.HasKey("a"));
+    EXPECT_FALSE(r.HasKey("b"));
+    r.DeleteAll();
+    EXPECT_FALSE(r.HasKey("a"));
+    ASSERT_TRUE(r.Flush());
+    Store e = Reopened();
+    EXPECT_FALSE(e.HasKey("a"));
+    EXPECT_FALSE(e.HasKey("c"));
+}
+
+TEST_F(PrefsTest, SaveWritesATempFileAndRenamesItOverTheOldOne) {
+    Store s;
+    s.Open(path_);
+    s.SetInt("v", 1);
+    ASSERT_TRUE(s.Flush());
+    const std::string old = Read(path_);
+    const std::string temp = path_ + ".tmp";
+
+    std::vector<WriteStep> seen;
+    s.SetStepHook([&](WriteStep step) {
+        seen.push_back(step);
+        if (step == WriteStep::Rename) {
+            // The moment a crash would hurt most: the new bytes are synced, the old file intact.
+            EXPECT_EQ(Read(path_), old);
+            EXPECT_EQ(nlohmann::json::parse(Read(temp))["values"]["v"]["int"], 2);
+        }
+        return true;
+    });
+    s.SetInt("v", 2);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(seen, (std::vector<WriteStep>{WriteStep::CreateFolder, WriteStep::CreateTemp,
+                                            WriteStep::WriteTemp, WriteStep::SyncTemp,
+                                            WriteStep::Rename, WriteStep::SyncFolder}));
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(Reopened().GetInt("v"), 2);
+}
+
+class FailedWriteTest : public PrefsTest, public ::testing::WithParamInterface<WriteStep> {};
+
+TEST_P(FailedWriteTest, KeepsTheOldFileAndTheChangesAndLogsOnce) {
+    const WriteStep failAt = GetParam();
+    Store s;
+    s.Open(path_);
+    s.SetInt("v", 1);
+    ASSERT_TRUE(s.Flush());
+    const std::string old = Read(path_);
+
+    bool failing = true;
+    s.SetStepHook([&](WriteStep step) { return !(failing && step == failAt); });
+    s.SetInt("v", 2);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(s.Flush());
+    EXPECT_TRUE(s.Dirty());
+    EXPECT_EQ(s.GetInt("v"), 2);
+    ASSERT_THAT(Errors(), SizeIs(1)) << "one line, not one per frame";
+    EXPECT_THAT(Errors()[0], HasSubstr("cannot save " + path_));
+    EXPECT_THAT(FilesStartingWith("prefs.json.tmp"), SizeIs(0));
+    if (failAt != WriteStep::SyncFolder) {
+        EXPECT_EQ(Read(path_), old);
+    }
+
+    failing = false;
+    EXPECT_TRUE(s.Flush());
+    EXPECT_FALSE(s.Dirty());
+    EXPECT_EQ(Reopened().GetInt("v"), 2);
+    EXPECT_THAT(logcfg::Since(logStart_).back(), HasSubstr("saved " + path_ + " again"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, FailedWriteTest,
+                         ::testing::Values(WriteStep::CreateFolder, WriteStep::CreateTemp,
+                                           WriteStep::WriteTemp, WriteStep::SyncTemp,
+                                           WriteStep::Rename, WriteStep::SyncFolder));
+
+TEST_F(PrefsTest, RealWriteFailureIsReportedNotThrown) {
+    Store s;
+    s.Open((dir_ / "blocker" / "prefs.json").string());
+    std::ofstream(dir_ / "blocker") << "a file where the folder should be";
+    s.SetInt("v", 1);
+    EXPECT_FALSE(s.Flush());
+    ASSERT_THAT(Errors(), SizeIs(1));
+    EXPECT_THAT(Errors()[0], HasSubstr("cannot create folder"));
+}
+
+TEST_F(PrefsTest, CreatesAMissingFolder) {
+    const std::string nested = (dir_ / "a" / "b" / "prefs.json").string();
+    Store s;
+    s.Open(nested);
+    s.SetString("Level", "3");
+    ASSERT_TRUE(s.Flush());
+    Store r;
+    r.Open(nested);
+    EXPECT_EQ(r.GetString("Level"), "3");
+}
+
+TEST_F(PrefsTest, NonFiniteFloatIsRefused) {
+    Store s;
+    s.SetFloat("f", 1.5f);
+    s.SetFloat("f", std::nanf(""));
+    s.SetFloat("f", INFINITY);
+    EXPECT_EQ(s.GetFloat("f"), 1.5f);
+    EXPECT_THAT(Errors(), SizeIs(2));
+}
+
+TEST_F(PrefsTest, StoreWithoutAFileKeepsValuesInMemory) {
+    Store s;
+    s.SetInt("a", 1);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(PrefsTest, GlobalStoreSavesToTheOpenedFile) {
+    Global().Open(path_);
+    Global().SetInt("CoinCount", 12);
+    EXPECT_EQ(&Global(), &Global());
+    ASSERT_TRUE(Global().Flush());
+    EXPECT_EQ(Reopened().GetInt("CoinCount"), 12);
+    Global().Open("");  // back to memory only, so no other test writes here
+    EXPECT_FALSE(Global().HasKey("CoinCount"));
+}
+
+}  // namespace
+}  // namespace sw::prefs

@@ -2,11 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/render/renderer.h"
 
 namespace sw::app::modules {
 
-void RegisterTypes() {}
+void RegisterTypes() { RegisterAudioTypes(); }
 
 void Install(const Setup&) {}
 

@@ -1,0 +1,44 @@
+// AudioSource: a scene component that plays clips through the mixer. Scene fields: `clip`
+// (an asset name), `loop`, `volume`, `mute`, `playOnAwake`.
+#pragma once
+#include <memory>
+
+#include "platform/audio/clip.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/behaviour.h"
+#include "platform/reflect/codec.h"
+
+namespace sw {
+
+class AudioSource : public Behaviour {
+public:
+    AudioClipRef clip;
+    bool loop = false;
+    float volume = 1;
+    bool mute = false;
+    bool playOnAwake = false;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Restarts the assigned clip.
+    void Play();
+    // An extra voice on top; the assigned clip is not changed.
+    void PlayOneShot(const AudioClipRef& c, float volumeScale = 1);
+    void Stop();
+    // Assigns a clip (cutting off the sound of the old one); call Play to hear it.
+    void SetClip(const AudioClipRef& c);
+    void SetMute(bool on);
+    void SetLoop(bool on);
+    void SetVolume(float v);
+    bool IsPlaying() const;
+    double Time() const;
+
+private:
+    audio::Source& Src();
+    std::unique_ptr<audio::Source> src_;
+};
+
+void RegisterAudioTypes();
+
+}  // namespace sw

@@ -16,13 +16,14 @@ struct Slot {
 };
 // Slot 0 is never used, so a zero handle is always empty. Only the main thread creates and
 // destroys objects; the mutex keeps a stray reader on another thread from seeing a torn table.
+// Never freed: objects held in other statics may be destroyed after this file's statics.
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> s(1);
-    return s;
+    static auto* s = new std::vector<Slot>(1);
+    return *s;
 }
 std::vector<std::uint32_t>& Free() {
-    static std::vector<std::uint32_t> f;
-    return f;
+    static auto* f = new std::vector<std::uint32_t>();
+    return *f;
 }
 std::mutex g_mu;
 }  // namespace

@@ -12,9 +12,10 @@ struct LogState {
     std::FILE* file = nullptr;
     bool echo = true;
 };
+// Never freed, so a hook that logs while statics are torn down still has a log.
 LogState& State() {
-    static LogState s;
-    return s;
+    static auto* s = new LogState();
+    return *s;
 }
 }  // namespace
 

@@ -23,12 +23,12 @@ const char* ArgKindName(ArgKind k) {
 namespace registry {
 namespace {
 std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>& ByName() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>>();
+    return *m;
 }
 std::map<std::type_index, const TypeInfo*>& ByType() {
-    static std::map<std::type_index, const TypeInfo*> m;
-    return m;
+    static auto* m = new std::map<std::type_index, const TypeInfo*>();
+    return *m;
 }
 }  // namespace
 

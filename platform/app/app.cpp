@@ -119,7 +119,10 @@ int Main(int argc, char** argv, const Game& game) {
     auto* seedOpt = cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--prefs", o.prefs, "preferences file (default: the user's data folder)");
     cli.add_option("--log", o.log, "also write the log to this file");
-    cli.add_option("--assets", o.assets, "folder holding scenes/, art/, anim/, audio/")->check(CLI::ExistingDirectory);
+    std::vector<std::string> assetDirs;
+    cli.add_option("--assets", assetDirs,
+                   "folder holding scenes/, art/, anim/, audio/; given again, a further folder searched after it")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")->check(CLI::ExistingFile);
     cli.add_flag("--check-scenes", o.checkScenes, "validate every scene file and exit");
     cli.add_option("--window", window, "window size WxH (default 1280x720)");
@@ -143,6 +146,10 @@ int Main(int argc, char** argv, const Game& game) {
         return 2;
     }
     if (*seedOpt) o.seed = seed;
+    if (!assetDirs.empty()) {
+        o.assets = assetDirs.front();
+        o.extraAssets.assign(assetDirs.begin() + 1, assetDirs.end());
+    }
     return Run(o, game);
 }
 
@@ -156,6 +163,7 @@ int Run(const Options& options, const Game& game) {
         return 2;
     }
     assets::SetRoot(FindAssets(o.assets));
+    for (auto& d : o.extraAssets) assets::AddRoot(d);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();
 

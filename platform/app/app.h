@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 
@@ -26,6 +27,7 @@ struct Options {
     std::string prefs;   // preferences file
     std::string log;     // also write the log here
     std::string assets;  // folder holding scenes/, art/, anim/, audio/
+    std::vector<std::string> extraAssets;  // further folders searched after it (test fixtures)
     std::string ads;     // ads stand-in configuration
     bool checkScenes = false;
     int windowWidth = 1280, windowHeight = 720;

@@ -8,11 +8,12 @@
 #include <mutex>
 #include <cctype>
 #include <sstream>
+#include <vector>
 
 namespace sw {
 
 namespace {
-std::string g_root = "assets";
+std::vector<std::string> g_roots{"assets"};
 std::mutex g_mu;
 std::map<std::string, Sprite> g_sprites;
 
@@ -28,20 +29,32 @@ bool ReadPngSize(const std::string& path, int& w, int& h) {
 }  // namespace
 
 namespace assets {
-void SetRoot(const std::string& dir) { g_root = dir; }
-const std::string& Root() { return g_root; }
+void SetRoot(const std::string& dir) {
+    std::lock_guard lock(g_mu);
+    g_roots = {dir};
+}
+const std::string& Root() { return g_roots.front(); }
+void AddRoot(const std::string& dir) {
+    std::lock_guard lock(g_mu);
+    g_roots.push_back(dir);
+}
 
 std::optional<std::string> Find(AssetKind kind, const std::string& name) {
     namespace fs = std::filesystem;
     if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
-    auto base = fs::path(g_root);
+    std::vector<std::string> roots;
+    {
+        std::lock_guard lock(g_mu);
+        roots = g_roots;
+    }
     auto tryExt = [&](const char* dir, std::initializer_list<const char*> exts)
         -> std::optional<std::string> {
-        for (const char* e : exts) {
-            auto p = base / dir / (name + e);
-            std::error_code ec;
-            if (fs::is_regular_file(p, ec)) return p.string();
-        }
+        for (auto& base : roots)
+            for (const char* e : exts) {
+                auto p = fs::path(base) / dir / (name + e);
+                std::error_code ec;
+                if (fs::is_regular_file(p, ec)) return p.string();
+            }
         return std::nullopt;
     };
     switch (kind) {
@@ -97,11 +110,11 @@ bool SvgPixelSize(const std::string& text, int& w, int& h) {
 }
 
 Sprite LoadSprite(const std::string& name) {
-    std::lock_guard lock(g_mu);
-    auto key = g_root + "|" + name;
-    if (auto it = g_sprites.find(key); it != g_sprites.end()) return it->second;
     auto path = assets::Find(AssetKind::Picture, name);
     if (!path) return nullptr;
+    std::lock_guard lock(g_mu);
+    auto key = *path;
+    if (auto it = g_sprites.find(key); it != g_sprites.end()) return it->second;
     auto s = std::make_shared<SpriteAsset>();
     s->name = name;
     s->path = *path;

@@ -15,6 +15,8 @@ namespace assets {
 // The folder holding scenes/, prefabs/, art/, anim/, audio/.
 void SetRoot(const std::string& dir);
 const std::string& Root();
+// A further folder of the same layout, searched after the root (test fixtures).
+void AddRoot(const std::string& dir);
 // Full path of an asset, or nothing when no file of that name and kind exists.
 std::optional<std::string> Find(AssetKind kind, const std::string& name);
 }  // namespace assets

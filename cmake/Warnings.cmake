@@ -2,6 +2,12 @@
 function(sw_target_settings tgt)
     target_compile_features(${tgt} PUBLIC cxx_std_20)
     target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+    # GCC 12 reports false positives inside the standard library's strings and functions at
+    # -O2/-O3 and under the sanitizers; they say nothing about our code.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${tgt} PRIVATE -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow
+                                              -Wno-array-bounds)
+    endif()
     if(SW_WERROR)
         target_compile_options(${tgt} PRIVATE -Werror)
     endif()

@@ -1,7 +1,9 @@
 // stitchwell: the game's executable.
+#include "framework/register.h"
 #include "platform/app/app.h"
 
 int main(int argc, char** argv) {
     sw::app::Game game;
+    game.registerTypes = [] { Tarnvale::RegisterFrameworkTypes(); };
     return sw::app::Main(argc, argv, game);
 }

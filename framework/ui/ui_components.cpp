@@ -1,0 +1,96 @@
+#include "framework/ui/ui_components.h"
+
+#include <utility>
+
+#include "platform/reflect/registry.h"
+
+namespace Tarnvale::UI::Api {
+
+void UIComponent::SetState(bool state) {
+    _state = state;
+    setEnabled(state);
+    _onStateChanged.Raise(_state);
+}
+
+void ButtonBase::Awake() {
+    _button.Reset(gameObject().GetComponent<sw::ui::Button>());
+}
+
+// Two listeners, in this order, as the button's own click passes them on.
+void ButtonBase::OnEnable() {
+    _onClickListener = _button->AddListener([this] { OnClick(); });
+    _clickedListener = _button->AddListener([this] { Clicked(); });
+}
+
+void ButtonBase::OnDisable() {
+    if (!_button) return;
+    _button->RemoveListener(_onClickListener);
+    _button->RemoveListener(_clickedListener);
+}
+
+void ButtonBase::Click() {
+    OnClick();
+    Clicked();
+}
+
+void ImageBase::Awake() {
+    _image.Reset(gameObject().GetComponent<sw::ui::Image>());
+}
+void ImageBase::SetSprite(sw::Sprite picture) {
+    _image->sprite = std::move(picture);
+}
+
+void TextBase::Awake() {
+    _text.Reset(gameObject().GetComponent<sw::ui::Text>());
+}
+void TextBase::SetText(const std::string& text) {
+    _text->text = text;
+}
+
+void ToggleBase::Awake() {
+    _toggle.Reset(gameObject().GetComponent<sw::ui::Toggle>());
+}
+
+void ToggleBase::OnEnable() {
+    _valueListener = _toggle->AddListener([this](bool isOn) { ValueChanged(isOn); });
+}
+
+void ToggleBase::OnDisable() {
+    if (_toggle) _toggle->RemoveListener(_valueListener);
+}
+
+void ToggleBase::ValueChanged(bool isOn) {
+    OnValueChanged(isOn);
+    _onValueChanged.Raise(isOn);
+}
+
+void UIComponent::RegisterType() {
+    sw::Register<UIComponent>("UIComponent", [](auto& t) {
+        t.Method("SetState", &UIComponent::SetState);
+        t.Method("Toggle", &UIComponent::Toggle);
+    });
+}
+
+void ButtonBase::RegisterType() {
+    sw::Register<ButtonBase>("ButtonBase", [](auto& t) {
+        t.template Base<UIComponent>();
+        t.Method("Click", &ButtonBase::Click);
+    });
+}
+
+void ImageBase::RegisterType() {
+    sw::Register<ImageBase>("ImageBase", [](auto& t) { t.template Base<UIComponent>(); });
+}
+
+void TextBase::RegisterType() {
+    sw::Register<TextBase>("TextBase", [](auto& t) {
+        t.template Base<UIComponent>();
+        t.Method("SetText", &TextBase::SetText);
+    });
+}
+
+void ToggleBase::RegisterType() {
+    sw::Register<ToggleBase>("ToggleBase", [](auto& t) { t.template Base<UIComponent>(); });
+}
+
+}  // namespace Tarnvale::UI::Api

@@ -1,0 +1,73 @@
+// Drawing the scene: a walk over every active object in hierarchy order that turns images,
+// texts and other drawables into render::DrawItems.
+//
+// Opacity = product of the group alphas up the tree x render opacity (the colour's own alpha is
+// applied by the renderer). Draw layers: a sorting layer ("Default" 0, "Particle" 1) above
+// the canvas order, so a particle effect in "Particle" draws over every canvas, and within a
+// sorting layer a canvas with a higher sortingOrder (-49 .. 49) draws over lower ones. The
+// pointer is hit-tested in the same order (platform/ui/event_system.h).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/renderer.h"
+
+namespace sw::ui {
+
+// Sorting layers by name; unknown names are the default layer.
+int SortingLayerIndex(std::string_view name);
+
+class DrawContext;
+
+// A component that draws something of its own (particle effects).
+class Drawable {
+  public:
+    virtual ~Drawable() = default;
+    virtual void CollectDraws(DrawContext& ctx) = 0;
+    std::string sortingLayerName = "Default";
+};
+
+// What a drawable needs while the scene is walked.
+class DrawContext {
+  public:
+    DrawContext(std::vector<render::DrawItem>& out, const GameObject& object, float groupAlpha,
+                int layer)
+        : out_(out), object_(object), groupAlpha_(groupAlpha), layer_(layer) {}
+    const GameObject& object() const { return object_; }
+    float groupAlpha() const { return groupAlpha_; }  // product of the group alphas above
+    // Reference pixels of a world point, and reference pixels per world unit.
+    Vec2 WorldToReference(Vec3 world) const;
+    float PixelsPerUnit() const;
+    // Adds an item in the drawable's layer (the item's own layer is overwritten).
+    void Add(render::DrawItem item);
+
+  private:
+    std::vector<render::DrawItem>& out_;
+    const GameObject& object_;
+    float groupAlpha_;
+    int layer_;
+};
+
+// The scene's draw items (immediate-mode GUI items of the last pass come after them).
+void CollectDraws(std::vector<render::DrawItem>& out);
+// Submits those items to a renderer between its BeginFrame and EndFrame.
+void SubmitScene(render::Renderer& r);
+// A Draw-phase system that submits the scene to `r` on frames where frameWanted() holds. Add it
+// after the system that begins the renderer's frame.
+int AddDrawSystem(render::Renderer& r, std::function<bool()> frameWanted);
+
+// The walk behind drawing and hit tests: every object active in the hierarchy, in hierarchy
+// order, with what it inherits from above.
+struct Visit {
+    GameObject* object;
+    float groupAlpha;     // product of group alphas, this object included
+    bool blocksRaycasts;  // every group up the tree takes the pointer
+    int canvasOrder;      // sortingOrder of the nearest canvas
+};
+void WalkScene(const std::function<void(const Visit&)>& fn);
+int DrawLayer(int sortingLayer, int canvasOrder);
+
+}  // namespace sw::ui

@@ -1,0 +1,78 @@
+// What UI elements show: images (a picture, tint, fill and a cross-faded render opacity) and
+// text. The enabled flag of the behaviour switches the drawing (and, for an image, the
+// pointer hit) off without hiding the object.
+#pragma once
+#include <string>
+
+#include "platform/core/assets.h"
+#include "platform/core/behaviour.h"
+#include "platform/reflect/codec.h"
+#include "platform/render/renderer.h"
+
+namespace sw::ui {
+
+using FillMethod = render::FillMethod;
+
+class Image : public Behaviour {
+  public:
+    Sprite sprite;  // none: a plain rectangle in `color`
+    Color color;
+    FillMethod fillMethod = FillMethod::None;
+    int fillOrigin = 0;  // see render::DrawItem::fillOrigin
+    float fillAmount = 1;
+    bool raycastTarget = true;
+
+    // Multiplies the colour's alpha; 1 at creation.
+    float renderOpacity() const;
+    void SetRenderOpacity(float v);
+    // Fades the render opacity from where it is to `target` over `seconds` of game time, or of
+    // real time with ignoreTimeScale (then pausing the game does not hold it).
+    void CrossFadeAlpha(float target, float seconds, bool ignoreTimeScale);
+
+  private:
+    float from_ = 1, to_ = 1;
+    double start_ = 0;
+    float duration_ = 0;
+    bool realTime_ = false;
+};
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+render::HAlign HorizontalOf(TextAnchor a);
+render::VAlign VerticalOf(TextAnchor a);
+
+class Text : public Behaviour {
+  public:
+    std::string text;
+    float fontSize = 24;  // local units (reference pixels under a canvas)
+    Color color{0, 0, 0, 1};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bold = false;
+};
+
+}  // namespace sw::ui
+
+namespace sw {
+// Scene files name these enumerations ("Horizontal", "MiddleCenter") or give their number.
+template <>
+struct FieldCodec<ui::FillMethod> {
+    static const char* Name() { return "fill method (None, Horizontal, Vertical, Radial360)"; }
+    static std::string Read(const nlohmann::json& j, ui::FillMethod& v, LoadContext&);
+    static void Remap(ui::FillMethod&, const CloneMap&) {}
+};
+template <>
+struct FieldCodec<ui::TextAnchor> {
+    static const char* Name() { return "text anchor (UpperLeft .. LowerRight)"; }
+    static std::string Read(const nlohmann::json& j, ui::TextAnchor& v, LoadContext&);
+    static void Remap(ui::TextAnchor&, const CloneMap&) {}
+};
+}  // namespace sw

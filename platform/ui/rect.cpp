@@ -1,0 +1,81 @@
+#include "platform/ui/rect.h"
+
+#include "platform/render/viewport.h"
+#include "platform/ui/graphics.h"
+
+namespace sw::ui {
+
+namespace {
+// The parent's rectangle, for anchoring.
+bool ParentRect(const GameObject& go, Vec2& size, Vec2& pivot) {
+    GameObject* p = go.parent();
+    if (!p) return false;
+    if (auto* rt = p->GetComponent<RectTransform>()) {
+        size = rt->sizeDelta;
+        pivot = rt->pivot;
+        return true;
+    }
+    if (p->GetComponent<Canvas>()) {
+        size = {static_cast<float>(render::kReferenceWidth),
+                static_cast<float>(render::kReferenceHeight)};
+        pivot = {0.5f, 0.5f};
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+Vec2 RectTransform::AnchorPoint() const {
+    Vec2 size, ppivot;
+    if (!ParentRect(gameObject(), size, ppivot)) return {};
+    return {(anchor.x - ppivot.x) * size.x, (anchor.y - ppivot.y) * size.y};
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec3 p = transform().localPosition();
+    return Vec2{p.x, p.y} - AnchorPoint();
+}
+
+void RectTransform::setAnchoredPosition(Vec2 a) {
+    Vec3 p = transform().localPosition();
+    Vec2 at = AnchorPoint() + a;
+    transform().setLocalPosition({at.x, at.y, p.z});
+}
+
+bool RectOf(const GameObject& go, LocalRect& out) {
+    if (auto* rt = go.GetComponent<RectTransform>()) {
+        Vec2 s = rt->sizeDelta;
+        out.min = {-rt->pivot.x * s.x, -rt->pivot.y * s.y};
+        out.max = out.min + s;
+        return true;
+    }
+    if (auto* img = go.GetComponent<Image>(); img && img->sprite) {
+        Vec2 s{img->sprite->width / img->sprite->pixelsPerUnit,
+               img->sprite->height / img->sprite->pixelsPerUnit};
+        out.min = s * -0.5f;
+        out.max = s * 0.5f;
+        return true;
+    }
+    return false;
+}
+
+float GroupAlpha(const GameObject& go) {
+    float a = 1;
+    for (const GameObject* g = &go; g; g = g->parent())
+        if (auto* cg = g->GetComponent<CanvasGroup>()) a *= cg->alpha;
+    return a;
+}
+
+bool GroupInteractable(const GameObject& go) {
+    for (const GameObject* g = &go; g; g = g->parent())
+        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->interactable) return false;
+    return true;
+}
+
+bool GroupBlocksRaycasts(const GameObject& go) {
+    for (const GameObject* g = &go; g; g = g->parent())
+        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return false;
+    return true;
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,100 @@
+#include "platform/reflect/registry.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/ui.h"
+
+namespace sw::ui {
+
+namespace {
+
+// "anchoredPosition" depends on the anchor and on the parent's rectangle, which may be read
+// after it, so it is applied once the whole tree exists.
+FieldInfo AnchoredPositionField() {
+    FieldInfo f;
+    f.name = "anchoredPosition";
+    f.typeName = FieldCodec<Vec2>::Name();
+    f.read = [](const nlohmann::json& j, Component& c, LoadContext& ctx) {
+        Vec2 v;
+        std::string e = FieldCodec<Vec2>::Read(j, v, ctx);
+        if (!e.empty()) return e;
+        Ref<RectTransform> rt(&static_cast<RectTransform&>(c));
+        ctx.DeferObject("", [rt, v](GameObject*) {
+            if (auto* r = rt.get()) r->setAnchoredPosition(v);
+            return std::string();
+        });
+        return std::string();
+    };
+    f.copy = [](const Component&, Component&, const CloneMap&) {};  // the copied transform holds it
+    return f;
+}
+
+void RegisterRectTransform() {
+    if (registry::TypeOf(typeid(RectTransform))) return;
+    auto info = std::make_unique<TypeInfo>();
+    info->name = "RectTransform";
+    info->factory = [] { return std::unique_ptr<Component>(std::make_unique<RectTransform>()); };
+    TypeBuilder<RectTransform> t(*info);
+    t.Field("sizeDelta", &RectTransform::sizeDelta)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchor", &RectTransform::anchor);
+    info->fields.push_back(AnchoredPositionField());
+    registry::SetTypeOf(typeid(RectTransform), registry::Add(std::move(info)));
+}
+
+}  // namespace
+
+void RegisterUiTypes() {
+    RegisterRectTransform();
+    Register<Canvas>("Canvas", [](auto& t) { t.Field("sortingOrder", &Canvas::sortingOrder); });
+    Register<CanvasGroup>("CanvasGroup", [](auto& t) {
+        t.Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    });
+    Register<Image>("Image", [](auto& t) {
+        t.Field("sprite", &Image::sprite)
+            .Field("color", &Image::color)
+            .Field("fillMethod", &Image::fillMethod)
+            .Field("fillOrigin", &Image::fillOrigin)
+            .Field("fillAmount", &Image::fillAmount)
+            .Field("raycastTarget", &Image::raycastTarget)
+            .Method("SetRenderOpacity", &Image::SetRenderOpacity);
+    });
+    Register<Text>("Text", [](auto& t) {
+        t.Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Field("color", &Text::color)
+            .Field("alignment", &Text::alignment)
+            .Field("bold", &Text::bold);
+    });
+    Register<Button>("Button", [](auto& t) {
+        t.Field("interactable", &Button::interactable)
+            .Field("onClick", &Button::onClick)
+            .Method("Press", &Button::Press);
+    });
+    Register<Toggle>("Toggle", [](auto& t) {
+        t.Field("isOn", &Toggle::isOn)
+            .Field("interactable", &Toggle::interactable)
+            .Field("onValueChanged", &Toggle::onValueChanged)
+            .Method("SetIsOn", &Toggle::SetIsOn);
+    });
+    Register<Scrollbar>("Scrollbar", [](auto& t) {
+        t.Field("value", &Scrollbar::value)
+            .Field("interactable", &Scrollbar::interactable)
+            .Field("onValueChanged", &Scrollbar::onValueChanged)
+            .Method("SetValue", &Scrollbar::SetValue);
+    });
+    Register<PointerBindings>("PointerBindings", [](auto& t) {
+        t.Field("onPointerDown", &PointerBindings::onPointerDown)
+            .Field("onPointerClick", &PointerBindings::onPointerClick)
+            .Field("onBeginDrag", &PointerBindings::onBeginDrag)
+            .Field("onDrag", &PointerBindings::onDrag)
+            .Field("onEndDrag", &PointerBindings::onEndDrag);
+    });
+    Register<Camera>("Camera",
+                     [](auto& t) { t.Field("orthographicSize", &Camera::orthographicSize); });
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,135 @@
+#include <cmath>
+#include <fstream>
+
+#include "platform/render/viewport.h"
+#include "platform/scene/scene_file.h"
+#include "tests/unit/ui/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3);
+    EXPECT_NEAR(a.y, b.y, 1e-3);
+    EXPECT_NEAR(a.z, b.z, 1e-3);
+}
+
+struct ScreenCase {
+    int windowW, windowH;
+    Vec2 window;
+    Vec3 world;  // at depth 100, camera at (0, 0, -100)
+};
+
+// 1000 x 1000: the 16:9 picture is 1000 x 562.5, with bars of 218.75 above and below.
+const ScreenCase kScreenCases[] = {
+    {1280, 720, {640, 360}, {0, 0, 0}},           {1280, 720, {0, 0}, {-6.4f, 3.6f, 0}},
+    {1280, 720, {1280, 720}, {6.4f, -3.6f, 0}},   {1000, 1000, {500, 500}, {0, 0, 0}},
+    {1000, 1000, {0, 218.75f}, {-6.4f, 3.6f, 0}}, {1000, 1000, {1000, 781.25f}, {6.4f, -3.6f, 0}},
+    {2560, 720, {640, 360}, {-6.4f, 0, 0}},  // bars left and right: 640 px each
+};
+
+class ScreenToWorld : public UiTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenToWorld, MapsThroughTheLetterboxAndBack) {
+    const auto& c = GetParam();
+    ui::SetViewport(render::Viewport::Fit(c.windowW, c.windowH));
+    Camera* cam = Camera::Main();
+    ASSERT_NE(cam, nullptr);
+    ExpectNear(cam->ScreenToWorldPoint({c.window.x, c.window.y, 100}), c.world);
+    Vec3 back = cam->WorldToScreenPoint(c.world);
+    ExpectNear(back, {c.window.x, c.window.y, 100});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, ScreenToWorld, ::testing::ValuesIn(kScreenCases));
+
+TEST_F(UiTest, CameraPlaceAndDepthMoveTheWorldPoint) {
+    GameObject* camObj = World::Get().Find("Main Camera");
+    camObj->transform().setLocalPosition({1, 2, -100});
+    ExpectNear(Camera::Main()->ScreenToWorldPoint({640, 360, 100}), {1, 2, 0});
+    ExpectNear(Camera::Main()->ScreenToWorldPoint({740, 360, 50}), {2, 2, -50});
+    camObj->GetComponent<Camera>()->orthographicSize = 7.2f;  // twice as much shown
+    ExpectNear(Camera::Main()->ScreenToWorldPoint({740, 360, 100}), {3, 2, 0});
+}
+
+TEST_F(UiTest, WithoutACameraTheDefaultViewIsUsed) {
+    World::Get().Destroy(World::Get().Find("Main Camera"));
+    World::Get().FlushDestroys();
+    EXPECT_EQ(Camera::Main(), nullptr);
+    ExpectNear(ui::ScreenToWorld({740, 260}, 100), {1, 1, 0});
+}
+
+struct AnchorCase {
+    Vec2 parentSize, parentPivot, anchor, anchored;
+    Vec2 local;
+};
+
+const AnchorCase kAnchorCases[] = {
+    {{400, 200}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {10, 20}},
+    {{400, 200}, {0.5f, 0.5f}, {1, 1}, {-10, -20}, {190, 80}},
+    {{400, 200}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {-200, -100}},
+    {{400, 200}, {0, 0}, {0.5f, 0.5f}, {5, 5}, {205, 105}},
+    {{400, 200}, {1, 0}, {0, 1}, {0, 0}, {-400, 200}},
+};
+
+class Anchoring : public UiTest, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(Anchoring, LocalPositionIsAnchorPointPlusAnchoredPosition) {
+    const auto& c = GetParam();
+    GameObject* parent = World::Get().CreateObject("parent", canvas);
+    auto* prt = parent->AddComponent<ui::RectTransform>();
+    prt->sizeDelta = c.parentSize;
+    prt->pivot = c.parentPivot;
+    GameObject* child = World::Get().CreateObject("child", parent);
+    auto* rt = child->AddComponent<ui::RectTransform>();
+    rt->anchor = c.anchor;
+    rt->setAnchoredPosition(c.anchored);
+    ExpectNear(child->transform().localPosition(), {c.local.x, c.local.y, 0});
+    // Moving the object moves its anchored position with it.
+    child->transform().setLocalPosition({c.local.x + 3, c.local.y - 4, 0});
+    EXPECT_NEAR(rt->anchoredPosition().x, c.anchored.x + 3, 1e-4);
+    EXPECT_NEAR(rt->anchoredPosition().y, c.anchored.y - 4, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, Anchoring, ::testing::ValuesIn(kAnchorCases));
+
+TEST_F(UiTest, ACanvasWithoutRectangleAnchorsToTheReferenceScreen) {
+    GameObject* go = World::Get().CreateObject("corner", canvas);
+    auto* rt = go->AddComponent<ui::RectTransform>();
+    rt->anchor = {0, 1};
+    rt->setAnchoredPosition({50, -50});
+    ExpectNear(go->transform().position(), {-5.9f, 3.1f, 0});
+}
+
+TEST_F(UiTest, SceneFileAppliesAnchoredPositionsOnceTheTreeIsBuilt) {
+    std::string path = ::testing::TempDir() + "ui_anchors.json";
+    std::ofstream(path)
+        << R"({"objects": [{"name": "Canvas", "scale": 0.01, "components": [{"type": "Canvas"}],
+      "children": [{"name": "Panel", "components": [
+          {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [400, 200]}],
+        "children": [{"name": "Corner", "position": [9, 9, 0], "components": [
+          {"type": "RectTransform", "anchoredPosition": [-10, -20], "anchor": [1, 1]},
+          {"type": "Image", "fillMethod": "Radial360", "color": [1, 0, 0, 1]},
+          {"type": "Text", "alignment": "LowerRight"}]}]}]}]})";
+    std::vector<GameObject*> roots;
+    ASSERT_EQ(scenefile::Build(path, World::Get().activeScene(), roots), "");
+    ASSERT_EQ(roots.size(), 1u);
+    GameObject* corner = roots[0]->Find("Panel/Corner");
+    ASSERT_NE(corner, nullptr);
+    ExpectNear(corner->transform().localPosition(), {190, 80, 0});
+    EXPECT_EQ(corner->GetComponent<ui::Image>()->fillMethod, ui::FillMethod::Radial360);
+    EXPECT_EQ(corner->GetComponent<ui::Text>()->alignment, ui::TextAnchor::LowerRight);
+    std::remove(path.c_str());
+}
+
+TEST_F(UiTest, SceneFileRejectsUnknownEnumerationNames) {
+    std::string path = ::testing::TempDir() + "ui_bad_enum.json";
+    std::ofstream(path)
+        << R"({"objects": [{"name": "A", "components": [{"type": "Image", "fillMethod": "Spiral"}]}]})";
+    std::vector<GameObject*> roots;
+    std::string e = scenefile::Build(path, World::Get().activeScene(), roots);
+    EXPECT_NE(e.find("unknown fill method 'Spiral'"), std::string::npos) << e;
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace uitest

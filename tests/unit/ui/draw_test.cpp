@@ -1,0 +1,158 @@
+#include "platform/ui/draw.h"
+#include "platform/time/clock.h"
+#include "platform/ui/gui.h"
+#include "tests/unit/ui/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+std::vector<render::DrawItem> Draws() {
+    std::vector<render::DrawItem> out;
+    ui::CollectDraws(out);
+    return out;
+}
+
+TEST_F(UiTest, ImagesDrawInReferencePixelsWithTheirSettings) {
+    GameObject* g = Element("g", {100, 50}, {200, 80});
+    g->transform().setLocalEulerAngles({0, 0, 30});
+    auto* img = g->GetComponent<ui::Image>();
+    img->color = {1, 0, 0, 0.5f};
+    img->fillMethod = ui::FillMethod::Horizontal;
+    img->fillAmount = 0.25f;
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 1u);
+    const auto& d = items[0];
+    EXPECT_EQ(d.kind, render::DrawKind::Rect);  // no picture: a plain rectangle
+    EXPECT_NEAR(d.position.x, 740, 1e-3);
+    EXPECT_NEAR(d.position.y, 310, 1e-3);
+    EXPECT_NEAR(d.size.x, 200, 1e-3);
+    EXPECT_NEAR(d.size.y, 80, 1e-3);
+    EXPECT_NEAR(d.rotation, -30, 1e-3);  // counter-clockwise in the world is clockwise negative
+    EXPECT_EQ(d.color, (Color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(d.fill, render::FillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(d.fillAmount, 0.25f);
+}
+
+TEST_F(UiTest, PivotMovesTheRectangleAroundThePosition) {
+    GameObject* g = Element("g", {0, 0}, {200, 100});
+    g->GetComponent<ui::RectTransform>()->pivot = {0, 0};  // bottom-left corner at the centre
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].position.x, 740, 1e-3);
+    EXPECT_NEAR(items[0].position.y, 310, 1e-3);
+}
+
+TEST_F(UiTest, OpacityIsGroupAlphasTimesRenderOpacity) {
+    GameObject* outer = World::Get().CreateObject("outer", canvas);
+    outer->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    GameObject* inner = World::Get().CreateObject("inner", outer);
+    inner->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    auto* img = Element("g", {0, 0}, {10, 10}, inner)->GetComponent<ui::Image>();
+    img->SetRenderOpacity(0.8f);
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].opacity, 0.2f);
+    EXPECT_FLOAT_EQ(ui::GroupAlpha(img->gameObject()), 0.25f);
+}
+
+TEST_F(UiTest, HiddenAndDisabledElementsDrawNothing) {
+    GameObject* a = Element("a", {0, 0}, {10, 10});
+    GameObject* b = Element("b", {0, 0}, {10, 10});
+    a->SetActive(false);
+    b->GetComponent<ui::Image>()->setEnabled(false);
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(UiTest, CrossFadeInRealTimeIgnoresAPausedClock) {
+    auto* img = Element("g", {0, 0}, {10, 10})->GetComponent<ui::Image>();
+    img->SetRenderOpacity(0);
+    img->CrossFadeAlpha(1, 0.5f, true);
+    time::SetTimeScale(0);
+    for (int i = 0; i < 15; ++i) Frame();
+    EXPECT_NEAR(img->renderOpacity(), 0.5f, 0.02f);
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FLOAT_EQ(img->renderOpacity(), 1.f);
+}
+
+TEST_F(UiTest, CrossFadeInGameTimeWaitsForAPausedClock) {
+    auto* img = Element("g", {0, 0}, {10, 10})->GetComponent<ui::Image>();
+    img->CrossFadeAlpha(0, 0.5f, false);
+    time::SetTimeScale(0);
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_FLOAT_EQ(img->renderOpacity(), 1.f);
+    time::SetTimeScale(1);
+    for (int i = 0; i < 31; ++i) Frame();
+    EXPECT_FLOAT_EQ(img->renderOpacity(), 0.f);
+}
+
+TEST_F(UiTest, TextScalesWithTheCanvasAndKeepsItsAlignment) {
+    GameObject* g = World::Get().CreateObject("label", canvas);
+    g->AddComponent<ui::RectTransform>()->sizeDelta = {300, 60};
+    auto* t = g->AddComponent<ui::Text>();
+    t->text = "Hello";
+    t->fontSize = 30;
+    t->alignment = ui::TextAnchor::MiddleRight;
+    canvas->transform().setLocalScale({0.02f, 0.02f, 0.02f});
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].kind, render::DrawKind::Text);
+    EXPECT_FLOAT_EQ(items[0].fontSize, 60);
+    EXPECT_NEAR(items[0].size.x, 600, 1e-3);
+    EXPECT_EQ(items[0].hAlign, render::HAlign::Right);
+    EXPECT_EQ(items[0].vAlign, render::VAlign::Middle);
+}
+
+struct Sparkles : Behaviour, ui::Drawable {
+    void CollectDraws(ui::DrawContext& ctx) override {
+        render::DrawItem d;
+        d.position = ctx.WorldToReference(ctx.object().transform().position());
+        d.size = {4, 4};
+        d.opacity = ctx.groupAlpha();
+        ctx.Add(d);
+    }
+};
+
+TEST_F(UiTest, TheParticleLayerDrawsAndSortsAboveTheDefaultOne) {
+    auto* fx = World::Get().CreateObject("fx")->AddComponent<Sparkles>();
+    Element("over", {0, 0}, {10, 10});
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].layer, items[1].layer);  // default layer: hierarchy order
+    fx->sortingLayerName = "Particle";
+    items = Draws();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_GT(items[1].layer, items[0].layer);  // fx comes after the canvas in the hierarchy
+    fx->setEnabled(false);
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+struct DebugPanel : Behaviour {
+    int presses = 0;
+    void OnGUI() override {
+        ui::gui::Label({10, 10, 200, 30}, "fps", 20);
+        if (ui::gui::Button({10, 50, 100, 40}, "Skip", 20)) ++presses;
+    }
+};
+
+TEST_F(UiTest, ImmediateGuiButtonsSeeTapsAndDrawAfterTheScene) {
+    auto* panel = World::Get().CreateObject("panel")->AddComponent<DebugPanel>();
+    Element("scene", {0, 0}, {10, 10});
+    Frame();
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 4u);  // the scene's image, then label, button back and caption
+    EXPECT_FALSE(items[0].screenSpace);
+    EXPECT_TRUE(items[1].screenSpace && items[2].screenSpace && items[3].screenSpace);
+    EXPECT_EQ(items[3].text, "Skip");
+
+    Tap({50, 70});
+    EXPECT_EQ(panel->presses, 1);
+    input::PointerDown({50, 70});  // released outside
+    input::PointerMove({300, 300});
+    input::PointerUp();
+    Frame();
+    Tap({50, 10});
+    EXPECT_EQ(panel->presses, 1);
+}
+
+}  // namespace
+}  // namespace uitest

@@ -1,0 +1,328 @@
+#include <SDL.h>
+
+#include "tests/unit/ui/ui_fixture.h"
+
+namespace uitest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Two overlapping elements: "below" first, "above" drawn over it. Each case changes one
+// setting and names the object a press in the overlap should reach.
+struct HitCase {
+    const char* name;
+    void (*setup)(GameObject* below, GameObject* above, GameObject* aboveGroup);
+    const char* expect;  // "" for nothing
+};
+
+const HitCase kHitCases[] = {
+    {"topmost wins", [](GameObject*, GameObject*, GameObject*) {}, "above"},
+    {"no raycast target",
+     [](GameObject*, GameObject* a, GameObject*) {
+         a->GetComponent<ui::Image>()->raycastTarget = false;
+     },
+     "below"},
+    {"image disabled",
+     [](GameObject*, GameObject* a, GameObject*) {
+         a->GetComponent<ui::Image>()->setEnabled(false);
+     },
+     "below"},
+    {"hidden", [](GameObject*, GameObject* a, GameObject*) { a->SetActive(false); }, "below"},
+    {"collapsed to scale 0",
+     [](GameObject*, GameObject* a, GameObject*) {
+         a->transform().setLocalScale({0, 0, 0});
+     },
+     "below"},
+    {"parent group lets it through",
+     [](GameObject*, GameObject*, GameObject* g) {
+         g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
+     },
+     "below"},
+    {"parent group alpha 0 still takes it",
+     [](GameObject*, GameObject*, GameObject* g) { g->AddComponent<ui::CanvasGroup>()->alpha = 0; },
+     "above"},
+    {"both let it through",
+     [](GameObject* b, GameObject*, GameObject* g) {
+         g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
+         b->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
+     },
+     ""},
+    {"higher canvas order draws and hits first",
+     [](GameObject* b, GameObject*, GameObject*) {
+         GameObject* c2 = World::Get().CreateObject("Canvas2");
+         c2->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+         c2->AddComponent<ui::Canvas>()->sortingOrder = 5;
+         b->SetParent(c2, true);
+     },
+     "below"},
+};
+
+class HitTesting : public UiTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HitTesting, PressReachesTheExpectedObject) {
+    GameObject* below = Element("below", {0, 0}, {200, 200});
+    GameObject* group = World::Get().CreateObject("group", canvas);
+    GameObject* above = Element("above", {50, 0}, {200, 200}, group);
+    GetParam().setup(below, above, group);
+    GameObject* hit = ui::HitTest(ui::WorldToScreen({0.2f, 0, 0}));
+    EXPECT_EQ(hit ? hit->name() : "", GetParam().expect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, HitTesting, ::testing::ValuesIn(kHitCases), [](const auto& p) {
+    std::string n = p.param.name;
+    for (auto& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
+    GameObject* bar = Element("bar", {0, 0}, {400, 40});
+    EXPECT_EQ(ui::HitTest(ui::WorldToScreen({1.5f, 0, 0})), bar);
+    EXPECT_EQ(ui::HitTest(ui::WorldToScreen({0, 1.5f, 0})), nullptr);
+    bar->transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_EQ(ui::HitTest(ui::WorldToScreen({1.5f, 0, 0})), nullptr);
+    EXPECT_EQ(ui::HitTest(ui::WorldToScreen({0, 1.5f, 0})), bar);
+}
+
+TEST_F(UiTest, DragGoesToThePressedObjectUntilRelease) {
+    GameObject* knife = Element("point-0", {0, 0}, {100, 100});
+    Element("other", {400, 0}, {100, 100});
+    auto* pb = knife->AddComponent<ui::PointerBindings>();
+    pb->onPointerDown = {Bind("Down")};
+    pb->onBeginDrag = {Bind("Begin")};
+    pb->onDrag = {Bind("Drag")};
+    pb->onEndDrag = {Bind("End")};
+
+    input::PointerDown(At(*knife));
+    Frame();
+    EXPECT_EQ(rec->got, (Strings{"down point-0"}));
+    // Far off the object and over another one: the drag stays with the knife point.
+    for (float x : {300.f, 400.f, 400.f}) {
+        input::PointerMove(ui::WorldToScreen({x / 100, 0, 0}));
+        Frame();
+    }
+    input::PointerUp();
+    Frame();
+    EXPECT_EQ(rec->got, (Strings{"down point-0", "begin point-0", "drag point-0", "drag point-0",
+                                 "drag point-0", "end point-0"}));
+}
+
+TEST_F(UiTest, PressWithoutMoveIsNoDrag) {
+    GameObject* g = Element("g", {0, 0}, {100, 100});
+    auto* pb = g->AddComponent<ui::PointerBindings>();
+    pb->onBeginDrag = {Bind("Begin")};
+    pb->onEndDrag = {Bind("End")};
+    Tap(At(*g));
+    EXPECT_TRUE(rec->got.empty());
+}
+
+TEST_F(UiTest, EventsBubbleToTheNearestAncestorWithAHandler) {
+    GameObject* grand = Element("grand", {0, 0}, {300, 300});
+    grand->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    GameObject* parent = Element("parent", {0, 0}, {200, 200}, grand);
+    parent->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    GameObject* child = Element("child", {0, 0}, {50, 50}, parent);
+    auto* button = Element("button", {120, 120}, {50, 50}, grand)->AddComponent<ui::Button>();
+    button->onClick = {Bind("HitInt", 1)};
+    GameObject* label = Element("label", {0, 0}, {20, 20}, &button->gameObject());
+
+    Tap(At(*child));
+    EXPECT_EQ(rec->got, (Strings{"down parent"}));
+    rec->got.clear();
+    // The label has no handler of its own: the press goes to the grandparent, the click to
+    // the button.
+    Tap(At(*label));
+    EXPECT_EQ(rec->got, (Strings{"down grand", "int 1"}));
+}
+
+TEST_F(UiTest, ButtonBindingsPassTheirArgumentThenListenersRun) {
+    GameObject* target = Element("target", {300, 0}, {10, 10});
+    auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
+    b->onClick = {Bind("HitInt", 7), Bind("HitObj", Arg{Ref<GameObject>(target)}),
+                  Bind("HitObj", Arg{Ref<GameObject>(&b->gameObject())})};
+    int id = b->AddListener([&] { rec->got.push_back("listener"); });
+    Tap(At(b->gameObject()));
+    EXPECT_EQ(rec->got, (Strings{"int 7", "obj target", "obj btn", "listener"}));
+
+    rec->got.clear();
+    b->RemoveListener(id);
+    Tap(At(b->gameObject()));
+    EXPECT_EQ(rec->got, (Strings{"int 7", "obj target", "obj btn"}));
+}
+
+TEST_F(UiTest, ClickNeedsTheReleaseOverThePressedObject) {
+    auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
+    b->onClick = {Bind("Hit")};
+    input::PointerDown(At(b->gameObject()));
+    input::PointerMove(ui::WorldToScreen({4, 0, 0}));
+    input::PointerUp();
+    Frame();
+    EXPECT_TRUE(rec->got.empty());
+}
+
+TEST_F(UiTest, NonInteractableControlsSwallowTheClickWithoutReacting) {
+    GameObject* below = Element("below", {0, 0}, {200, 200});
+    below->AddComponent<ui::PointerBindings>()->onPointerClick = {Bind("Down")};
+    GameObject* panel = World::Get().CreateObject("panel", canvas);
+    auto* b = Element("btn", {0, 0}, {100, 100}, panel)->AddComponent<ui::Button>();
+    b->onClick = {Bind("Hit")};
+    auto* t = Element("tgl", {0, 0}, {50, 50}, panel)->AddComponent<ui::Toggle>();
+
+    b->interactable = false;
+    Tap(At(b->gameObject()) + Vec2{30, 0});
+    EXPECT_TRUE(rec->got.empty());
+
+    b->interactable = true;
+    panel->AddComponent<ui::CanvasGroup>()->interactable = false;
+    Tap(At(b->gameObject()) + Vec2{30, 0});
+    Tap(At(t->gameObject()));
+    EXPECT_TRUE(rec->got.empty());
+    EXPECT_FALSE(t->isOn);
+
+    panel->GetComponent<ui::CanvasGroup>()->interactable = true;
+    Tap(At(b->gameObject()) + Vec2{30, 0});
+    EXPECT_EQ(rec->got, (Strings{"hit"}));
+}
+
+TEST_F(UiTest, ToggleFlipsAndPassesTheNewValue) {
+    auto* t = Element("tgl", {0, 0}, {100, 100})->AddComponent<ui::Toggle>();
+    t->onValueChanged = {Bind("HitBool"), Bind("HitInt", 3)};
+    std::vector<bool> seen;
+    t->AddListener([&](bool on) { seen.push_back(on); });
+    Tap(At(t->gameObject()));
+    Tap(At(t->gameObject()));
+    EXPECT_EQ(rec->got, (Strings{"on", "int 3", "off", "int 3"}));
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    t->SetIsOn(false);  // no change, no call
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(UiTest, ScrollbarFollowsTheDrag) {
+    auto* sb = Element("bar", {0, 0}, {400, 40})->AddComponent<ui::Scrollbar>();
+    std::vector<float> seen;
+    sb->AddListener([&](float v) { seen.push_back(v); });
+    input::PointerDown(ui::WorldToScreen({0, 0, 0}));
+    input::PointerMove(ui::WorldToScreen({1, 0, 0}));
+    input::PointerMove(ui::WorldToScreen({9, 0, 0}));
+    input::PointerUp();
+    Frame();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 0.75f, 1e-4);
+    EXPECT_EQ(seen[1], 1.f);
+}
+
+TEST_F(UiTest, ATapShorterThanAFrameIsOnePressAndOneClick) {
+    GameObject* g = Element("g", {0, 0}, {100, 100});
+    auto* pb = g->AddComponent<ui::PointerBindings>();
+    pb->onPointerDown = {Bind("Down")};
+    pb->onPointerClick = {Bind("Hit")};
+    input::PointerDown(At(*g));
+    input::PointerUp();
+    Frame();
+    EXPECT_EQ(rec->got, (Strings{"down g", "hit"}));
+}
+
+SDL_Event Mouse(Uint32 type, Uint32 which, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+TEST_F(UiTest, OneTouchIsOnePressWhateverSdlMakesUpForIt) {
+    GameObject* g = Element("g", {0, 0}, {100, 100});
+    g->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    const SDL_Event events[] = {
+        Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f),
+        Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 640, 360),  // synthetic: dropped
+        Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f),                    // second finger: ignored
+        Mouse(SDL_MOUSEBUTTONDOWN, 0, 640, 360),                  // the finger owns the pointer
+        Finger(SDL_FINGERUP, 4, 0.5f, 0.5f),
+        Mouse(SDL_MOUSEBUTTONUP, SDL_TOUCH_MOUSEID, 640, 360),
+    };
+    for (auto& e : events) input::HandleSdlEvent(e, 1280, 720);
+    Frame();
+    EXPECT_EQ(rec->got, (Strings{"down g"}));
+
+    // Made-up events on their own are dropped too.
+    rec->got.clear();
+    SDL_Event mouseTouch = Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    mouseTouch.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    EXPECT_FALSE(
+        input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 640, 360), 1280, 720));
+    EXPECT_FALSE(input::HandleSdlEvent(mouseTouch, 1280, 720));
+    Frame();
+    EXPECT_TRUE(rec->got.empty());
+
+    input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 0, 640, 360), 1280, 720);
+    input::HandleSdlEvent(Mouse(SDL_MOUSEBUTTONUP, 0, 640, 360), 1280, 720);
+    Frame();
+    EXPECT_EQ(rec->got, (Strings{"down g"}));
+}
+
+TEST_F(UiTest, TouchPositionsScaleWithTheWindow) {
+    input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f), 1000, 600);
+    Frame();
+    EXPECT_EQ(input::PointerPosition(), (Vec2{250, 300}));
+    EXPECT_TRUE(input::PointerHeld());
+}
+
+TEST_F(UiTest, BackKeyIsDownForOneFrame) {
+    SDL_Event esc{};
+    esc.type = SDL_KEYDOWN;
+    esc.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_Event back = esc;
+    back.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_Event repeat = esc;
+    repeat.key.repeat = 1;
+    SDL_Event other = esc;
+    other.key.keysym.scancode = SDL_SCANCODE_A;
+
+    for (const SDL_Event* e : {&esc, &back}) {
+        EXPECT_TRUE(input::HandleSdlEvent(*e, 1280, 720));
+        Frame();
+        EXPECT_TRUE(input::BackKeyDown());
+        Frame();
+        EXPECT_FALSE(input::BackKeyDown());
+    }
+    EXPECT_FALSE(input::HandleSdlEvent(repeat, 1280, 720));
+    EXPECT_FALSE(input::HandleSdlEvent(other, 1280, 720));
+    input::KeyBack();
+    Frame();
+    EXPECT_TRUE(input::BackKeyDown());
+}
+
+TEST_F(UiTest, PointerPositionIsThatOfTheEventBeingHandled) {
+    GameObject* g = Element("g", {0, 0}, {100, 100});
+    std::vector<Vec2> seen;
+    struct Spy : Behaviour {
+        std::vector<Vec2>* seen = nullptr;
+        void Drag() { seen->push_back(input::PointerPosition()); }
+    };
+    Register<Spy>("UiSpy", [](auto& t) { t.Method("Drag", &Spy::Drag); });
+    auto* spy = g->AddComponent<Spy>();
+    spy->seen = &seen;
+    g->AddComponent<ui::PointerBindings>()->onDrag = {
+        Binding{Ref<GameObject>(g), "UiSpy", "Drag", {}}};
+    input::PointerDown(At(*g));
+    input::PointerMove({600, 300});
+    input::PointerMove({610, 310});
+    input::PointerUp();
+    Frame();
+    EXPECT_EQ(seen, (std::vector<Vec2>{{600, 300}, {610, 310}}));
+}
+
+}  // namespace
+}  // namespace uitest

@@ -194,9 +194,12 @@ int Run(const Options& options, const Game& game) {
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();
     if (auto err = scenes::LoadBuildList(); !err.empty()) {
+        // A named start scene can run without the list (fixtures); the game cannot.
         std::cerr << "stitchwell: " << err << "\n";
-        SDL_Quit();
-        return 1;
+        if (o.scene.empty()) {
+            SDL_Quit();
+            return 1;
+        }
     }
     if (o.checkScenes) {
         int rc = CheckScenes();

@@ -5,6 +5,8 @@
 #include "platform/app/app.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/reflect/registry.h"
 #include "platform/core/world.h"
 #include "platform/mobileads/config.h"
 #include "platform/mobileads/mobileads.h"
@@ -52,9 +54,14 @@ bool AdTakesPointer(Vec2 reference, bool isPress) {
     if (isPress && mobileads::kCloseButtonRect.Contains(reference.x, reference.y)) mobileads::PressClose();
     return true;
 }
+// A scene author's aid: writes the text it is given to the log (for checks and fixtures).
+struct LogLine : Behaviour {
+    void Write(std::string text) { Log(text); }
+};
 }  // namespace
 
 void RegisterTypes() {
+    Register<LogLine>("LogLine", [](auto& t) { t.Method("Write", &LogLine::Write); });
     RegisterAudioTypes();
     ui::RegisterUiTypes();
 }

@@ -1,9 +1,13 @@
 // stitchwell: the game's executable.
+#include "framework/ads/glue/register_ads.h"
 #include "framework/register.h"
 #include "platform/app/app.h"
 
 int main(int argc, char** argv) {
     sw::app::Game game;
-    game.registerTypes = [] { Tarnvale::RegisterFrameworkTypes(); };
+    game.registerTypes = [] {
+        Tarnvale::RegisterFrameworkTypes();
+        RegisterAdTypes();
+    };
     return sw::app::Main(argc, argv, game);
 }

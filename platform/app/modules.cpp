@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/app/app.h"
+#include "platform/app/state.h"
+#include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -64,6 +66,7 @@ void RegisterTypes() {
     Register<LogLine>("LogLine", [](auto& t) { t.Method("Write", &LogLine::Write); });
     RegisterAudioTypes();
     ui::RegisterUiTypes();
+    anim::RegisterAnimTypes();
 }
 
 void Install(const Setup& s) {
@@ -75,6 +78,14 @@ void Install(const Setup& s) {
     World::Get().AddSystem(Phase::Input, [] { mobileads::Tick(time::UnscaledDeltaTime()); });
     ui::InstallUi();
     ui::AttachRenderer(s.renderer);
+    anim::InstallAnimation();
+    // Where banners are shown, for scenarios: "Top", "Bottom", "Top,Bottom" or "".
+    state::Register("ads.banners", [] {
+        std::string out;
+        for (auto& b : mobileads::Shown().banners)
+            out += (out.empty() ? "" : ",") + std::string(b == mobileads::AdPosition::Bottom ? "Bottom" : "Top");
+        return out;
+    }, nullptr);
 
     auto& in = ScenarioInput();
     in.adClose = [] { return mobileads::PressClose(); };

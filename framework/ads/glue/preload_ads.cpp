@@ -1,0 +1,22 @@
+#include "framework/ads/glue/preload_ads.h"
+
+#include "framework/ads/ad_interfaces.h"
+#include "framework/common/tarnvale_manager.h"
+#include "platform/reflect/registry.h"
+
+// Reading the facade builds the hub's services on first use.
+void PreloadInterstitialAd::Start() {
+    if (auto ads = Tarnvale::TarnvaleManager::Advertisement()) ads->PreloadInterstitialAd();
+}
+
+void PreloadRewardedVideoAd::Start() {
+    if (auto ads = Tarnvale::TarnvaleManager::Advertisement()) ads->PreloadRewardedVideoAd();
+}
+
+void PreloadInterstitialAd::RegisterType() {
+    sw::Register<PreloadInterstitialAd>("PreloadInterstitialAd");
+}
+
+void PreloadRewardedVideoAd::RegisterType() {
+    sw::Register<PreloadRewardedVideoAd>("PreloadRewardedVideoAd");
+}

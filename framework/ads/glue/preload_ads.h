@@ -1,0 +1,19 @@
+// Preload an ad through the framework's advertisement facade when their scene starts.
+#pragma once
+#include "platform/core/behaviour.h"
+
+class PreloadInterstitialAd : public sw::Behaviour {
+  public:
+    static void RegisterType();
+
+  protected:
+    void Start() override;
+};
+
+class PreloadRewardedVideoAd : public sw::Behaviour {
+  public:
+    static void RegisterType();
+
+  protected:
+    void Start() override;
+};

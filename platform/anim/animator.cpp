@@ -1,0 +1,179 @@
+#include "platform/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/world_state.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/time/clock.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+
+namespace sw::anim {
+
+namespace {
+
+// The enabled controllers of the current world, in the order they were enabled.
+struct Animators {
+    std::vector<Ref<Animator>> list;
+    void Tick() {
+        float dt = time::DeltaTime();
+        auto now = list;  // a clip may switch controllers on or off
+        for (auto& r : now)
+            if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+        std::erase_if(list, [](const Ref<Animator>& r) { return !r; });
+    }
+};
+
+Animators& Registry() { return detail::WorldState<Animators>(); }
+
+bool NeedsImage(ClipProperty p) {
+    return p == ClipProperty::ColorR || p == ClipProperty::ColorG || p == ClipProperty::ColorB ||
+           p == ClipProperty::ColorA;
+}
+
+void SetAxis(Vec3& v, int axis, float value) { (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value; }
+
+void ApplyValue(GameObject& go, ClipProperty p, float v) {
+    Transform& t = go.transform();
+    switch (p) {
+        case ClipProperty::PositionX:
+        case ClipProperty::PositionY:
+        case ClipProperty::PositionZ: {
+            Vec3 pos = t.localPosition();
+            SetAxis(pos, static_cast<int>(p) - static_cast<int>(ClipProperty::PositionX), v);
+            t.setLocalPosition(pos);
+            break;
+        }
+        case ClipProperty::ScaleX:
+        case ClipProperty::ScaleY:
+        case ClipProperty::ScaleZ: {
+            Vec3 s = t.localScale();
+            SetAxis(s, static_cast<int>(p) - static_cast<int>(ClipProperty::ScaleX), v);
+            t.setLocalScale(s);
+            break;
+        }
+        case ClipProperty::RotationZ: {
+            Vec3 e = t.localEulerAngles();
+            t.setLocalEulerAngles({e.x, e.y, v});
+            break;
+        }
+        case ClipProperty::Alpha: {
+            auto* g = go.GetComponent<ui::CanvasGroup>();
+            if (!g) g = go.AddComponent<ui::CanvasGroup>();
+            g->alpha = v;
+            break;
+        }
+        case ClipProperty::Active:
+            if (go.activeSelf() != (v >= 0.5f)) go.SetActive(v >= 0.5f);
+            break;
+        case ClipProperty::ColorR:
+        case ClipProperty::ColorG:
+        case ClipProperty::ColorB:
+        case ClipProperty::ColorA: {
+            auto* img = go.GetComponent<ui::Image>();
+            if (!img) break;  // removed since Play
+            float* ch[] = {&img->color.r, &img->color.g, &img->color.b, &img->color.a};
+            *ch[static_cast<int>(p) - static_cast<int>(ClipProperty::ColorR)] = v;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void detail::InstallAnimators() { Registry(); }
+
+void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
+    auto st = std::find_if(states.begin(), states.end(), [&](const AnimState& s) { return s.name == stateName; });
+    if (st == states.end()) {
+        LogError("Animator", "Play", "no state named '" + stateName + "' on '" + gameObject().path() + "'");
+        return;
+    }
+    if (layer < 0) layer = 0;
+    if (static_cast<std::size_t>(layer) >= layers_.size()) layers_.resize(static_cast<std::size_t>(layer) + 1);
+    Layer& l = layers_[static_cast<std::size_t>(layer)];
+    l = Layer{};
+    l.state = stateName;
+    std::string path = st->clip.path;
+    if (path.empty())
+        if (auto found = assets::Find(AssetKind::AnimClip, st->clip.name)) path = *found;
+    l.clip = path.empty() ? nullptr : LoadClip(st->clip.name, path);
+    if (!path.empty() && !l.clip) return;  // LoadClip has said why
+    if (!l.clip) {
+        LogError("Animator", "Play", "state '" + stateName + "': no clip file '" + st->clip.name + "'");
+        return;
+    }
+    for (const Curve& c : l.clip->curves) {
+        GameObject* target = c.path.empty() ? &gameObject() : gameObject().Find(c.path);
+        std::string missing = !target                                       ? "no child '" + c.path + "'"
+                              : NeedsImage(c.property) && !target->GetComponent<ui::Image>() ? "no image on '" + target->path() + "'"
+                                                                            : "";
+        if (!missing.empty()) {
+            LogError("Animator", "Play", "clip '" + l.clip->name + "' on '" + gameObject().path() + "': " + missing);
+            continue;
+        }
+        l.bindings.push_back({Ref<GameObject>(target), &c});
+    }
+    l.time = std::clamp(normalizedTime, 0.f, 1.f) * l.clip->length;
+    l.fresh = true;
+}
+
+const std::string& Animator::CurrentState(int layer) const {
+    static const std::string none;
+    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() ? layers_[static_cast<std::size_t>(layer)].state : none;
+}
+
+bool Animator::IsInState(const std::string& stateName, int layer) const {
+    return !stateName.empty() && CurrentState(layer) == stateName;
+}
+
+float Animator::StateTime(int layer) const {
+    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() ? layers_[static_cast<std::size_t>(layer)].time : 0;
+}
+
+void Animator::Start() {
+    if (!defaultState.empty()) Play(defaultState);
+}
+
+void Animator::OnEnable() {
+    auto& list = Registry().list;
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+}
+
+void Animator::OnDisable() {
+    std::erase_if(Registry().list, [this](const Ref<Animator>& r) { return r.get() == this || !r; });
+}
+
+void Animator::Advance(float dt) {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Layer& l = layers_[i];
+        if (!l.clip) continue;
+        if (l.fresh) {
+            l.fresh = false;
+        } else {
+            l.time += dt;
+            if (l.clip->loop && l.clip->length > 0) l.time = std::fmod(l.time, l.clip->length);
+            else l.time = std::min(l.time, l.clip->length);
+        }
+        // Copies: an active-flag key runs enable hooks, which may Play again on this controller.
+        auto clip = l.clip;
+        auto bindings = l.bindings;
+        float t = l.time;
+        for (const Binding& b : bindings)
+            if (GameObject* go = b.target.get()) ApplyValue(*go, b.curve->property, b.curve->Sample(t));
+    }
+}
+
+}  // namespace sw::anim
+
+namespace sw {
+std::string FieldCodec<anim::AnimState>::Read(const nlohmann::json& j, anim::AnimState& v, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("name") || !j.contains("clip"))
+        return codec_detail::Mismatch(Name(), j);
+    if (auto e = FieldCodec<std::string>::Read(j["name"], v.name, ctx); !e.empty()) return "name: " + e;
+    if (auto e = FieldCodec<AnimClipRef>::Read(j["clip"], v.clip, ctx); !e.empty()) return "clip: " + e;
+    return {};
+}
+}  // namespace sw

@@ -1,6 +1,7 @@
 // stitchwell: the game's executable.
 #include "framework/ads/glue/register_ads.h"
 #include "framework/register.h"
+#include "game/register.h"
 #include "platform/app/app.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     game.registerTypes = [] {
         Tarnvale::RegisterFrameworkTypes();
         RegisterAdTypes();
+        RegisterGameTypes();
     };
     return sw::app::Main(argc, argv, game);
 }

@@ -1,0 +1,173 @@
+#include "framework/loading/loading_screen.h"
+
+#include <utility>
+
+#include "framework/ads/mediation/drovan_mediation_handler.h"
+#include "framework/common/tarnvale_manager.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/time/clock.h"
+
+namespace Tarnvale::LoadingScreen::Impl {
+
+namespace {
+// The handler keeps what it is given for the whole run; the scene object may go first (a test
+// world reset), so the handler holds this forwarder instead of the behaviour itself.
+class Forwarder : public Api::ILoadingScreen {
+  public:
+    explicit Forwarder(LoadingScreen* screen) : _screen(screen) {}
+    float Progress() const override { return _screen ? _screen->Progress() : 0; }
+    void Init(std::shared_ptr<Api::ISceneLoader> sceneLoader, Api::AdHandlerPtr adHandler,
+              Api::AnalyticsHandlerPtr analyticsHandler) override {
+        if (_screen)
+            _screen->Init(std::move(sceneLoader), std::move(adHandler),
+                          std::move(analyticsHandler));
+    }
+    void LoadSceneWithoutLoadingScreen(const std::string& name) override {
+        if (_screen) _screen->LoadSceneWithoutLoadingScreen(name);
+    }
+    void LoadSceneAndShowLoadingScreen(const std::string& name, bool showAd) override {
+        if (_screen) _screen->LoadSceneAndShowLoadingScreen(name, showAd);
+    }
+    void ShowFakeLoadingScreen(float duration, bool showAd) override {
+        if (_screen) _screen->ShowFakeLoadingScreen(duration, showAd);
+    }
+    void ShowLoadingScreen() override {
+        if (_screen) _screen->ShowLoadingScreen();
+    }
+    void HideLoadingScreen() override {
+        if (_screen) _screen->HideLoadingScreen();
+    }
+
+  private:
+    sw::Ref<LoadingScreen> _screen;
+};
+}  // namespace
+
+void LoadingScreen::Awake() {
+    if (_instance && _instance.get() != this) {
+        _isDuplicate = true;
+        sw::Destroy(&gameObject());
+        return;
+    }
+    _instance.Reset(this);
+    sw::DontDestroyOnLoad(&gameObject());
+}
+
+void LoadingScreen::Start() {
+    if (_isDuplicate) return;
+    TarnvaleManager::LoadingScreenHandler()->SetLoadingScreenInstance(
+        std::make_shared<Forwarder>(this));
+}
+
+void LoadingScreen::Init(std::shared_ptr<Api::ISceneLoader> sceneLoader,
+                         Api::AdHandlerPtr adHandler, Api::AnalyticsHandlerPtr analyticsHandler) {
+    _sceneLoader = std::move(sceneLoader);
+    _adHandler = std::move(adHandler);
+    _analyticsHandler = std::move(analyticsHandler);
+}
+
+void LoadingScreen::LoadSceneWithoutLoadingScreen(const std::string& name) {
+    StartRoutine(LoadScene(name));
+}
+
+void LoadingScreen::LoadSceneAndShowLoadingScreen(const std::string& name, bool showAd) {
+    if (!_isLoading) StartRoutine(Loading(name, showAd));
+}
+
+void LoadingScreen::ShowFakeLoadingScreen(float duration, bool showAd) {
+    if (!_isLoading) StartRoutine(FakeLoading(duration, showAd));
+}
+
+void LoadingScreen::ShowLoadingScreen() {
+    SetActive(_canvas, true);
+    SetActive(_background, true);
+}
+
+void LoadingScreen::HideLoadingScreen() {
+    SetActive(_canvas, false);
+}
+
+void LoadingScreen::SetActive(const sw::Ref<sw::GameObject>& obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+void LoadingScreen::Cover() {
+    _isLoading = true;
+    ShowLoadingScreen();
+    SetActive(_blackOverlay, true);
+    _currentProgress = 0;
+}
+
+sw::Routine LoadingScreen::Reveal(bool showAd) {
+    SetActive(_background, false);
+    if (showAd) co_await StartRoutine(ShowAd());
+    co_await StartRoutine(Wait(_waitTime));
+    SetActive(_blackOverlay, false);
+    HideLoadingScreen();
+    _isLoading = false;
+}
+
+sw::Routine LoadingScreen::Loading(std::string name, bool showAd) {
+    Cover();
+    co_await StartRoutine(Wait(1));
+    co_await StartRoutine(LoadScene(name));
+    co_await StartRoutine(Reveal(showAd));
+}
+
+sw::Routine LoadingScreen::FakeLoading(float duration, bool showAd) {
+    Cover();
+    co_await StartRoutine(FakeWait(duration));
+    co_await StartRoutine(Reveal(showAd));
+}
+
+sw::Routine LoadingScreen::LoadScene(std::string name) {
+    if (_analyticsHandler) _analyticsHandler->LogScreen(name);
+    // Before registration there is no loader to ask; the load is simply not made.
+    if (_sceneLoader) {
+        auto op = _sceneLoader->LoadSceneAsync(name, Api::LoadMode::Single);
+        while (op && !op->isDone) {
+            _currentProgress = op->progress;
+            co_await sw::NextFrame{};
+        }
+    }
+    _currentProgress = 100;
+}
+
+sw::Routine LoadingScreen::FakeWait(float duration) {
+    if (duration < 1) duration = 1;
+    float counter = 0;
+    bool done = false;
+    while (!done) {
+        counter += sw::time::DeltaTime();
+        _currentProgress = counter / duration * 100;
+        done = counter > duration;
+        co_await sw::NextFrame{};
+    }
+    _currentProgress = 100;
+}
+
+sw::Routine LoadingScreen::ShowAd() {
+    // Without a mediation handler there is no ad to show, but the sequence must still end, or
+    // the overlay would stay up and every later covered load would be ignored.
+    if (auto* mediation = Drovan_MediationHandler::Instance.get()) mediation->ShowInterstitial();
+    co_await StartRoutine(Wait(_adTimeOut));
+}
+
+sw::Routine LoadingScreen::Wait(float waitTime) {
+    float counter = 0;
+    while (counter < waitTime) {
+        counter += sw::time::DeltaTime();
+        co_await sw::NextFrame{};
+    }
+}
+
+void LoadingScreen::RegisterType() {
+    sw::Register<LoadingScreen>("LoadingScreen", [](auto& t) {
+        t.Field("_canvas", &LoadingScreen::_canvas);
+        t.Field("_blackOverlay", &LoadingScreen::_blackOverlay);
+        t.Field("_background", &LoadingScreen::_background);
+    });
+}
+
+}  // namespace Tarnvale::LoadingScreen::Impl

@@ -1,0 +1,73 @@
+#include "game/flow/navigation.h"
+
+#include "game/core/extension_methods.h"
+#include "game/core/settings_manager.h"
+#include "platform/app/app.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+
+void SwitchSceneCS::Start() {
+    settingMngr = gameObject().GetComponent<SettingsManager>();
+}
+
+// The click is heard before the scene goes.
+void SwitchSceneCS::LoadLevel(const std::string& str) {
+    settingMngr->BtnClickSnd();
+    levelName = str;
+    Invoke("LoadScene", 0.3f);
+}
+
+void SwitchSceneCS::LoadScene() {
+    sw::scenes::Load(levelName);
+}
+
+void SwitchSceneCS::LoadCurrentScene() {
+    settingMngr->BtnClickSnd();
+    sw::scenes::Load(sw::scenes::ActiveName());
+}
+
+void SwitchSceneCS::RegisterType() {
+    sw::Register<SwitchSceneCS>("SwitchSceneCS", [](auto& t) {
+        t.Method("LoadLevel", &SwitchSceneCS::LoadLevel);
+        t.Method("LoadCurrentScene", &SwitchSceneCS::LoadCurrentScene);
+        t.Method("LoadScene", &SwitchSceneCS::LoadScene);
+    });
+}
+
+// Entering the start-up scene again brings a second panel; the first one stays.
+void ExitPanel::Awake() {
+    sw::DontDestroyOnLoad(&gameObject());
+    if (sw::FindAllWithTag("GameController").size() >= 2) sw::Destroy(&gameObject());
+}
+
+void ExitPanel::Update() {
+    if (sw::input::BackKeyDown() && !isPanelIn) PanelIn();
+}
+
+void ExitPanel::PanelIn() {
+    isPanelIn = true;
+    BlockPanel->SetActive(true);
+    ExtensionMethods::Play(Panel.get(), "movein", true);
+}
+
+void ExitPanel::ClosePanel() {
+    isPanelIn = false;
+    BlockPanel->SetActive(false);
+    ExtensionMethods::Play(Panel.get(), "moveout", true);
+}
+
+void ExitPanel::ExitApplication() {
+    sw::app::Quit();
+}
+
+void ExitPanel::RegisterType() {
+    sw::Register<ExitPanel>("ExitPanel", [](auto& t) {
+        t.Field("Panel", &ExitPanel::Panel);
+        t.Field("BlockPanel", &ExitPanel::BlockPanel);
+        t.Method("PanelIn", &ExitPanel::PanelIn);
+        t.Method("ClosePanel", &ExitPanel::ClosePanel);
+        t.Method("ExitApplication", &ExitPanel::ExitApplication);
+    });
+}

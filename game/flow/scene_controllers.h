@@ -1,0 +1,159 @@
+// The controllers of the scene chain Home → Menu → introduction → operation room → success or
+// death. Each sets its scene up from the shared state when it starts and moves on when one of
+// its buttons is pressed; scene changes are framed by the theatre door.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "framework/loading/scene_switch.h"
+#include "game/core/extension_methods.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/ui/graphics.h"
+
+class SettingsManager;
+class HeartMonitor;
+
+using SwitchSceneRef = sw::Ref<Tarnvale::HouseAds::Api::SwitchScene>;
+
+class HomeManager : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void AnimateIntro();
+
+    ObjectRef Title;
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    sw::Ref<SettingsManager> settingMngr;
+    float posY = 0;
+};
+
+class MenuManager : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void LoadLevel(int n);
+    void loadLevel();
+
+    std::vector<std::string> levelNames;
+    ObjectRefs Btns;
+    ObjectRefs blockImg;
+    ObjectRef Door;
+    std::vector<int> LevelMinutes{4, 4, 7, 11, 14};
+
+  protected:
+    void Start() override;
+
+  private:
+    sw::Routine ShowButtons();
+    void ApplyLocks();
+
+    sw::Ref<SettingsManager> settingsMngr;
+};
+
+class InfoLevel : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void typeAgain();
+    void GotoOperationRoom();
+    void startTyping();
+    void typeSound();
+    void hideContinue();
+    void loadLevel();
+
+    // The first `words` words of `text`: everything before the words-th space. Returns false
+    // when the text ended first, and then `out` is the whole text.
+    static bool FirstWords(const std::string& text, int words, std::string& out);
+
+    std::vector<std::string> charInfo;
+    float wordsPerSecond = 2;
+    sw::Ref<sw::ui::Text> InfoTxt;
+    ObjectRefs continueBtn;
+    ObjectRef panel;
+    ObjectRef chars;
+    std::vector<sw::Sprite> charSpr;
+    ObjectRefs Eyes;
+    ObjectRef Door;
+    SwitchSceneRef sceneSwitch;
+    std::string textShownOnScreen;
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    sw::Ref<SettingsManager> settingsMngr;
+    std::string fullText;
+    float timeElapsed = 0;
+    bool istyping = false;
+    int InfoStep = 0;
+};
+
+class OperationTheatre : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void setprocessId(int n);
+    void GotoSuccess();
+    void loadLevel();
+
+    ObjectRef chars;
+    std::vector<sw::Sprite> charSpr;
+    ObjectRefs cuts;
+    ObjectRefs btns;
+    ObjectRefs ticks;
+    ObjectRefs highlight;
+    ObjectRef continueBtn;
+    ObjectRef Door;
+    sw::Ref<HeartMonitor> heart;
+    SwitchSceneRef sceneSwitch;
+
+  protected:
+    void Start() override;
+
+  private:
+    sw::Ref<SettingsManager> settingsMngr;
+    std::array<int, 6> startIndx{0, 2, 4, 8, 12, 13};
+    int lvlNo = 0;
+};
+
+class SuccessLevel : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void GotoMenu();
+    void loadLevel();
+
+    ObjectRef chars;
+    std::vector<sw::Sprite> charSpr;
+    ObjectRefs Eyes;
+    ObjectRef Door;
+    SwitchSceneRef sceneSwitch;
+
+  protected:
+    void Start() override;
+
+  private:
+    sw::Ref<SettingsManager> settingsMngr;
+};
+
+class deadScene : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void GotoSuccess();
+    void loadLevel();
+
+    ObjectRef chars;
+    std::vector<sw::Sprite> charSpr;
+    ObjectRef Door;
+    SwitchSceneRef sceneSwitch;
+
+  protected:
+    void Start() override;
+
+  private:
+    sw::Ref<SettingsManager> settingsMngr;
+    int lvlNo = 0;
+};

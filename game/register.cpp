@@ -1,0 +1,36 @@
+#include "game/register.h"
+
+#include "game/core/audio_manager.h"
+#include "game/core/common_manager.h"
+#include "game/core/scene_behaviours.h"
+#include "game/core/settings_manager.h"
+#include "game/surgery/heart_monitor.h"
+#include "game/surgery/level1.h"
+#include "game/surgery/level2.h"
+// Scene flow (controllers and loading screen).
+#include "game/flow/register_flow.h"
+
+void RegisterGameTypes() {
+    // Game core.
+    CommonManager::RegisterType();
+    EyeBlinkControl::RegisterType();
+    FlowerParticle::RegisterType();
+    SortingLayerOrder::RegisterType();
+    ObjManager::RegisterType();
+    AudioManager::RegisterType();
+    SettingsManager::RegisterType();
+    SettingBtn::RegisterType();
+    // Patient monitor and feedback.
+    HeartMonitor::RegisterType();
+    GoodBad::RegisterType();
+    HelpControl::RegisterType();
+    // Surgery levels.
+    Level1::RegisterType();
+    Level2::RegisterType();
+
+    // ---- Scene flow: registered by its own module ----
+    RegisterFlowTypes();
+    // ---- end of scene flow ----
+
+    RegisterGameState();
+}

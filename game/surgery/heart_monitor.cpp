@@ -1,0 +1,151 @@
+#include "game/surgery/heart_monitor.h"
+
+#include <string>
+
+#include "game/core/common_manager.h"
+#include "game/core/settings_manager.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/tween.h"
+#include "platform/core/guard.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/ui/graphics.h"
+
+// HeartMonitor -----------------------------------------------------------------------------
+
+void HeartMonitor::Start() {
+    if (auto* panel = sw::World::Get().Find("SettingPanel"))
+        settingsMngr = panel->GetComponent<SettingsManager>();
+    min = CommonManager::min;
+    sec = CommonManager::sec;
+    bpRate = CommonManager::bpRate;
+    ShowTime();
+    ShowBp();
+    isFreezed = CommonManager::isFreezed;
+    if (!isFreezed) {
+        InvokeRepeating("updateBp", 1, 1);
+        InvokeRepeating("updateTime", 1, 1);
+    }
+}
+
+void HeartMonitor::ShowTime() {
+    TimeTxt->text = std::to_string(min) + (sec > 9 ? ":" : ":0") + std::to_string(sec);
+}
+
+void HeartMonitor::ShowBp() { BpTxt->text = std::to_string(bpRate); }
+
+void HeartMonitor::updateBp() {
+    if (bpRate >= 1) {
+        --bpRate;
+        ShowBp();
+    } else {
+        PatientDies();
+    }
+    // The alarm follows the value even in the tick that loses the patient.
+    int level;
+    if (bpRate < 20) level = 2;
+    else if (bpRate < 60) level = 1;
+    else if (bpRate <= 180) level = 0;
+    else return;
+    settingsMngr->PlayAtOnce1(level == 2 ? 2 : 1);
+    ExtensionMethods::SetSprite(BpPanel.get(), sw::At(BpPanelSpr, level), 100, true);
+}
+
+void HeartMonitor::updateTime() {
+    if (sec >= 1) {
+        --sec;
+    } else if (min >= 1) {
+        --min;
+        sec = 59;
+    } else {
+        PatientDies();
+    }
+    ShowTime();
+}
+
+void HeartMonitor::PatientDies() {
+    CancelInvoke("updateBp");
+    CancelInvoke("updateTime");
+    sw::scenes::Load("Dead");
+    if (!PatientDead.empty()) sw::InvokeBindings(PatientDead);
+    settingsMngr->PlayParticleSnd(1);
+    isFreezed = true;
+    CommonManager::isFreezed = true;
+}
+
+void HeartMonitor::RegisterType() {
+    sw::Register<HeartMonitor>("HeartMonitor", [](auto& t) {
+        t.Field("TimeTxt", &HeartMonitor::TimeTxt);
+        t.Field("BpTxt", &HeartMonitor::BpTxt);
+        t.Field("Heart", &HeartMonitor::Heart);
+        t.Field("BpPanel", &HeartMonitor::BpPanel);
+        t.Field("BpPanelSpr", &HeartMonitor::BpPanelSpr);
+        t.Field("min", &HeartMonitor::min);
+        t.Field("sec", &HeartMonitor::sec);
+        t.Field("bpRate", &HeartMonitor::bpRate);
+        t.Field("PatientDead", &HeartMonitor::PatientDead);
+        t.Field("isFreezed", &HeartMonitor::isFreezed);
+        t.Method("updateBp", &HeartMonitor::updateBp);
+        t.Method("updateTime", &HeartMonitor::updateTime);
+    });
+}
+
+// GoodBad ----------------------------------------------------------------------------------
+
+void GoodBad::Start() { panel = heart->BpPanel; }
+
+void GoodBad::Fly(sw::GameObject* mark, const char* hide) {
+    auto& m = Need(mark);
+    m.SetActive(true);
+    ExtensionMethods::getMousePosition(&m);
+    ExtensionMethods::moveTo(&m, ObjectRef(&m), panel, 1);
+    Invoke(hide, 1);
+}
+
+void GoodBad::addGood() { Fly(good.get(), "hideGood"); }
+
+void GoodBad::addBad() { Fly(bad.get(), "hideBad"); }
+
+void GoodBad::hideGood() {
+    sw::tween::KillAll(good.deref());
+    good->SetActive(false);
+    heart->bpRate += 5;
+}
+
+void GoodBad::hideBad() {
+    sw::tween::KillAll(bad.deref());
+    bad->SetActive(false);
+    heart->bpRate -= 10;
+}
+
+void GoodBad::RegisterType() {
+    sw::Register<GoodBad>("GoodBad", [](auto& t) {
+        t.Field("heart", &GoodBad::heart);
+        t.Field("good", &GoodBad::good);
+        t.Field("bad", &GoodBad::bad);
+        t.Field("panel", &GoodBad::panel);
+        t.Method("addGood", &GoodBad::addGood);
+        t.Method("addBad", &GoodBad::addBad);
+        t.Method("hideGood", &GoodBad::hideGood);
+        t.Method("hideBad", &GoodBad::hideBad);
+    });
+}
+
+// HelpControl ------------------------------------------------------------------------------
+
+void HelpControl::Start() {
+    if (auto* p = sw::At(panels, CommonManager::processNo).get()) p->SetActive(true);
+}
+
+void HelpControl::changePanel(int n) {
+    for (auto& p : panels) p->SetActive(false);
+    sw::At(panels, n)->SetActive(true);
+}
+
+void HelpControl::RegisterType() {
+    sw::Register<HelpControl>("HelpControl", [](auto& t) {
+        t.Field("panels", &HelpControl::panels);
+        t.Method("changePanel", &HelpControl::changePanel);
+    });
+}

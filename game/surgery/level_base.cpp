@@ -1,0 +1,414 @@
+#include "game/surgery/level_base.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "game/core/common_manager.h"
+#include "game/core/settings_manager.h"
+#include "game/surgery/heart_monitor.h"
+#include "platform/anim/particles.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/ui/graphics.h"
+
+using EM = ExtensionMethods;
+
+const FillTable kTenStepFill{0, 0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.65f, 0.78f, 0.9f, 1};
+const FillTable kThirteenStepA{0,    0.06f, 0.12f, 0.26f, 0.35f, 0.45f, 0.55f,
+                               0.6f, 0.72f, 0.78f, 0.86f, 0.93f, 1};
+const FillTable kThirteenStepB{0,    0.05f, 0.14f, 0.2f,  0.3f,  0.4f,  0.48f,
+                               0.55f, 0.68f, 0.75f, 0.84f, 0.93f, 1};
+
+namespace {
+
+constexpr float kPopupDelay = 1.f;
+constexpr float kDoorCloseSeconds = 0.833f;
+constexpr float kCutDistance = 1.f;
+constexpr int kStitchCue = 3;
+constexpr int kKnifeCue = 4;
+constexpr int kWeldEffect = 0;
+constexpr int kWipeEffect = 2;
+constexpr int kWrongAttemptsBeforeMark = 3;
+
+// The piece-th part of name between hyphens, or false when there are fewer parts.
+bool Piece(const std::string& name, int piece, std::string_view& out) {
+    std::string_view rest = name;
+    for (int i = 0;; ++i) {
+        const auto dash = rest.find('-');
+        if (i == piece) {
+            out = rest.substr(0, dash);
+            return true;
+        }
+        if (dash == std::string_view::npos) return false;
+        rest.remove_prefix(dash + 1);
+    }
+}
+
+}  // namespace
+
+bool HasDragIdPiece(const std::string& name, int piece) {
+    std::string_view p;
+    return Piece(name, piece, p);
+}
+
+int DragIdPiece(const std::string& name, int piece) {
+    std::string_view p;
+    int value = 0;
+    if (!Piece(name, piece, p) || p.empty())
+        throw std::invalid_argument("drag object '" + name + "' has no id " + std::to_string(piece));
+    const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
+    if (ec != std::errc{} || end != p.data() + p.size())
+        throw std::invalid_argument("drag object '" + name + "' has no integer id " +
+                                    std::to_string(piece));
+    return value;
+}
+
+// Start and the shared helpers --------------------------------------------------------------
+
+void LevelBase::Start() {
+    settingsMngr = &NeedComponent<SettingsManager>(sw::Find("SettingPanel"));
+    processNo = CommonManager::processNo;
+    EM::Play(Door.get(), "DoorOpen", true);
+    EM::VisibleObj(sw::At(processPanel, processNo).get(), true);
+    onLevelStart();
+}
+
+void LevelBase::parseDragIds(sw::GameObject* obj) {
+    const std::string& name = Need(obj).name();
+    curDragID = DragIdPiece(name, 1);
+    if (HasDragIdPiece(name, 2)) knifeID = DragIdPiece(name, 2);
+}
+
+ObjectRefs LevelBase::Slice(const ObjectRefs& from, int first, int last) {
+    ObjectRefs out;
+    for (int i = first; i <= last; ++i) out.push_back(sw::At(from, i));
+    return out;
+}
+
+void LevelBase::hideToolHighlight() {
+    if (curTool >= 0) EM::VisibleObj(sw::At(toolHighLight, curTool).get(), false);
+}
+
+void LevelBase::countWrongAttempt() {
+    if (badCount < kWrongAttemptsBeforeMark) {
+        ++badCount;
+        return;
+    }
+    goodbad->addBad();
+    badCount = 0;
+}
+
+void LevelBase::knifeCut() {
+    Invoke("openProcess1Popup", kPopupDelay);
+    EM::EnableDrag(knife0Points, false);
+    EM::EnableDrag(knifeBtn.get(), false);
+    hideToolHighlight();
+    curTool = -1;
+    settingsMngr->PlayAtOnce(kKnifeCue);
+}
+
+void LevelBase::finishProcess() {
+    sw::Log("Finished");
+    setprocessEnd();
+}
+
+void LevelBase::setprocessEnd() {
+    sw::At(CommonManager::processFinished, firstSlot() + processNo) = 1;
+    CommonManager::min = heart->min;
+    CommonManager::sec = heart->sec;
+    CommonManager::bpRate = heart->bpRate;
+    EM::Play(Door.get(), "DoorClose", true);
+    Invoke("loadLevel", kDoorCloseSeconds);
+}
+
+void LevelBase::loadLevel() { sceneSwitch->LoadLevel("OperationRoom"); }
+
+// Tool selection ----------------------------------------------------------------------------
+
+void LevelBase::EnableTool(int n) {
+    if (!beforeEnableTool(n)) return;
+    EM::VisibleObj(toolHighLight, false);
+    EM::EnableDrag(allTargets(), false);
+    curTool = n;
+    EM::VisibleObj(sw::At(toolHighLight, n).get(), true);
+    EM::EnableDrag(toolTargets(n), true);
+    afterEnableTool(n);
+}
+
+ObjectRefs LevelBase::allTargets() {
+    ObjectRefs all;
+    for (int tool = 0; tool < static_cast<int>(toolHighLight.size()); ++tool) {
+        ObjectRefs t = toolTargets(tool);
+        all.insert(all.end(), t.begin(), t.end());
+    }
+    return all;
+}
+
+// Knife --------------------------------------------------------------------------------------
+
+void LevelBase::beginDragKnife(sw::GameObject* obj) {
+    curObj = obj;
+    parseDragIds(obj);
+    Pos = EM::GetPosition(obj);
+    EM::VisibleObj(knife.get(), true);
+}
+
+void LevelBase::dragKnife() {
+    EM::getMousePosition(knife.get());
+    EM::getMousePosition(&bloodPart->gameObject());
+    bloodPart->Emit(1);
+    if (curDragID != knifeHandleId()) EM::getMousePosition(curObj.get());
+}
+
+void LevelBase::endDragKnife() {
+    EM::VisibleObj(knife.get(), false);
+    if (isKnifeProcess()) {
+        dist = knifeDistance();
+        if (dist < kCutDistance && !lineCut(knifeID)) cutLine(knifeID);
+    }
+    EM::SetPosition(curObj.get(), Pos);
+}
+
+float LevelBase::knifeDistance() {
+    const ObjectRefs& line = knifeLine(knifeID);
+    return EM::getDistance(sw::At(line, 0).get(), sw::At(line, 1));
+}
+
+// Stitching ----------------------------------------------------------------------------------
+
+void LevelBase::stichCut(int n) {
+    if (!canStitch(n)) return;
+    onCutChanging(n);
+    if (stiched(n)) {
+        countWrongAttempt();
+        return;
+    }
+    int& count = stichCounter(n);
+    ++count;
+    const FillTable& table = fillTable(n);
+    sw::GameObject* stitch = sw::At(stiches, n).get();
+    NeedComponent<sw::ui::Image>(stitch).fillAmount = sw::At(table, count);
+    const bool cueFirst = cueBeforeShow(n);
+    if (cueFirst) settingsMngr->PlayAtOnce(kStitchCue);
+    EM::VisibleObj(stitch, true);
+    if (!cueFirst) settingsMngr->PlayAtOnce(kStitchCue);
+    if (count >= static_cast<int>(table.size()) - 1) {
+        count = 0;
+        stiched(n) = true;
+        onStitched(n);
+    }
+}
+
+bool LevelBase::canStitch(int n) {
+    return curTool == 1 && n >= 0 && n < static_cast<int>(cuts.size());
+}
+
+// Welding ------------------------------------------------------------------------------------
+
+void LevelBase::beginweldDrag(sw::GameObject* obj) {
+    parseDragIds(obj);
+    EM::getMousePosition(weld.get());
+    EM::VisibleObj(weld.get(), true);
+    settingsMngr->PlayParticleSnd(kWeldEffect);
+}
+
+void LevelBase::dragWeld() {
+    EM::getMousePosition(weld.get());
+    const int id = curDragID;
+    if (!stiched(id) || welded(id)) return;
+    onCutChanging(id);
+    sw::GameObject* stitch = sw::At(stiches, id).get();
+    sw::GameObject* cut = sw::At(cuts, id).get();
+    sw::GameObject* cover = sw::At(cutHide, id).get();
+    EM::setAlpha(stitch, EM::getAlpha(stitch) - fadeSpeed);
+    EM::setAlpha(cut, EM::getAlpha(cut) - fadeSpeed);
+    EM::setAlpha(cover, EM::getAlpha(cover) + fadeSpeed);
+    if (EM::getAlpha(cover) >= 1) {
+        welded(id) = true;
+        onWelded(id);
+    }
+}
+
+void LevelBase::dropWeld() {
+    EM::VisibleObj(weld.get(), false);
+    settingsMngr->StopSounds();
+}
+
+// Wiping -------------------------------------------------------------------------------------
+
+void LevelBase::beginWipeDust(sw::GameObject* obj) {
+    parseDragIds(obj);
+    EM::VisibleObj(cotton.get(), true);
+    settingsMngr->PlayParticleSnd(kWipeEffect);
+}
+
+void LevelBase::dragWipeDust() {
+    EM::getMousePosition(cotton.get());
+    const int id = curDragID;
+    if (!welded(id) || wiped(id)) return;
+    onCutChanging(id);
+    sw::GameObject* cover = sw::At(cutHide, id).get();
+    EM::setAlpha(cover, EM::getAlpha(cover) - fadeSpeed);
+    cottonPart->Emit(1);
+    if (EM::getAlpha(cover) <= 0) {
+        wiped(id) = true;
+        onWiped(id);
+    }
+}
+
+void LevelBase::dropWipeDust() {
+    EM::VisibleObj(cotton.get(), false);
+    settingsMngr->StopSounds();
+    afterWipeRelease();
+}
+
+// Ice ----------------------------------------------------------------------------------------
+
+void LevelBase::beginDragWound() {
+    EM::VisibleObj(ice.get(), true);
+    settingsMngr->PlayParticleSnd(kWipeEffect);
+}
+
+void LevelBase::dragWound() {
+    EM::getMousePosition(ice.get());
+    const int i = woundIndex();
+    if (i < 0 || healed(i)) return;
+    onWoundChanging(i);
+    sw::GameObject* bruise = woundAt(i);
+    EM::setAlpha(bruise, EM::getAlpha(bruise) - fadeSpeed);
+    if (EM::getAlpha(bruise) <= 0) {
+        healed(i) = true;
+        onHealed(i);
+    }
+}
+
+void LevelBase::dropWound() {
+    EM::VisibleObj(ice.get(), false);
+    settingsMngr->StopSounds();
+    afterWoundRelease();
+}
+
+// Fat ----------------------------------------------------------------------------------------
+
+void LevelBase::beginFatTool(sw::GameObject* obj) {
+    parseDragIds(obj);
+    EM::VisibleObj(fatTool.get(), true);
+}
+
+void LevelBase::dragFatTool() {
+    EM::getMousePosition(fatTool.get());
+    const int id = curDragID;
+    if (cleared(id) || !canReduceFat(id)) return;
+    if (reduceFat(id)) {
+        cleared(id) = true;
+        onFatCleared(id);
+    }
+}
+
+void LevelBase::dropFatTool() {
+    EM::VisibleObj(fatTool.get(), false);
+    afterFatRelease();
+}
+
+bool& LevelBase::cleared(int) {
+    throw std::logic_error("this level has no fat");
+}
+
+bool LevelBase::canReduceFat(int) { return true; }
+
+bool LevelBase::reduceFat(int n) {
+    sw::GameObject* layer = sw::At(fat, n).get();
+    EM::setAlpha(layer, EM::getAlpha(layer) - fadeSpeed);
+    return EM::getAlpha(layer) <= 0;
+}
+
+// Pop-up -------------------------------------------------------------------------------------
+
+void LevelBase::openProcess1Popup() {
+    EM::VisibleObj(currentPopup(), true);
+    curTool = -1;
+    onPopupOpened();
+}
+
+void LevelBase::closePopup() {
+    if (isPopClosed) return;
+    beforeClosePopup();
+    hideToolHighlight();
+    curTool = -1;
+    badCount = 0;
+    isPopClosed = true;
+    EM::VisibleObj(currentPopup(), false);
+    afterClosePopup();
+}
+
+// Default hooks ------------------------------------------------------------------------------
+
+bool LevelBase::beforeEnableTool(int) { return true; }
+void LevelBase::afterEnableTool(int) {}
+const ObjectRefs& LevelBase::knifeLine(int) { return knife0Points; }
+int LevelBase::knifeHandleId() const { return 2; }
+bool LevelBase::cueBeforeShow(int) const { return false; }
+void LevelBase::onCutChanging(int) {}
+void LevelBase::onWoundChanging(int) {}
+void LevelBase::onStitched(int) { goodbad->addGood(); }
+void LevelBase::onWelded(int) { goodbad->addGood(); }
+void LevelBase::onWiped(int) { goodbad->addGood(); }
+void LevelBase::onHealed(int) { goodbad->addGood(); }
+void LevelBase::onFatCleared(int) { goodbad->addGood(); }
+int LevelBase::woundIndex() const { return 0; }
+void LevelBase::afterWipeRelease() {}
+void LevelBase::afterWoundRelease() {}
+void LevelBase::afterFatRelease() {}
+void LevelBase::onPopupOpened() {}
+void LevelBase::beforeClosePopup() {}
+void LevelBase::afterClosePopup() {}
+void LevelBase::onLevelStart() {}
+
+// Registration -------------------------------------------------------------------------------
+
+void LevelBase::RegisterBase() {
+    sw::Register<LevelBase>("LevelBase", [](auto& t) {
+        t.Field("processPanel", &LevelBase::processPanel);
+        t.Field("toolHighLight", &LevelBase::toolHighLight);
+        t.Field("knife0Points", &LevelBase::knife0Points);
+        t.Field("knifeBtn", &LevelBase::knifeBtn);
+        t.Field("knife", &LevelBase::knife);
+        t.Field("bloodPart", &LevelBase::bloodPart);
+        t.Field("cuts", &LevelBase::cuts);
+        t.Field("stiches", &LevelBase::stiches);
+        t.Field("cutHide", &LevelBase::cutHide);
+        t.Field("dust", &LevelBase::dust);
+        t.Field("fat", &LevelBase::fat);
+        t.Field("weld", &LevelBase::weld);
+        t.Field("cotton", &LevelBase::cotton);
+        t.Field("ice", &LevelBase::ice);
+        t.Field("fatTool", &LevelBase::fatTool);
+        t.Field("cottonPart", &LevelBase::cottonPart);
+        t.Field("Door", &LevelBase::Door);
+        t.Field("goodbad", &LevelBase::goodbad);
+        t.Field("heart", &LevelBase::heart);
+        t.Field("help", &LevelBase::help);
+        t.Field("sceneSwitch", &LevelBase::sceneSwitch);
+        t.Method("EnableTool", &LevelBase::EnableTool);
+        t.Method("beginDragKnife", &LevelBase::beginDragKnife);
+        t.Method("dragKnife", &LevelBase::dragKnife);
+        t.Method("endDragKnife", &LevelBase::endDragKnife);
+        t.Method("stichCut", &LevelBase::stichCut);
+        t.Method("beginweldDrag", &LevelBase::beginweldDrag);
+        t.Method("dragWeld", &LevelBase::dragWeld);
+        t.Method("dropWeld", &LevelBase::dropWeld);
+        t.Method("beginWipeDust", &LevelBase::beginWipeDust);
+        t.Method("dragWipeDust", &LevelBase::dragWipeDust);
+        t.Method("dropWipeDust", &LevelBase::dropWipeDust);
+        t.Method("beginDragWound", &LevelBase::beginDragWound);
+        t.Method("dragWound", &LevelBase::dragWound);
+        t.Method("dropWound", &LevelBase::dropWound);
+        t.Method("beginFatTool", &LevelBase::beginFatTool);
+        t.Method("dragFatTool", &LevelBase::dragFatTool);
+        t.Method("dropFatTool", &LevelBase::dropFatTool);
+        t.Method("openProcess1Popup", &LevelBase::openProcess1Popup);
+        t.Method("closePopup", &LevelBase::closePopup);
+        t.Method("loadLevel", &LevelBase::loadLevel);
+    });
+}

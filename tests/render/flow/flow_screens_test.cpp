@@ -1,0 +1,92 @@
+// Each scene of the flow drawn off-screen and looked at for sense: not blank, and its texts
+// really drawn (the picture changes when they are switched off). The pictures are kept as
+// flow-SCENE.png in the working folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/graphics.h"
+#include "tests/unit/game/flow_fixture.h"
+
+namespace {
+
+using sw::render::Pixel;
+
+struct Screen {
+    const char* scene;
+    double seconds;                 // after the scene starts
+    std::function<void()> prepare;  // shared state the scene starts from
+};
+
+class FlowScreens : public flowtest::FlowTest, public ::testing::WithParamInterface<Screen> {
+  protected:
+    void TearDown() override {
+        sw::ui::AttachRenderer(nullptr);
+        FlowTest::TearDown();
+    }
+    // Every second pixel of every second row: enough to see what is there.
+    std::vector<Pixel> Draw() {
+        renderer->BeginFrame();
+        sw::ui::SubmitScene(*renderer);
+        renderer->EndFrame();
+        std::vector<Pixel> px;
+        for (int y = 0; y < 720; y += 2)
+            for (int x = 0; x < 1280; x += 2) px.push_back(renderer->ReadPixel(x, y));
+        return px;
+    }
+    std::unique_ptr<sw::render::Renderer> renderer =
+        sw::render::Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
+};
+
+int Key(const Pixel& p) {
+    return (p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4);
+}
+
+TEST_P(FlowScreens, IsDrawnWithItsTexts) {
+    ASSERT_NE(renderer, nullptr);
+    sw::ui::AttachRenderer(renderer.get());
+    if (GetParam().prepare) GetParam().prepare();
+    ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
+    Seconds(GetParam().seconds);
+    ASSERT_EQ(sw::scenes::ActiveName(), GetParam().scene);
+
+    const auto shown = Draw();
+    renderer->Screenshot(std::string("flow-") + GetParam().scene + ".png");
+    std::unordered_map<int, int> colours;
+    for (const auto& p : shown) ++colours[Key(p)];
+    int commonest = 0;
+    for (const auto& [k, n] : colours) commonest = std::max(commonest, n);
+    EXPECT_GE(colours.size(), 24u) << "too few colours: a blank or flat screen";
+    EXPECT_LT(commonest, static_cast<int>(shown.size() * 0.97)) << "one colour covers the screen";
+
+    for (auto* t : sw::World::Get().FindObjectsOfType<sw::ui::Text>()) t->setEnabled(false);
+    const auto withoutText = Draw();
+    long changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += Key(shown[i]) != Key(withoutText[i]);
+    EXPECT_GT(changed, 300) << "no text to be seen";
+}
+
+void FirstPatientDone() {
+    CommonManager::processFinished[0] = CommonManager::processFinished[1] = 1;
+}
+void Patient(int n) {
+    CommonManager::curCharId = n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FlowScreens,
+                         ::testing::Values(Screen{"Startup", 0.5, nullptr},
+                                           Screen{"Home", 1.5, nullptr}, Screen{"Menu", 4, nullptr},
+                                           Screen{"Intro", 3, [] { Patient(2); }},
+                                           Screen{"OperationRoom", 1, FirstPatientDone},
+                                           Screen{"Success", 1.5, [] { Patient(3); }},
+                                           Screen{"Dead", 1, [] { Patient(1); }}),
+                         [](const auto& p) { return std::string(p.param.scene); });
+
+}  // namespace

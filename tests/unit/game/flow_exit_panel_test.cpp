@@ -1,0 +1,69 @@
+// The exit panel: the back key opens it once, ClosePanel lets it open again, one per run.
+#include <gtest/gtest.h>
+
+#include "flow_fixture.h"
+#include "game/flow/navigation.h"
+#include "platform/anim/animator.h"
+
+namespace {
+
+class ExitPanelTest : public flowtest::FlowTest {
+  protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        exitPanel = Make("ExitPanel");
+        Frames(1);
+    }
+    ExitPanel* Make(const std::string& name) {
+        sw::GameObject* root = sw::CreateObject(name);
+        root->setTag("GameController");
+        sw::GameObject* panel = sw::World::Get().CreateObject("Panel", root);
+        animator = panel->AddComponent<sw::anim::Animator>();
+        animator->states = {{"movein", {"movein", ""}}, {"moveout", {"moveout", ""}}};
+        block = sw::World::Get().CreateObject("ExitBlock", root);
+        block->SetActive(false);
+        auto* p = root->AddComponent<ExitPanel>();
+        p->Panel.Reset(panel);
+        p->BlockPanel.Reset(block);
+        return p;
+    }
+    static void Back() {
+        sw::input::KeyBack();
+        Frames(1);
+    }
+
+    ExitPanel* exitPanel = nullptr;
+    sw::anim::Animator* animator = nullptr;
+    sw::GameObject* block = nullptr;
+};
+
+TEST_F(ExitPanelTest, BackTwiceOpensOnceAndAfterClosingItOpensAgain) {
+    EXPECT_EQ(animator->CurrentState(), "");
+    Back();
+    EXPECT_TRUE(block->activeSelf());
+    EXPECT_EQ(animator->CurrentState(), "movein");
+    Frames(12);
+    const float into = animator->StateTime();
+    Back();
+    EXPECT_EQ(animator->CurrentState(), "movein");
+    EXPECT_GT(animator->StateTime(), into) << "a second back key press must not restart the panel";
+
+    exitPanel->ClosePanel();
+    EXPECT_FALSE(block->activeSelf());
+    EXPECT_EQ(animator->CurrentState(), "moveout");
+    Back();
+    EXPECT_TRUE(block->activeSelf());
+    EXPECT_EQ(animator->CurrentState(), "movein");
+}
+
+TEST_F(ExitPanelTest, ASecondPanelDestroysItselfAndTheFirstSurvivesSceneLoads) {
+    Make("SecondPanel");
+    Frames(1);
+    EXPECT_EQ(sw::World::Get().FindAny("SecondPanel"), nullptr);
+    ASSERT_EQ(sw::scenes::LoadNow("Home"), "");
+    Frames(1);
+    EXPECT_NE(sw::FindWithTag("GameController"), nullptr);
+    EXPECT_EQ(sw::FindAllWithTag("GameController").size(), 1u);
+}
+
+}  // namespace

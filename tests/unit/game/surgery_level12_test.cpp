@@ -1,0 +1,234 @@
+// Levels 1 and 2 on their real scenes: knife distance, wrong stitches, the pop-up that closes
+// once, the end that waits for a release, and the fill of each stitch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "framework/ads/glue/register_ads.h"
+#include "framework/common/tarnvale_manager.h"
+#include "framework/register.h"
+#include "game/core/common_manager.h"
+#include "game/core/extension_methods.h"
+#include "game/register.h"
+#include "game/surgery/level1.h"
+#include "game/surgery/level2.h"
+#include "platform/anim/anim.h"
+#include "platform/app/modules.h"
+#include "platform/core/assets.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/ui.h"
+
+namespace {
+
+using EM = ExtensionMethods;
+
+class LevelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Fresh();
+        sw::app::modules::RegisterTypes();
+        sw::ui::RegisterUiTypes();
+        sw::anim::RegisterAnimTypes();
+        Tarnvale::RegisterFrameworkTypes();
+        RegisterAdTypes();
+        RegisterGameTypes();
+        sw::ui::InstallUi();
+        sw::anim::InstallAnimation();
+        const char* root = std::getenv("SW_ASSETS");
+        ASSERT_NE(root, nullptr) << "run through ctest, which sets SW_ASSETS";
+        sw::assets::SetRoot(root);
+        CommonManager::processFinished.fill(0);
+        CommonManager::min = 4;
+        CommonManager::sec = 59;
+        CommonManager::bpRate = 180;
+        CommonManager::isFreezed = false;
+        logFrom = sw::logcfg::Count();
+    }
+    void TearDown() override { Fresh(); }
+    static void Fresh() {
+        sw::World::Reset();
+        sw::time::Reset();
+        sw::input::Reset();
+        Tarnvale::TarnvaleManager::ResetForTests();
+    }
+
+    template <typename L>
+    L& Open(const char* scene, int process) {
+        CommonManager::processNo = process;
+        EXPECT_EQ(sw::scenes::LoadNow(scene), "");
+        Frames(1);
+        return *Named("Level")->GetComponent<L>();
+    }
+    static sw::GameObject* Named(const std::string& name) {
+        sw::GameObject* go = sw::World::Get().FindAny(name);
+        if (!go) throw std::runtime_error("no object " + name);
+        return go;
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) sw::World::Get().Step(1 / 60.);
+    }
+    static void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
+    int Finished() const {
+        auto lines = sw::logcfg::Since(logFrom);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), "Finished"));
+    }
+    // The object's group alpha: how visible it is.
+    static float Alpha(const std::string& name) { return EM::getAlpha(Named(name)); }
+
+    std::size_t logFrom = 0;
+};
+
+TEST_F(LevelTest, KnifePointsMustMeetCloserThanOneUnit) {
+    struct Case {
+        float apart;
+        bool cuts;
+    };
+    for (Case c : {Case{1.0f, false}, Case{1.5f, false}, Case{0.99f, true}}) {
+        auto& level = Open<Level1>("Level1", 0);
+        level.EnableTool(0);
+        sw::GameObject* point0 = Named("point-0");
+        const sw::Vec3 start = EM::GetPosition(point0);
+        level.beginDragKnife(point0);
+        EM::SetPosition(point0, EM::GetPosition(Named("point-1")) + sw::Vec3{c.apart, 0, 0});
+        level.endDragKnife();
+        EXPECT_EQ(level.isCut, c.cuts) << c.apart;
+        EXPECT_EQ(Alpha("KnifeCut") == 1.f, c.cuts) << c.apart;
+        EXPECT_EQ(EM::GetPosition(point0), start) << "the point snaps back";
+        Seconds(1.1);
+        EXPECT_EQ(Alpha("Popup") == 1.f, c.cuts) << "the magnifier opens a second after a cut";
+        Fresh();
+        SetUp();
+    }
+}
+
+TEST_F(LevelTest, TheFourthWrongStitchGivesOneBadMark) {
+    auto& level = Open<Level1>("Level1", 1);
+    level.EnableTool(1);
+    for (int i = 0; i < 12; ++i) level.stichCut(3);
+    EXPECT_TRUE(level.isStich4);
+    Seconds(1.1);  // the good mark flies off
+    sw::GameObject* bad = Named("Feedback/Bad");
+    for (int i = 0; i < 3; ++i) level.stichCut(3);
+    EXPECT_FALSE(bad->activeSelf());
+    EXPECT_EQ(level.badCount, 3);
+    level.stichCut(3);
+    EXPECT_TRUE(bad->activeSelf());
+    EXPECT_EQ(level.badCount, 0);
+    level.stichCut(3);
+    EXPECT_EQ(level.badCount, 1) << "the fifth starts counting again";
+}
+
+TEST_F(LevelTest, StitchingNeedsTheNeedleAndACutOfTheLevel) {
+    auto& level = Open<Level1>("Level1", 1);
+    level.EnableTool(2);
+    level.stichCut(3);
+    EXPECT_EQ(level.stichCount1, 0);
+    level.EnableTool(1);
+    level.stichCut(5);
+    level.stichCut(-1);
+    EXPECT_EQ(level.badCount, 0);
+    level.stichCut(3);
+    EXPECT_EQ(level.stichCount1, 1);
+    EXPECT_FLOAT_EQ(NeedComponent<sw::ui::Image>(Named("stich-3")).fillAmount, 0.06f);
+}
+
+TEST_F(LevelTest, ThePopupClosesOnceAfterRepeatedReleases) {
+    auto& level = Open<Level1>("Level1", 0);
+    level.openProcess1Popup();
+    level.isWeld1 = level.isWeld2 = level.isDust1 = level.isDust2 = true;
+    level.EnableTool(3);
+    level.beginWipeDust(Named("dust-0"));
+    level.dropWipeDust();
+    Seconds(0.5);
+    level.beginWipeDust(Named("dust-1"));
+    level.dropWipeDust();
+    Seconds(0.6);
+    EXPECT_EQ(Alpha("Popup"), 0.f);
+    EXPECT_TRUE(level.isPopClosed);
+    EXPECT_EQ(level.curTool, -1);
+    EXPECT_EQ(Alpha("ToolRow/Tool-3/Highlight-3"), 0.f);
+    EXPECT_TRUE(Named("Help/Panel-0")->activeSelf());
+    EXPECT_EQ(Alpha("Guide1-7"), 1.f);
+    // Whatever is scheduled behind the first close must not close it again.
+    level.EnableTool(1);
+    EM::VisibleObj(Named("Popup"), true);
+    Seconds(1);
+    EXPECT_EQ(Alpha("Popup"), 1.f);
+    EXPECT_EQ(level.curTool, 1);
+    EXPECT_EQ(Finished(), 0);
+}
+
+TEST_F(LevelTest, ProcessOneEndsOnlyOnARelease) {
+    auto& level = Open<Level1>("Level1", 1);
+    level.isWoundHealed = true;
+    level.isStich4 = level.isWeld4 = level.isDust4 = true;
+    level.isStich5 = level.isWeld5 = true;
+    EM::setAlpha(Named("hide-4"), 1);
+    level.EnableTool(3);
+    level.beginWipeDust(Named("dust-4"));
+    for (int i = 0; i < 120; ++i) level.dragWipeDust();
+    EXPECT_TRUE(level.isDust5);
+    EXPECT_LE(Alpha("hide-4"), 0.f);
+    Seconds(1);
+    EXPECT_EQ(Finished(), 0);
+    EXPECT_EQ(CommonManager::processFinished[1], 0);
+    level.dropWipeDust();
+    EXPECT_EQ(Finished(), 1);
+    EXPECT_EQ(CommonManager::processFinished[1], 1);
+    EXPECT_EQ(CommonManager::processFinished[0], 0);
+}
+
+TEST_F(LevelTest, TheIceInProcessZeroOnlyHidesTheGuide) {
+    auto& level = Open<Level1>("Level1", 0);
+    EXPECT_EQ(Alpha("Guide1-0"), 1.f);
+    level.EnableTool(1);
+    level.EnableTool(4);
+    EXPECT_EQ(Alpha("Guide1-0"), 0.f);
+    EXPECT_EQ(level.curTool, 1);
+    EXPECT_EQ(Alpha("ToolRow/Tool-1/Highlight-1"), 1.f);
+    EXPECT_EQ(Alpha("ToolRow/Tool-4/Highlight-4"), 0.f);
+}
+
+TEST_F(LevelTest, LevelTwoShortCutsFillInNineSteps) {
+    auto& level = Open<Level2>("Level2", 0);
+    level.EnableTool(1);
+    const float expected[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.65f, 0.78f, 0.9f, 1.f};
+    auto& fill = NeedComponent<sw::ui::Image>(Named("stich-0")).fillAmount;
+    for (float e : expected) {
+        EXPECT_FALSE(level.isStich1);
+        level.stichCut(0);
+        EXPECT_FLOAT_EQ(fill, e);
+    }
+    EXPECT_TRUE(level.isStich1);
+    EXPECT_EQ(level.stichCount1, 0);
+}
+
+TEST_F(LevelTest, LevelTwoIceInProcessOneChangesNothing) {
+    auto& level = Open<Level2>("Level2", 1);
+    level.EnableTool(0);
+    level.EnableTool(4);
+    EXPECT_EQ(level.curTool, 0);
+    EXPECT_EQ(Alpha("ToolRow/Tool-0/Highlight-0"), 1.f);
+    EXPECT_TRUE(NeedComponent<sw::ui::CanvasGroup>(Named("point-0")).blocksRaycasts);
+}
+
+TEST_F(LevelTest, LevelTwoEndsProcessOneOnCutSixEvenWithThePopupOpen) {
+    auto& level = Open<Level2>("Level2", 1);
+    level.openProcess1Popup();
+    level.isDust7 = true;
+    level.dropWipeDust();
+    EXPECT_EQ(Finished(), 1);
+    EXPECT_EQ(CommonManager::processFinished[3], 1);
+    Seconds(1);
+    EXPECT_EQ(sw::scenes::ActiveName(), "OperationRoom");
+}
+
+}  // namespace

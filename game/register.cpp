@@ -7,6 +7,8 @@
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
+#include "game/surgery/level3.h"
+#include "game/surgery/level4.h"
 #include "game/surgery/level5.h"
 // Scene flow (controllers and loading screen).
 #include "game/flow/register_flow.h"
@@ -28,6 +30,8 @@ void RegisterGameTypes() {
     // Surgery levels.
     Level1::RegisterType();
     Level2::RegisterType();
+    Level3::RegisterType();
+    Level4::RegisterType();
     Level5::RegisterType();
 
     // ---- Scene flow: registered by its own module ----

@@ -1,0 +1,79 @@
+// Patient 2: four processes over sixteen cuts and four bruises, every cut under fat.
+// Process 0 treats cuts 0 to 2 and bruise 0; process 1 opens the skin, treats cuts 3 to 8 in
+// the zoom pop-up and the big cut 9 outside it; process 2 treats cuts 10 to 13 and bruises 1
+// to 3; process 3 cuts 14 and 15.
+//
+// CutArrayLevel is what Levels 3 and 4 share: progress kept in arrays indexed by cut and by
+// bruise (sized from the scene), a cut stitched only once its fat is gone, big cuts filled
+// from the thirteen-step table, and the ice that works on the bruise named by its drag.
+#pragma once
+#include <deque>
+#include <vector>
+
+#include "game/surgery/level_base.h"
+
+class CutArrayLevel : public LevelBase {
+  public:
+    // Begin drag of a bruise whose number is in its name ("wound-2").
+    void beginDragWound1(sw::GameObject* obj);
+
+    ObjectRefs wound;
+
+    // deque: a vector<bool> hands out no bool&.
+    std::deque<bool> isStiched, isWeld, isDust, isCleaned, isWoundHealed;
+    std::vector<int> stichCount;
+    FillTable stich1Count = kTenStepFill;
+    FillTable stich3Count = kThirteenStepB;
+    int woundID = 0;
+
+  protected:
+    static void RegisterArrayBase();
+
+    // Cuts filled from the thirteen-step table and done after 12 stitches.
+    virtual bool isBigCut(int n) const = 0;
+
+    bool& stiched(int n) override { return sw::At(isStiched, n); }
+    bool& welded(int n) override { return sw::At(isWeld, n); }
+    bool& wiped(int n) override { return sw::At(isDust, n); }
+    bool& cleared(int n) override { return sw::At(isCleaned, n); }
+    int& stichCounter(int n) override { return sw::At(stichCount, n); }
+    const FillTable& fillTable(int n) const override;
+    bool canStitch(int n) override;
+    sw::GameObject* woundAt(int i) override { return sw::At(wound, i).get(); }
+    bool& healed(int i) override { return sw::At(isWoundHealed, i); }
+    void onLevelStart() override;
+
+    // The entries first..last of a scene array that the scene has set.
+    static ObjectRefs Present(const ObjectRefs& from, int first, int last);
+    // Whether every cut first..last (inclusive) is wiped.
+    bool allWiped(int first, int last);
+    // The stitching, welding, wiping and fat targets of cuts first..last for tool n (fat and
+    // other entries absent from the scene left out); empty for other tools.
+    ObjectRefs cutTargets(int n, int first, int last);
+};
+
+class Level3 : public CutArrayLevel {
+  public:
+    static void RegisterType();
+
+    ObjectRef cut1;
+    ObjectRef line1;
+    ObjectRef process1Pop;
+
+  protected:
+    int firstSlot() const override { return 4; }
+    bool isBigCut(int n) const override { return n == 9; }
+    ObjectRefs toolTargets(int n) override;
+    bool isKnifeProcess() const override { return processNo == 1; }
+    bool& lineCut(int) override { return isCut; }
+    void cutLine(int k) override;
+    sw::GameObject* currentPopup() override { return process1Pop.get(); }
+    int woundIndex() const override;
+    void afterWipeRelease() override;
+    void afterWoundRelease() override;
+    void afterClosePopup() override;
+
+  private:
+    void checkEnd();
+    bool isCut = false;
+};

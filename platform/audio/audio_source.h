@@ -33,6 +33,7 @@ public:
     void SetVolume(float v);
     bool IsPlaying() const;
     double Time() const;
+    long OneShotsStarted() const { return src_ ? src_->OneShotsStarted() : 0; }
 
 private:
     audio::Source& Src();

@@ -73,6 +73,12 @@ void Source::PlayOneShot(ClipPtr clip, float volumeScale) {
     if (!clip || clip->Frames() == 0) return;
     std::lock_guard lock(core_->mu);
     oneShots_.push_back({std::move(clip), 0, std::max(volumeScale, 0.f)});
+    ++oneShotsStarted_;
+}
+
+long Source::OneShotsStarted() const {
+    std::lock_guard lock(core_->mu);
+    return oneShotsStarted_;
 }
 
 void Source::Stop() {

@@ -45,6 +45,8 @@ public:
     bool IsPlaying() const;
     // Position of the assigned clip in seconds; 0 when it is not playing.
     double Time() const;
+    // How many one-shots this source has started (a cue heard twice counts two).
+    long OneShotsStarted() const;
 
     void SetMute(bool on);
     bool mute() const;
@@ -69,6 +71,7 @@ private:
     ClipPtr clip_;
     Voice main_;
     bool playing_ = false;
+    long oneShotsStarted_ = 0;
     std::vector<Voice> oneShots_;
     bool mute_ = false;
     bool loop_ = false;

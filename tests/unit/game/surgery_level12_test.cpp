@@ -9,6 +9,7 @@
 #include "framework/ads/glue/register_ads.h"
 #include "framework/common/tarnvale_manager.h"
 #include "framework/register.h"
+#include "game/core/audio_manager.h"
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/register.h"
@@ -164,6 +165,30 @@ TEST_F(LevelTest, ThePopupClosesOnceAfterRepeatedReleases) {
     EXPECT_EQ(Alpha("Popup"), 1.f);
     EXPECT_EQ(level.curTool, 1);
     EXPECT_EQ(Finished(), 0);
+}
+
+TEST_F(LevelTest, CompletingCutOneSoundsTheStitchCueTwice) {
+    auto& level = Open<Level1>("Level1", 0);
+    const char* data = std::getenv("SW_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    sw::assets::AddRoot(std::string(data) + "/fixtures/game");
+    ASSERT_EQ(sw::scenes::LoadNow("AudioOnly", sw::scenes::LoadMode::Additive), "");
+    Seconds(0.4);  // the settings panel links itself to the audio object
+    auto* audio = sw::FindWithTag("Player")->GetComponent<AudioManager>();
+    ASSERT_NE(audio, nullptr);
+    auto cues = [&] { return audio->specialSrc1->OneShotsStarted(); };
+    level.openProcess1Popup();
+    level.EnableTool(1);
+    long start = cues();
+    for (int i = 0; i < 11; ++i) level.stichCut(1);
+    EXPECT_EQ(cues() - start, 11);
+    level.stichCut(1);
+    EXPECT_TRUE(level.isStich2);
+    EXPECT_EQ(cues() - start, 13) << "the stitch that completes cut 1 sounds twice";
+    start = cues();
+    for (int i = 0; i < 12; ++i) level.stichCut(0);
+    EXPECT_TRUE(level.isStich1);
+    EXPECT_EQ(cues() - start, 12) << "cut 0 sounds once per stitch";
 }
 
 TEST_F(LevelTest, ProcessOneEndsOnlyOnARelease) {

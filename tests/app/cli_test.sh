@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The executable's command line: bad flags, scenario outcomes and the scene check.
+set -uo pipefail
+bin=$1 src=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+check() {  # check NAME WANT_RC WANT_TEXT -- command...
+    local name=$1 want=$2 text=$3
+    shift 4
+    local out rc
+    out=$("$@" 2>&1)
+    rc=$?
+    if [ "$rc" != "$want" ] || ! grep -qF -- "$text" <<<"$out"; then
+        echo "FAIL $name: exit $rc (wanted $want), output:"
+        tail -n 5 <<<"$out"
+        fails=$((fails + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+assets=(--assets "$src/assets" --assets "$src/tests/fixtures/window")
+
+check "unknown flag" 2 "The following argument was not expected: --bogus" -- "$bin" --bogus
+check "bad window size" 2 "expected WxH" -- "$bin" --window 12x
+check "missing script" 2 "--script" -- "$bin" --script "$work/none.scn"
+
+printf 'wait 0.2\nexpect scene ClickCheck\nuntil log "never written" within 0.1\n' >"$work/timeout.scn"
+check "failing scenario" 1 "scenario failed: $work/timeout.scn:3: timed out after 0.1 s waiting for log \"never written\"" \
+    -- "$bin" --script "$work/timeout.scn" "${assets[@]}" --scene ClickCheck
+
+printf 'wait 0.1\ntapp Button\n' >"$work/typo.scn"
+check "malformed scenario" 1 "scenario failed: $work/typo.scn:2: unknown command 'tapp'" \
+    -- "$bin" --script "$work/typo.scn" "${assets[@]}" --scene ClickCheck
+
+printf 'tap NoSuchThing\n' >"$work/noobject.scn"
+check "missing object" 1 "no object named 'NoSuchThing'" \
+    -- "$bin" --script "$work/noobject.scn" "${assets[@]}" --scene ClickCheck
+
+printf 'expect scene ClickCheck\n' >"$work/pass.scn"
+check "passing scenario" 0 "scenario passed: $work/pass.scn (1 checks)" \
+    -- "$bin" --script "$work/pass.scn" "${assets[@]}" --scene ClickCheck
+
+check "game scenes" 0 "scenes checked" -- "$bin" --check-scenes --assets "$src/assets"
+check "broken scene" 1 "object 'Canvas/Thing': component 'Image' field 'sprite': missing asset: picture 'no-such-picture'" \
+    -- "$bin" --check-scenes --assets "$src/tests/fixtures/broken"
+
+[ "$fails" -eq 0 ]

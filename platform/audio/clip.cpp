@@ -28,13 +28,13 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
         LogError("Clip", "wav", fmt::format("'{}' ({}): {}", name, path, why));
         return nullptr;
     };
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &data, &len))
+    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &data, &len))
         return fail(SDL_GetError());
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels,
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels,
                           kRate) < 0) {
         SDL_FreeWAV(data);
         return fail(SDL_GetError());

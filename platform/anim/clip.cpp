@@ -1,4 +1,5 @@
 #include "platform/anim/clip.h"
+#include "platform/scene/scene_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -70,8 +71,8 @@ std::shared_ptr<const Clip> ParseClip(const std::string& name, const std::string
         error = std::move(e);
         return std::shared_ptr<const Clip>();
     };
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    nlohmann::json j;
+    if (auto err = scenefile::ParseJson(text, j); !err.empty()) return fail(err);
     if (!j.is_object()) return fail("expected an object");
     auto clip = std::make_shared<Clip>();
     clip->name = name;

@@ -83,6 +83,18 @@ int CheckScenes() {
     return 0;
 }
 
+// Removed on every way out of Run.
+struct TempFolder {
+    std::string path;
+    TempFolder() = default;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
 void FrameDraw() {
     if (!g_run.renderer) return;
     g_run.renderer->BeginFrame();
@@ -178,14 +190,14 @@ int Run(const Options& options, const Game& game) {
 
     // Preferences: a scenario never touches a player's data.
     std::string prefsPath = o.prefs;
-    std::string tempPrefs;
+    // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
+    // damaged files aside beside it, and nobody else may plant those names first.
+    TempFolder tempPrefs;
     if (prefsPath.empty() && !o.script.empty()) {
         char tmpl[] = "/tmp/stitchwell-prefs-XXXXXX";
-        int fd = mkstemp(tmpl);
-        if (fd >= 0) {
-            close(fd);
-            std::filesystem::remove(tmpl);
-            tempPrefs = prefsPath = tmpl;
+        if (mkdtemp(tmpl)) {
+            tempPrefs.path = tmpl;
+            prefsPath = tempPrefs.path + "/prefs.json";
         }
     }
     if (prefsPath.empty()) prefsPath = DefaultPrefsPath();
@@ -292,11 +304,6 @@ int Run(const Options& options, const Game& game) {
     World::Reset();
     prefs::Global().Flush();
     g_run.renderer.reset();
-    if (!tempPrefs.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(tempPrefs, ec);
-        std::filesystem::remove(tempPrefs + ".tmp", ec);
-    }
     SDL_Quit();
     logcfg::SetFile("");
     return rc;

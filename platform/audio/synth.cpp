@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/clip.h"
+#include "platform/scene/scene_file.h"
 #include "platform/core/log.h"
 
 namespace sw::audio {
@@ -202,7 +203,10 @@ std::vector<float> Synthesise(const json& recipe) {
 
 ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
     try {
-        json recipe = json::parse(text);
+        json recipe;
+        // The shared guard refuses oversized and too deeply nested files before parsing.
+        if (auto err = scenefile::ParseJson(std::string(text), recipe); !err.empty())
+            throw RecipeError(err + "; fix the file's syntax");
         if (!recipe.is_object()) throw RecipeError("the recipe must be a JSON object");
         auto clip = std::make_shared<Clip>();
         clip->name = name;

@@ -16,7 +16,8 @@
 //   Enable     The reverse: OnEnable (Awake first if it has not run yet).
 //   Destroy    At the end of the frame in which Destroy was asked for: OnDisable (if enabled
 //              and active), then OnDestroy (if awoken); an object's behaviours before those of
-//              its children. Delayed calls and routines of the behaviour die with it.
+//              its children. Delayed calls and routines of the behaviour die with it. An
+//              object still updates in that frame; a component destroyed on its own does not.
 #pragma once
 #include <string>
 

@@ -1,4 +1,5 @@
 #include "platform/mobileads/config.h"
+#include "platform/scene/scene_file.h"
 
 #include <fstream>
 #include <sstream>
@@ -104,8 +105,9 @@ const Setting kSettings[] = {
 
 AdsConfig ParseConfig(std::string_view text, std::string_view source) {
     AdsConfig c;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    std::string parseError = scenefile::ParseJson(std::string(text), j);
+    if (!parseError.empty() || !j.is_object()) {
         LogError("MobileAds", "ReadConfig",
                  fmt::format("{} is not a JSON object of ad settings; using the built-in defaults",
                              source));

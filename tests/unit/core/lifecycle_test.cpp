@@ -157,3 +157,40 @@ TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
     EXPECT_NE(lines[0].find("Update"), std::string::npos);
     EXPECT_NE(lines[0].find("missing"), std::string::npos);
 }
+
+TEST_F(Lifecycle, DestroyRunsParentsFirstAndLeavesEveryRefEmpty) {
+    auto& w = World::Get();
+    GameObject* parent = w.CreateObject("p");
+    GameObject* child = w.CreateObject("c", parent);
+    GameObject* sleeper = w.NewObject("s", 0, child);  // never active: never awoken
+    sleeper->SetActive(false);
+    Make("p", parent);
+    Ref<Probe> kid = Make("c", child);
+    Make("s", sleeper);
+    w.Place(sleeper);
+    Ref<GameObject> sleeperRef(sleeper);
+    Frame();
+    g_events.clear();
+
+    w.Destroy(parent);
+    EXPECT_TRUE(kid) << "nothing goes before the end of the frame";
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Update", "c:Update", "p:OnDisable", "p:OnDestroy",
+                                                  "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_FALSE(kid);
+    EXPECT_FALSE(sleeperRef);
+    EXPECT_EQ(w.FindAny("c"), nullptr);
+    EXPECT_THROW(kid->tag, MissingReference) << "using an empty reference throws";
+
+    GameObject* keep = w.CreateObject("k");
+    Probe* part = Make("k", keep);
+    Ref<Probe> partRef(part);
+    Frame();
+    g_events.clear();
+    w.Destroy(part);  // a component alone goes, its object stays; it updates no more
+    EXPECT_TRUE(partRef);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"k:OnDisable", "k:OnDestroy"}));
+    EXPECT_FALSE(partRef);
+    EXPECT_EQ(w.FindAny("k"), keep);
+}

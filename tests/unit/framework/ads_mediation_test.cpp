@@ -352,6 +352,10 @@ TEST_F(PanelTest, ChiefAlwaysDrawsItsPanelWithTheNativeAdButtons) {
     Pass(*chief);
     Run(0.6);
     EXPECT_EQ(ads::Shown().banners, std::vector<ads::AdPosition>{ads::AdPosition::Top});
+    gui::RecordTap({110, 300}, {110, 300});  // "Show\nInterstitial": the banner stays under it
+    Pass(*chief);
+    EXPECT_TRUE(ads::IsFullscreenAdShowing());
+    EXPECT_EQ(ads::Shown().banners, std::vector<ads::AdPosition>{ads::AdPosition::Top});
 }
 
 }  // namespace

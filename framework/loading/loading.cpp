@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/common/errors.h"
+#include "framework/loading/loading_screen.h"
 
 namespace Tarnvale::LoadingScreen::Api {
 
@@ -100,9 +101,17 @@ using namespace Tarnvale::LoadingScreen::Api;
 using Tarnvale::Common::Impl::Register;
 using Tarnvale::Common::Impl::ToLowerInvariant;
 
-// The scene's own loading screen joins this table once it exists.
+// The real screen is a scene behaviour, so it cannot be built on its own: its entry makes a
+// new scene object for it (and, like any, takes no constructor arguments).
 LoadingScreenFactory::LoadingScreenFactory()
-    : DefaultFactoryBase({Register<ILoadingScreen, NullLoadingScreen>("NullLoadingScreen")}),
+    : DefaultFactoryBase({Register<ILoadingScreen, NullLoadingScreen>("NullLoadingScreen"),
+                          {"LoadingScreen",
+                           [](const Tarnvale::Common::Api::Parameters& p) {
+                               if (!p.empty())
+                                   throw Tarnvale::MissingMethodException(
+                                       "Constructor on type 'LoadingScreen' not found.");
+                               return Tarnvale::LoadingScreen::Impl::LoadingScreen::Create();
+                           }}}),
       _nullLoadingScreen(ToLowerInvariant("NullLoadingScreen")) {}
 
 SceneLoaderFactory::SceneLoaderFactory()

@@ -134,8 +134,8 @@ class NullSceneLoader : public ISceneLoader {
 
 }  // namespace Tarnvale::LoadingScreen::Api
 
-// The real loading screen is a scene behaviour that registers itself; the factory is only
-// asked for "nullloadingscreen".
+// NullLoadingScreen, then LoadingScreen. The hub asks only for "nullloadingscreen": the real
+// screen comes with its scene and registers itself.
 class LoadingScreenFactory : public Tarnvale::Common::Impl::DefaultFactoryBase<
                                  Tarnvale::LoadingScreen::Api::ILoadingScreen> {
   public:

@@ -44,6 +44,11 @@ class Forwarder : public Api::ILoadingScreen {
 };
 }  // namespace
 
+std::shared_ptr<Api::ILoadingScreen> LoadingScreen::Create() {
+    return std::make_shared<Forwarder>(
+        sw::CreateObject("LoadingScreen")->AddComponent<LoadingScreen>());
+}
+
 void LoadingScreen::Awake() {
     if (_instance && _instance.get() != this) {
         _isDuplicate = true;

@@ -16,6 +16,10 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
     static void RegisterType();
     // The one live loading screen, or nullptr.
     static LoadingScreen* Instance() { return _instance.get(); }
+    // A new screen on a scene object of its own, "LoadingScreen", behind a forwarder: the
+    // behaviour belongs to its object, so services hold the forwarder. Like one placed in a
+    // scene it registers itself with the hub when it starts, and a second one destroys itself.
+    static std::shared_ptr<Api::ILoadingScreen> Create();
 
     float Progress() const override { return _currentProgress; }
     void Init(std::shared_ptr<Api::ISceneLoader> sceneLoader, Api::AdHandlerPtr adHandler,

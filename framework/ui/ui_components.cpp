@@ -16,8 +16,10 @@ void ButtonBase::Awake() {
     _button.Reset(gameObject().GetComponent<sw::ui::Button>());
 }
 
-// Two listeners, in this order, as the button's own click passes them on.
+// Two listeners, in this order, as the button's own click passes them on. An object without a
+// button has nothing to listen to.
 void ButtonBase::OnEnable() {
+    if (!_button) return;
     _onClickListener = _button->AddListener([this] { OnClick(); });
     _clickedListener = _button->AddListener([this] { Clicked(); });
 }
@@ -52,6 +54,7 @@ void ToggleBase::Awake() {
 }
 
 void ToggleBase::OnEnable() {
+    if (!_toggle) return;
     _valueListener = _toggle->AddListener([this](bool isOn) { ValueChanged(isOn); });
 }
 

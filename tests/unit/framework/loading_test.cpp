@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 
 #include "framework/ads/null_ads.h"
+#include "framework/loading/loading_screen.h"
 #include "service_fakes.h"
 
 namespace {
@@ -159,3 +162,28 @@ TEST_F(Loading, SceneLoaderDrivesTheEngine) {
 }
 
 }  // namespace
+
+TEST_F(Loading, FactoryBuildsTheRealScreenOnItsOwnObjectAndFallsBackToTheNullOne) {
+    const LoadingScreenFactory factory;
+    for (const char* id : {"nullloadingscreen", "Default", "nosuchscreen"}) {
+        auto screen = factory.GetService(std::string(id), {});
+        const auto& made = *screen;
+        EXPECT_EQ(std::type_index(typeid(made)), std::type_index(typeid(NullLoadingScreen))) << id;
+    }
+    EXPECT_EQ(CountNamed("LoadingScreen"), 0);
+    EXPECT_THROW(factory.Get(std::string("LoadingScreen"), {std::any(1)}),
+                 Tarnvale::MissingMethodException);
+
+    auto real = factory.GetService(std::string("default"), {});
+    EXPECT_EQ(CountNamed("LoadingScreen"), 1);
+    const auto* behaviour = Tarnvale::LoadingScreen::Impl::LoadingScreen::Instance();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(behaviour->gameObject().name(), "LoadingScreen");
+    EXPECT_EQ(dynamic_cast<NullLoadingScreen*>(real.get()), nullptr);
+    EXPECT_EQ(real->Progress(), 0);
+
+    // Like a screen placed in a scene, it registers itself with the hub once it starts.
+    Frames(1);
+    auto registered = Tarnvale::TarnvaleManager::LoadingScreenHandler()->LoadingScreen();
+    EXPECT_EQ(dynamic_cast<NullLoadingScreen*>(registered.get()), nullptr);
+}

@@ -48,7 +48,6 @@ TEST_P(ServiceFactories, RegisterInOrderAndPickTheFirstRealOneByDefault) {
     EXPECT_EQ(c.make(c.ids.front()), c.fallBack);
 }
 
-using LoadingScreen::Api::NullLoadingScreen;
 using LoadingScreen::Api::NullSceneLoader;
 using LoadingScreen::Api::SceneLoader;
 
@@ -61,9 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FactoryCase{"SceneLoader", Ids<SceneLoaderFactory>(),
                                   Made<SceneLoaderFactory>, typeid(SceneLoader),
                                   typeid(NullSceneLoader)},
-                      FactoryCase{"LoadingScreen", Ids<LoadingScreenFactory>(),
-                                  Made<LoadingScreenFactory>, typeid(NullLoadingScreen),
-                                  typeid(NullLoadingScreen)},
                       FactoryCase{"Local", Ids<Notifications::Api::LocalNotificationFactory>(),
                                   Made<Notifications::Api::LocalNotificationFactory>,
                                   typeid(Notifications::Api::NullLocalNotificationService),
@@ -79,7 +75,8 @@ TEST(ServiceFactoryTables, HoldTheLowerCasedClassNamesInOrder) {
               (std::vector<std::string>{"nullanalyticsservice", "googleanalyticsservice"}));
     EXPECT_EQ(Ids<SceneLoaderFactory>(),
               (std::vector<std::string>{"nullsceneloader", "sceneloader"}));
-    EXPECT_EQ(Ids<LoadingScreenFactory>(), std::vector<std::string>{"nullloadingscreen"});
+    EXPECT_EQ(Ids<LoadingScreenFactory>(),
+              (std::vector<std::string>{"nullloadingscreen", "loadingscreen"}));
     EXPECT_EQ(Ids<Notifications::Api::LocalNotificationFactory>(),
               std::vector<std::string>{"nulllocalnotificationservice"});
     EXPECT_EQ(Ids<Notifications::Api::RemoteNotificationFactory>(),

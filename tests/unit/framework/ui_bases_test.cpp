@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,19 @@ TEST_F(UIBases, ToggleChangesReachTheHookThenTheSubscribersWhileEnabled) {
     t->SetState(false);
     control->SetIsOn(true);
     EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(UIBases, BasesWithoutTheirControlSwitchOnAndOffSafely) {
+    auto* go = sw::CreateObject("Bare");
+    auto* button = go->AddComponent<RecordingButton>();
+    auto* toggle = go->AddComponent<RecordingToggle>();
+    for (UIComponent* c : std::initializer_list<UIComponent*>{button, toggle}) {
+        c->SetState(false);
+        c->SetState(true);
+        EXPECT_TRUE(c->enabled());
+    }
+    EXPECT_FALSE(button->ButtonComponent());
+    EXPECT_FALSE(toggle->ToggleComponent());
 }
 
 class PlainText : public TextBase {};

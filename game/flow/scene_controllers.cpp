@@ -6,6 +6,7 @@
 #include "game/core/extension_methods.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
+#include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
@@ -220,7 +221,7 @@ void OperationTheatre::Start() {
     cuts.at(CommonManager::curCharId)->SetActive(true);
     lvlNo = CommonManager::curCharId;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (CommonManager::processFinished[i] != 1) continue;
+        if (sw::At(CommonManager::processFinished, static_cast<long>(i)) != 1) continue;
         ticks[i]->SetActive(true);
         EM::EnableDrag(btns.at(i).get(), false);
         highlight.at(i)->SetActive(false);
@@ -273,7 +274,8 @@ void SuccessLevel::Start() {
     ShowPatient(chars, charSpr);
     Eyes.at(CommonManager::curCharId)->SetActive(true);
     // The last patient unlocks nothing.
-    if (CommonManager::curCharId != 4) CommonManager::finishedLevels[CommonManager::curCharId] = 1;
+    if (CommonManager::curCharId != 4)
+        sw::At(CommonManager::finishedLevels, CommonManager::curCharId) = 1;
 }
 
 void SuccessLevel::GotoMenu() {

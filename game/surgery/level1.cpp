@@ -75,26 +75,21 @@ void Level1::cutLine(int) {
 
 // Guides ---------------------------------------------------------------------------------------
 
+namespace {
+// -1 hides the frame too; any other step shows its picture alone.
+void ShowGuideStep(const ObjectRefs& guides, const ObjectRef& box, int n) {
+    EM::VisibleObj(guides, false);
+    if (n != -1) EM::VisibleObj(sw::At(guides, n).get(), true);
+    EM::VisibleObj(box.get(), n != -1);
+}
+}  // namespace
+
 void Level1::showGuide1(int n) {
-    if (processNo != 0) return;
-    EM::VisibleObj(guide1, false);
-    if (n == -1) {
-        EM::VisibleObj(guideBox.get(), false);
-        return;
-    }
-    EM::VisibleObj(sw::At(guide1, n).get(), true);
-    EM::VisibleObj(guideBox.get(), true);
+    if (processNo == 0) ShowGuideStep(guide1, guideBox, n);
 }
 
 void Level1::showGuide2(int n) {
-    if (processNo != 1) return;
-    EM::VisibleObj(guide2, false);
-    if (n == -1) {
-        EM::VisibleObj(guideBox2.get(), false);
-        return;
-    }
-    EM::VisibleObj(sw::At(guide2, n).get(), true);
-    EM::VisibleObj(guideBox2.get(), true);
+    if (processNo == 1) ShowGuideStep(guide2, guideBox2, n);
 }
 
 void Level1::onLevelStart() {

@@ -84,6 +84,18 @@ class LevelTest : public ::testing::Test {
     // The object's group alpha: how visible it is.
     static float Alpha(const std::string& name) { return EM::getAlpha(Named(name)); }
 
+    // A whole weld or wipe of one cut, as ~112 drag events of a finger.
+    template <typename L>
+    static void Weld(L& level, int cut) {
+        level.beginweldDrag(Named("stich-" + std::to_string(cut)));
+        for (int i = 0; i < 120; ++i) level.dragWeld();
+    }
+    template <typename L>
+    static void Wipe(L& level, int cut) {
+        level.beginWipeDust(Named("dust-" + std::to_string(cut)));
+        for (int i = 0; i < 120; ++i) level.dragWipeDust();
+    }
+
     std::size_t logFrom = 0;
 };
 
@@ -254,6 +266,132 @@ TEST_F(LevelTest, LevelTwoEndsProcessOneOnCutSixEvenWithThePopupOpen) {
     EXPECT_EQ(CommonManager::processFinished[3], 1);
     Seconds(1);
     EXPECT_EQ(sw::scenes::ActiveName(), "OperationRoom");
+}
+
+// The guide that is shown, -1 for none; two at once is a fault of its own.
+int ShownGuide(const std::string& prefix, int count) {
+    int shown = -1;
+    for (int i = 0; i < count; ++i) {
+        sw::GameObject* g = sw::World::Get().FindAny(prefix + std::to_string(i));
+        if (!g || EM::getAlpha(g) != 1.f) continue;
+        if (shown != -1) return -2;
+        shown = i;
+    }
+    return shown;
+}
+
+TEST_F(LevelTest, LevelOneGuidesFollowEveryStepOfProcessZero) {
+    auto& level = Open<Level1>("Level1", 0);
+    auto guide = [] { return ShownGuide("Guide1-", 14); };
+    auto stitch = [&](int cut) {
+        for (int i = 0; i < 12; ++i) level.stichCut(cut);
+    };
+    EXPECT_EQ(guide(), 0);
+    level.EnableTool(0);
+    EXPECT_EQ(guide(), 13);
+    level.beginDragKnife(Named("point-0"));
+    EM::SetPosition(Named("point-0"), EM::GetPosition(Named("point-1")));
+    level.endDragKnife();
+    Seconds(1.1);
+    EXPECT_EQ(guide(), 1) << "the pop-up opens";
+    level.EnableTool(1);
+    EXPECT_EQ(guide(), 2);
+    level.stichCut(0);
+    EXPECT_EQ(guide(), -1) << "a stitch hides the guide";
+    stitch(0);
+    stitch(1);
+    EXPECT_EQ(guide(), 3);
+    level.EnableTool(2);
+    EXPECT_EQ(guide(), 4);
+    Weld(level, 0);
+    EXPECT_EQ(guide(), -1) << "one welded cut of two is no step";
+    Weld(level, 1);
+    EXPECT_EQ(guide(), 5);
+    level.EnableTool(3);
+    EXPECT_EQ(guide(), 6);
+    Wipe(level, 0);
+    Wipe(level, 1);
+    level.dropWipeDust();
+    EXPECT_EQ(guide(), -1);
+    Seconds(1.1);
+    EXPECT_EQ(guide(), 7) << "the pop-up closes";
+    level.EnableTool(1);
+    EXPECT_EQ(guide(), 8);
+    stitch(2);
+    EXPECT_EQ(guide(), 9);
+    level.EnableTool(2);
+    EXPECT_EQ(guide(), 10);
+    Weld(level, 2);
+    EXPECT_EQ(guide(), 11);
+    level.EnableTool(3);
+    EXPECT_EQ(guide(), 12);
+    EXPECT_EQ(ShownGuide("Guide2-", 8), -1) << "the other process's guides stay hidden";
+    Wipe(level, 2);
+    level.dropWipeDust();
+    EXPECT_EQ(Finished(), 1);
+}
+
+TEST_F(LevelTest, LevelOneGuidesFollowEveryStepOfProcessOne) {
+    auto& level = Open<Level1>("Level1", 1);
+    auto guide = [] { return ShownGuide("Guide2-", 8); };
+    EXPECT_EQ(guide(), 0);
+    EXPECT_EQ(ShownGuide("Guide1-", 14), -1);
+    level.EnableTool(0);
+    EXPECT_EQ(guide(), 0) << "the knife has no step in process 1";
+    level.EnableTool(2);
+    EXPECT_EQ(guide(), 0) << "a tool out of turn leaves the guide";
+    level.EnableTool(1);
+    EXPECT_EQ(guide(), 1);
+    for (int cut : {3, 4})
+        for (int i = 0; i < 12; ++i) level.stichCut(cut);
+    EXPECT_EQ(guide(), 2);
+    level.EnableTool(2);
+    EXPECT_EQ(guide(), 3);
+    for (int cut : {3, 4}) Weld(level, cut);
+    EXPECT_EQ(guide(), 4);
+    level.EnableTool(3);
+    EXPECT_EQ(guide(), 5);
+    for (int cut : {3, 4}) Wipe(level, cut);
+    EXPECT_EQ(guide(), 6);
+    level.EnableTool(4);
+    EXPECT_EQ(guide(), 7);
+    level.beginDragWound();
+    for (int i = 0; i < 120; ++i) level.dragWound();
+    EXPECT_EQ(guide(), -1);
+    level.dropWound();
+    EXPECT_EQ(Finished(), 1);
+}
+
+// Each stitch takes the cut's next table entry; one more is a wrong attempt.
+template <typename L>
+void ExpectFill(L& level, int cut, const FillTable& table) {
+    level.EnableTool(1);
+    const std::string name = "stich-" + std::to_string(cut);
+    auto& fill = NeedComponent<sw::ui::Image>(sw::World::Get().FindAny(name)).fillAmount;
+    for (std::size_t k = 1; k < table.size(); ++k) {
+        EXPECT_EQ(level.badCount, 0) << "cut " << cut << " stitch " << k;
+        level.stichCut(cut);
+        EXPECT_FLOAT_EQ(fill, table[k]) << "cut " << cut << " stitch " << k;
+    }
+    level.stichCut(cut);
+    EXPECT_EQ(level.badCount, 1) << "cut " << cut << " is complete after " << table.size() - 1;
+}
+
+TEST_F(LevelTest, EachCutFillsFromItsOwnTable) {
+    struct Case {
+        int level, process, cut;
+        const FillTable* table;
+    };
+    for (Case c : {Case{1, 0, 0, &kThirteenStepA}, Case{1, 0, 2, &kThirteenStepB},
+                   Case{1, 1, 4, &kThirteenStepA}, Case{2, 0, 1, &kTenStepFill},
+                   Case{2, 1, 2, &kThirteenStepA}, Case{2, 1, 5, &kThirteenStepA},
+                   Case{2, 1, 6, &kThirteenStepB}}) {
+        SCOPED_TRACE("Level" + std::to_string(c.level) + " cut " + std::to_string(c.cut));
+        if (c.level == 1) ExpectFill(Open<Level1>("Level1", c.process), c.cut, *c.table);
+        else ExpectFill(Open<Level2>("Level2", c.process), c.cut, *c.table);
+        Fresh();
+        SetUp();
+    }
 }
 
 }  // namespace

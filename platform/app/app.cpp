@@ -286,7 +286,7 @@ int Run(const Options& options, const Game& game) {
             double dt = std::chrono::duration<double>(now - last).count();
             last = now;
             if (paused) {  // game time stands still while the window is away
-                SDL_WaitEventTimeout(nullptr, 100);
+                SDL_Delay(50);
                 last = Clock::now();
                 continue;
             }

@@ -13,6 +13,7 @@
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/register.h"
+#include "tests/unit/game/flow_fixture.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
 #include "platform/anim/anim.h"
@@ -31,34 +32,11 @@ namespace {
 
 using EM = ExtensionMethods;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public flowtest::FlowTest {
   protected:
     void SetUp() override {
-        Fresh();
-        sw::app::modules::RegisterTypes();
-        sw::ui::RegisterUiTypes();
-        sw::anim::RegisterAnimTypes();
-        Tarnvale::RegisterFrameworkTypes();
-        RegisterAdTypes();
-        RegisterGameTypes();
-        sw::ui::InstallUi();
-        sw::anim::InstallAnimation();
-        const char* root = std::getenv("SW_ASSETS");
-        ASSERT_NE(root, nullptr) << "run through ctest, which sets SW_ASSETS";
-        sw::assets::SetRoot(root);
-        CommonManager::processFinished.fill(0);
-        CommonManager::min = 4;
-        CommonManager::sec = 59;
-        CommonManager::bpRate = 180;
-        CommonManager::isFreezed = false;
+        FlowTest::SetUp();
         logFrom = sw::logcfg::Count();
-    }
-    void TearDown() override { Fresh(); }
-    static void Fresh() {
-        sw::World::Reset();
-        sw::time::Reset();
-        sw::input::Reset();
-        Tarnvale::TarnvaleManager::ResetForTests();
     }
 
     template <typename L>
@@ -73,10 +51,6 @@ class LevelTest : public ::testing::Test {
         if (!go) throw std::runtime_error("no object " + name);
         return go;
     }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) sw::World::Get().Step(1 / 60.);
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     int Finished() const {
         auto lines = sw::logcfg::Since(logFrom);
         return static_cast<int>(std::count(lines.begin(), lines.end(), "Finished"));

@@ -17,7 +17,7 @@ namespace {
 struct Spinner : Behaviour {
     float angle = 0;
     float speed = 1;
-    void Update() override {
+    void OnFrame() override {
         angle += speed;
         transform().setLocalPosition({angle * 0.001f, 0, 0});
     }
@@ -34,7 +34,8 @@ void RegisterBenchTypes() {
 void BM_FrameOf2000Behaviours(benchmark::State& state) {
     World::Reset();
     RegisterBenchTypes();
-    for (int i = 0; i < 2000; ++i) World::Get().CreateObject("o" + std::to_string(i))->AddComponent<Spinner>();
+    for (int i = 0; i < 2000; ++i)
+        World::Get().CreateObject("o" + std::to_string(i))->AddComponent<Spinner>();
     World::Get().Step(1.0 / 60);
     for (auto _ : state) World::Get().Step(1.0 / 60);
     World::Reset();
@@ -46,7 +47,7 @@ void BM_FrameWith1000PendingCalls(benchmark::State& state) {
     RegisterBenchTypes();
     auto* s = World::Get().CreateObject("caller")->AddComponent<Spinner>();
     s->setEnabled(false);
-    for (int i = 0; i < 1000; ++i) s->Invoke("Poke", 1e6f + static_cast<float>(i));
+    for (int i = 0; i < 1000; ++i) s->CallLater("Poke", 1e6f + static_cast<float>(i));
     for (auto _ : state) World::Get().Step(1.0 / 60);
     World::Reset();
 }
@@ -62,9 +63,11 @@ void BM_Load500ObjectScene(benchmark::State& state) {
         std::ofstream f(root / "scenes" / "Big.json");
         f << "{\"objects\": [";
         for (int i = 0; i < 100; ++i) {
-            f << (i ? "," : "") << "{\"name\": \"g" << i << "\", \"position\": [" << i << ", 0, 0], \"children\": [";
+            f << (i ? "," : "") << "{\"name\": \"g" << i << "\", \"position\": [" << i
+              << ", 0, 0], \"children\": [";
             for (int k = 0; k < 4; ++k)
-                f << (k ? "," : "") << "{\"name\": \"c" << k << "\", \"scale\": 2, \"components\": [{\"type\": \"Spinner\", \"speed\": " << k
+                f << (k ? "," : "") << "{\"name\": \"c" << k
+                  << "\", \"scale\": 2, \"components\": [{\"type\": \"Spinner\", \"speed\": " << k
                   << "}]}";
             f << "], \"components\": [{\"type\": \"Spinner\"}]}";
         }

@@ -45,18 +45,18 @@ AnalyticsServiceFactory::AnalyticsServiceFactory()
                "GoogleAnalyticsService")}),
       _nullService(Common::Impl::ToLowerInvariant("NullAnalyticsService")) {}
 
-void AnalyticsBehaviourBase::Start() {
+void AnalyticsBehaviourBase::OnStart() {
     _analytics = TarnvaleManager::AnalyticsHandler();
 }
 
-void AnalyticsBehaviourSession::Awake() {
-    sw::DontDestroyOnLoad(&gameObject());
+void AnalyticsBehaviourSession::OnCreate() {
+    sw::KeepAcrossScenes(&node());
 }
 
-void AnalyticsBehaviourSession::Start() {
-    AnalyticsBehaviourBase::Start();
+void AnalyticsBehaviourSession::OnStart() {
+    AnalyticsBehaviourBase::OnStart();
     _analytics->StartSession();
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
 }
 
 void AnalyticsBehaviourSession::OnDestroy() {

@@ -75,7 +75,7 @@ class AnalyticsServiceFactory : public Common::Impl::DefaultFactoryBase<IAnalyti
 // Behaviours that report take the hub's handler when their scene starts.
 class AnalyticsBehaviourBase : public sw::Behaviour {
   protected:
-    void Start() override;
+    void OnStart() override;
 
     std::shared_ptr<IAnalyticsHandler> _analytics;
 };
@@ -88,8 +88,8 @@ class AnalyticsBehaviourSession : public AnalyticsBehaviourBase {
     static void RegisterType();
 
   protected:
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
 };
 

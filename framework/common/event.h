@@ -35,7 +35,7 @@ class Event {
     // Appends; the same callback may be subscribed more than once. A null handle is ignored.
     void Subscribe(Handler h) {
         if (!h) return;
-        Update([&](List& l) {
+        Modify([&](List& l) {
             l.push_back(h);
             return true;
         });
@@ -43,7 +43,7 @@ class Event {
 
     // Removes the most recent subscription of this very callback object, if any.
     void Unsubscribe(const Handler& h) {
-        Update([&](List& l) {
+        Modify([&](List& l) {
             auto it = std::find(l.rbegin(), l.rend(), h);
             if (it == l.rend()) return false;
             l.erase(std::next(it).base());
@@ -71,7 +71,7 @@ class Event {
 
     // Copy, change, swap in; retried until no one else changed the list in between.
     template <typename Change>
-    void Update(Change change) {
+    void Modify(Change change) {
         auto current = _list.load();
         for (;;) {
             auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();

@@ -37,7 +37,7 @@ class Singleton : public sw::Behaviour {
             auto found = sw::World::Get().FindObjectsOfType<T>();
             if (!found.empty()) {
                 instance.Reset(found.front());
-                for (std::size_t i = 1; i < found.size(); ++i) sw::Destroy(&found[i]->gameObject());
+                for (std::size_t i = 1; i < found.size(); ++i) sw::Destroy(&found[i]->node());
             }
         }
         if (!instance)
@@ -53,12 +53,12 @@ class Singleton : public sw::Behaviour {
 
   protected:
     // The creation hook: a subclass that overrides it calls this first.
-    void Awake() override {
+    void OnCreate() override {
         T* self = static_cast<T*>(this);
         T* current = instance.get();
         if (current && current != self) {
             _willDestroy = true;
-            sw::Destroy(&gameObject());
+            sw::Destroy(&node());
             return;
         }
         if (!current) {
@@ -68,7 +68,7 @@ class Singleton : public sw::Behaviour {
                 Ini();
             }
         }
-        if (surviveSceneLoads) sw::DontDestroyOnLoad(instance->gameObject().root());
+        if (surviveSceneLoads) sw::KeepAcrossScenes(instance->node().root());
     }
 
     virtual void Ini() {}

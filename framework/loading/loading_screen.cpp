@@ -49,17 +49,17 @@ std::shared_ptr<Api::ILoadingScreen> LoadingScreen::Create() {
         sw::CreateObject("LoadingScreen")->AddComponent<LoadingScreen>());
 }
 
-void LoadingScreen::Awake() {
+void LoadingScreen::OnCreate() {
     if (_instance && _instance.get() != this) {
         _isDuplicate = true;
-        sw::Destroy(&gameObject());
+        sw::Destroy(&node());
         return;
     }
     _instance.Reset(this);
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
 }
 
-void LoadingScreen::Start() {
+void LoadingScreen::OnStart() {
     if (_isDuplicate) return;
     TarnvaleManager::LoadingScreenHandler()->SetLoadingScreenInstance(
         std::make_shared<Forwarder>(this));
@@ -93,7 +93,7 @@ void LoadingScreen::HideLoadingScreen() {
     SetActive(_canvas, false);
 }
 
-void LoadingScreen::SetActive(const sw::Ref<sw::GameObject>& obj, bool on) {
+void LoadingScreen::SetActive(const sw::Ref<sw::Node>& obj, bool on) {
     if (obj) obj->SetActive(on);
 }
 

@@ -32,13 +32,13 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
 
     bool IsLoading() const { return _isLoading; }
 
-    sw::Ref<sw::GameObject> _canvas;
-    sw::Ref<sw::GameObject> _blackOverlay;
-    sw::Ref<sw::GameObject> _background;
+    sw::Ref<sw::Node> _canvas;
+    sw::Ref<sw::Node> _blackOverlay;
+    sw::Ref<sw::Node> _background;
 
   protected:
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnStart() override;
 
   private:
     static constexpr float _waitTime = 0.5f;
@@ -53,7 +53,7 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
     // Shared head and tail of the two covered sequences.
     void Cover();
     sw::Routine Reveal(bool showAd);
-    static void SetActive(const sw::Ref<sw::GameObject>& obj, bool on);
+    static void SetActive(const sw::Ref<sw::Node>& obj, bool on);
 
     static inline sw::Ref<LoadingScreen> _instance;
     bool _isDuplicate = false;

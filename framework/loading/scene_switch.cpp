@@ -31,13 +31,13 @@ void SwitchScene::RegisterType() {
     });
 }
 
-void AutomaticSceneSwitch::Start() {
+void AutomaticSceneSwitch::OnStart() {
     StartRoutine(SwitchAfterWait());
 }
 
 sw::Routine AutomaticSceneSwitch::SwitchAfterWait() {
     co_await sw::WaitSeconds{_waitTime};
-    if (!_switchScene) _switchScene.Reset(gameObject().GetComponent<SwitchScene>());
+    if (!_switchScene) _switchScene.Reset(node().GetComponent<SwitchScene>());
     if (_switchScene) _switchScene->LoadLevel(_levelToLoad);
 }
 

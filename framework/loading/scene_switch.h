@@ -32,7 +32,7 @@ class AutomaticSceneSwitch : public sw::Behaviour {
     static void RegisterType();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Routine SwitchAfterWait();

@@ -43,9 +43,9 @@ void NotificationBridgeBase::SetFirstNotificationLaunched(bool launched) {
     sw::prefs::Global().SetInt(FirstLaunchedKey, launched ? 1 : 0);
 }
 
-void NotificationBridgeBase::Start() {
+void NotificationBridgeBase::OnStart() {
     _notificationHandler = TarnvaleManager::NotificationHandler();
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
     if (FirstNotificationLaunched()) return;
     const auto due = std::chrono::system_clock::now() + std::chrono::days(3);
     _notificationHandler->ScheduleRepeatingNotification(due, RepeatableNotification.Interval,
@@ -71,7 +71,7 @@ void NotificationBridgeBase::RegisterType() {
     });
 }
 
-void NotificationToAnalytics::Start() {
+void NotificationToAnalytics::OnStart() {
     if (_debug) Report(Local);
 }
 

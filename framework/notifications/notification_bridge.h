@@ -43,7 +43,7 @@ class NotificationBridgeBase : public sw::Behaviour {
     void SetFirstNotificationLaunched(bool launched);
 
   protected:
-    void Start() override;
+    void OnStart() override;
     NotificationPtr CreateNotification(const NotificationSetup& setup);
 
     std::shared_ptr<INotificationHandler> _notificationHandler;
@@ -63,7 +63,7 @@ class NotificationToAnalytics : public sw::Behaviour {
     void LaunchedWithRemote();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     void Report(const std::string& action);

@@ -12,8 +12,8 @@ void UIComponent::SetState(bool state) {
     _onStateChanged.Raise(_state);
 }
 
-void ButtonBase::Awake() {
-    _button.Reset(gameObject().GetComponent<sw::ui::Button>());
+void ButtonBase::OnCreate() {
+    _button.Reset(node().GetComponent<sw::ui::Button>());
 }
 
 // Two listeners, in this order, as the button's own click passes them on. An object without a
@@ -35,22 +35,22 @@ void ButtonBase::Click() {
     Clicked();
 }
 
-void ImageBase::Awake() {
-    _image.Reset(gameObject().GetComponent<sw::ui::Image>());
+void ImageBase::OnCreate() {
+    _image.Reset(node().GetComponent<sw::ui::Image>());
 }
 void ImageBase::SetSprite(sw::Sprite picture) {
     _image->sprite = std::move(picture);
 }
 
-void TextBase::Awake() {
-    _text.Reset(gameObject().GetComponent<sw::ui::Text>());
+void TextBase::OnCreate() {
+    _text.Reset(node().GetComponent<sw::ui::Text>());
 }
 void TextBase::SetText(const std::string& text) {
     _text->text = text;
 }
 
-void ToggleBase::Awake() {
-    _toggle.Reset(gameObject().GetComponent<sw::ui::Toggle>());
+void ToggleBase::OnCreate() {
+    _toggle.Reset(node().GetComponent<sw::ui::Toggle>());
 }
 
 void ToggleBase::OnEnable() {

@@ -92,7 +92,7 @@ class ButtonBase : public UIComponent, public IButton {
     void Click() override;
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     virtual void OnClick() = 0;
@@ -116,7 +116,7 @@ class ImageBase : public UIComponent, public IImage {
     void SetSprite(sw::Sprite picture) override;
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
 
     sw::Ref<sw::ui::Image> _image;
 
@@ -133,7 +133,7 @@ class TextBase : public UIComponent, public IText {
     void SetText(const std::string& text) override;
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
 
     sw::Ref<sw::ui::Text> _text;
 
@@ -152,7 +152,7 @@ class ToggleBase : public UIComponent, public IToggle {
     const sw::Ref<sw::ui::Toggle>& ToggleComponent() const override { return _toggle; }
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     virtual void OnValueChanged(bool isOn) = 0;

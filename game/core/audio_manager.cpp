@@ -4,14 +4,14 @@
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 
-void AudioManager::Awake() {
+void AudioManager::OnCreate() {
     auto& world = sw::World::Get();
-    world.DontDestroyOnLoad(&gameObject());
+    world.KeepAcrossScenes(&node());
     // The audio object met first lives on; a copy from re-entering its scene removes itself.
-    if (world.FindAllWithTag("Player").size() >= 2) world.Destroy(&gameObject());
+    if (world.FindAllWithTag("Player").size() >= 2) world.Destroy(&node());
 }
 
-void AudioManager::Start() {
+void AudioManager::OnStart() {
     isBGMPlaying = true;
     isSoundPlaying = true;
 }
@@ -23,11 +23,17 @@ void AudioManager::ChangeBGM(int n) {
     curBGMId = n;
 }
 
-void AudioManager::PlayAtOnce(int n) { specialSrc1->PlayOneShot(sw::At(clips, n)); }
+void AudioManager::PlayAtOnce(int n) {
+    specialSrc1->PlayOneShot(sw::At(clips, n));
+}
 
-void AudioManager::PlayAtOnce1(int n) { specialSrc2->PlayOneShot(sw::At(clips, n)); }
+void AudioManager::PlayAtOnce1(int n) {
+    specialSrc2->PlayOneShot(sw::At(clips, n));
+}
 
-void AudioManager::PlayBtnClickSnd(int n) { btnClickSrc->PlayOneShot(sw::At(clips, n)); }
+void AudioManager::PlayBtnClickSnd(int n) {
+    btnClickSrc->PlayOneShot(sw::At(clips, n));
+}
 
 void AudioManager::PlayParticle1Snd(int n) {
     particleSrc1->SetClip(sw::At(particleClips, n));

@@ -30,8 +30,8 @@ class AudioManager : public sw::Behaviour {
     int curBGMId = 0;
 
   protected:
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnStart() override;
 
   private:
     bool isBGMPlaying = false;

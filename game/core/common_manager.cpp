@@ -19,13 +19,15 @@ using CM = CommonManager;
 namespace {
 
 // Layout units under a canvas: the rectangle of the element, relative to its pivot.
-CM::Rect RectOf(sw::GameObject* obj) {
+CM::Rect RectOf(sw::Node* obj) {
     auto& rt = NeedComponent<sw::ui::RectTransform>(obj);
     return {-rt.pivot.x * rt.sizeDelta.x, -rt.pivot.y * rt.sizeDelta.y, rt.sizeDelta.x,
             rt.sizeDelta.y};
 }
 
-float HeightOf(const ObjectRef& obj) { return RectOf(obj.get()).height; }
+float HeightOf(const ObjectRef& obj) {
+    return RectOf(obj.get()).height;
+}
 
 }  // namespace
 
@@ -40,15 +42,14 @@ std::span<int> CM::GenerateRandArray1(std::span<int> ary, int maxN) {
     return ary;
 }
 
-sw::GameObject* CM::SetSprite(sw::GameObject* obj, const sw::Sprite& spr, float ratio) {
+sw::Node* CM::SetSprite(sw::Node* obj, const sw::Sprite& spr, float ratio) {
     // Same picture and size as the helper; the visibility stays what it is.
     return ExtensionMethods::SetSprite(obj, spr, ratio, Need(obj).activeSelf());
 }
 
-sw::GameObject* CM::CreateSceneObject(sw::GameObject* obj, const sw::Sprite& spr, sw::Vec3 pos,
-                                      sw::GameObject* parentObj, int itemID, float ratio,
-                                      int groupID) {
-    auto* copy = sw::World::Get().Instantiate(Need(obj), pos, sw::Quat{}, &Need(parentObj));
+sw::Node* CM::CreateSceneObject(sw::Node* obj, const sw::Sprite& spr, sw::Vec3 pos,
+                                sw::Node* parentObj, int itemID, float ratio, int groupID) {
+    auto* copy = sw::World::Get().Clone(Need(obj), pos, sw::Quat{}, &Need(parentObj));
     copy->transform().setLocalScale({1, 1, 1});
     auto& data = NeedComponent<ObjManager>(copy);
     data.myID = itemID;
@@ -58,11 +59,11 @@ sw::GameObject* CM::CreateSceneObject(sw::GameObject* obj, const sw::Sprite& spr
     return SetSprite(copy, spr, ratio);
 }
 
-std::vector<sw::GameObject*> CM::GenerateMoney(int totalValue, sw::GameObject* runTimeObj,
-                                               const std::vector<sw::Sprite>& moneySprs,
-                                               const std::vector<int>& moneyVal,
-                                               sw::GameObject* parentObj, float spriteRatio) {
-    std::vector<sw::GameObject*> made;
+std::vector<sw::Node*> CM::GenerateMoney(int totalValue, sw::Node* runTimeObj,
+                                         const std::vector<sw::Sprite>& moneySprs,
+                                         const std::vector<int>& moneyVal, sw::Node* parentObj,
+                                         float spriteRatio) {
+    std::vector<sw::Node*> made;
     int left = totalValue;
     for (long i = static_cast<long>(moneyVal.size()) - 1; i >= 0 && left >= 1; --i) {
         const int value = moneyVal[static_cast<std::size_t>(i)];
@@ -91,13 +92,16 @@ void CM::AddCoins(int n) {
     p.SetInt("CoinCount", p.GetInt("CoinCount", 0) + n);
 }
 
-void CM::RemoveCoins(int n) { AddCoins(-n); }
+void CM::RemoveCoins(int n) {
+    AddCoins(-n);
+}
 
 void CM::UpdateLevels(int n) {
     auto& p = sw::prefs::Global();
     const std::string stored = p.GetString("Level", "");
     sw::Log(std::to_string(levelsComplete.size()));
-    for (std::size_t i = 0; i < stored.size(); ++i) sw::At(levelsComplete, static_cast<long>(i)) = stored.substr(i, 1);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        sw::At(levelsComplete, static_cast<long>(i)) = stored.substr(i, 1);
     sw::At(levelsComplete, n) = "1";
     std::string joined;
     for (auto& s : levelsComplete) joined += s;
@@ -105,8 +109,8 @@ void CM::UpdateLevels(int n) {
     sw::Log("STR " + joined);
 }
 
-sw::GameObject* CM::SetSpriteG(sw::GameObject* obj, const sw::Sprite& spr, sw::GameObject*,
-                               sw::GameObject*, const ObjectRefs&) {
+sw::Node* CM::SetSpriteG(sw::Node* obj, const sw::Sprite& spr, sw::Node*, sw::Node*,
+                         const ObjectRefs&) {
     auto& img = NeedComponent<sw::ui::Image>(obj);
     auto& rt = NeedComponent<sw::ui::RectTransform>(obj);
     if (!spr) throw sw::MissingReference("reference to a missing picture");
@@ -117,9 +121,10 @@ sw::GameObject* CM::SetSpriteG(sw::GameObject* obj, const sw::Sprite& spr, sw::G
     return obj;
 }
 
-sw::GameObject* CM::resizeButtons(sw::GameObject* obj, Rect rect) {
+sw::Node* CM::resizeButtons(sw::Node* obj, Rect rect) {
     const float w = rect.width - 1;
-    NeedComponent<sw::ui::RectTransform>(obj).sizeDelta = {w, std::floor(w * rect.height / rect.width)};
+    NeedComponent<sw::ui::RectTransform>(obj).sizeDelta = {
+        w, std::floor(w * rect.height / rect.width)};
     return obj;
 }
 
@@ -160,7 +165,9 @@ void CM::setPosition() {
     ExtensionMethods::SetLocalPosition(resize.get(), 0, parentStartY - 0.5f * free, 0);
 }
 
-void CM::RegisterType() { sw::Register<CommonManager>("CommonManager"); }
+void CM::RegisterType() {
+    sw::Register<CommonManager>("CommonManager");
+}
 
 void RegisterGameState() {
     using sw::state::RegisterInt;

@@ -64,23 +64,21 @@ class CommonManager : public sw::Behaviour {
     static inline int levelNo = 0;
 
     static std::span<int> GenerateRandArray1(std::span<int> ary, int maxN);
-    static sw::GameObject* SetSprite(sw::GameObject* obj, const sw::Sprite& spr, float ratio = 100);
-    static sw::GameObject* CreateSceneObject(sw::GameObject* obj, const sw::Sprite& spr, sw::Vec3 pos,
-                                             sw::GameObject* parentObj, int itemID = 0,
-                                             float ratio = 100, int groupID = 0);
-    static std::vector<sw::GameObject*> GenerateMoney(int totalValue, sw::GameObject* runTimeObj,
-                                                      const std::vector<sw::Sprite>& moneySprs,
-                                                      const std::vector<int>& moneyVal,
-                                                      sw::GameObject* parentObj,
-                                                      float spriteRatio = 100);
+    static sw::Node* SetSprite(sw::Node* obj, const sw::Sprite& spr, float ratio = 100);
+    static sw::Node* CreateSceneObject(sw::Node* obj, const sw::Sprite& spr, sw::Vec3 pos,
+                                       sw::Node* parentObj, int itemID = 0, float ratio = 100,
+                                       int groupID = 0);
+    static std::vector<sw::Node*> GenerateMoney(int totalValue, sw::Node* runTimeObj,
+                                                const std::vector<sw::Sprite>& moneySprs,
+                                                const std::vector<int>& moneyVal,
+                                                sw::Node* parentObj, float spriteRatio = 100);
     static sw::anim::Animator* EyeControl(sw::anim::Animator* ac, const std::string& stateName);
     static void AddCoins(int n);
     static void RemoveCoins(int n);
     static void UpdateLevels(int n);
-    static sw::GameObject* SetSpriteG(sw::GameObject* obj, const sw::Sprite& spr,
-                                      sw::GameObject* _panel3, sw::GameObject* _resize,
-                                      const ObjectRefs& _Btns);
-    static sw::GameObject* resizeButtons(sw::GameObject* obj, Rect rect);
+    static sw::Node* SetSpriteG(sw::Node* obj, const sw::Sprite& spr, sw::Node* _panel3,
+                                sw::Node* _resize, const ObjectRefs& _Btns);
+    static sw::Node* resizeButtons(sw::Node* obj, Rect rect);
     static void checkHeight();
     static void setPosition();
 

@@ -15,14 +15,16 @@
 using EM = ExtensionMethods;
 using sw::Vec3;
 
-sw::GameObject& Need(sw::GameObject* obj) {
+sw::Node& Need(sw::Node* obj) {
     if (!obj) throw sw::MissingReference("reference to a missing scene object");
     return *obj;
 }
 
 namespace {
 
-sw::GameObject& Need(const ObjectRef& r) { return r.deref(); }
+sw::Node& Need(const ObjectRef& r) {
+    return r.deref();
+}
 
 // Picture extent in world units: pixel size over pixels per unit.
 sw::Vec2 Extent(const sw::Sprite& spr) {
@@ -46,7 +48,7 @@ void Complete(sw::tween::Handle h, const ObjectRef& ScriptRef, const std::string
     sw::tween::OnComplete(h, ScriptRef, onComplete, paramInt);
 }
 
-sw::tween::Handle MoveBetween(sw::GameObject* obj, const ObjectRef& startPosObj,
+sw::tween::Handle MoveBetween(sw::Node* obj, const ObjectRef& startPosObj,
                               const ObjectRef& endPosObj, float time, sw::tween::Loop loop) {
     auto& go = Need(obj);
     const Vec3 to = Need(endPosObj).transform().position();
@@ -63,7 +65,9 @@ void EM::Active(Objs obj, bool mode) {
     for (auto& o : obj) Need(o).SetActive(mode);
 }
 
-void EM::Active(Obj obj, bool mode) { Need(obj).SetActive(mode); }
+void EM::Active(Obj obj, bool mode) {
+    Need(obj).SetActive(mode);
+}
 
 void EM::VisibleObj(Obj obj, bool mode) {
     auto& g = NeedComponent<sw::ui::CanvasGroup>(obj);
@@ -104,7 +108,9 @@ void EM::HideHand(Obj obj) {
     obj->SetActive(false);
 }
 
-void EM::HAdHideAndSetDefaultPos(Obj obj) { HAdHideAndSetPos(obj, {-370, -180}); }
+void EM::HAdHideAndSetDefaultPos(Obj obj) {
+    HAdHideAndSetPos(obj, {-370, -180});
+}
 
 void EM::HAdHideAndSetPos(Obj obj, sw::Vec2 pos) {
     NeedComponent<sw::ui::RectTransform>(obj).setAnchoredPosition(pos);
@@ -118,7 +124,9 @@ void EM::SetPositionAndVisible(Obj obj, Target targetObj, bool visible) {
 
 // Place, scale and rotation -------------------------------------------------------------
 
-void EM::SetPosition(Obj obj, Vec3 Pos) { Need(obj).transform().setPosition(Pos); }
+void EM::SetPosition(Obj obj, Vec3 Pos) {
+    Need(obj).transform().setPosition(Pos);
+}
 
 void EM::SetPosition(Obj obj, Target targetObj) {
     SetPosition(obj, Need(targetObj).transform().position());
@@ -128,17 +136,25 @@ void EM::SetPosition(Obj obj, float posX, float posY, float posZ) {
     SetPosition(obj, Vec3{posX, posY, posZ});
 }
 
-void EM::SetLocalPosition(Obj obj, Vec3 Pos) { Need(obj).transform().setLocalPosition(Pos); }
+void EM::SetLocalPosition(Obj obj, Vec3 Pos) {
+    Need(obj).transform().setLocalPosition(Pos);
+}
 
 void EM::SetLocalPosition(Obj obj, float posX, float posY, float posZ) {
     SetLocalPosition(obj, Vec3{posX, posY, posZ});
 }
 
-Vec3 EM::GetPosition(Obj obj) { return Need(obj).transform().position(); }
+Vec3 EM::GetPosition(Obj obj) {
+    return Need(obj).transform().position();
+}
 
-Vec3 EM::GetLocalPosition(Obj obj) { return Need(obj).transform().localPosition(); }
+Vec3 EM::GetLocalPosition(Obj obj) {
+    return Need(obj).transform().localPosition();
+}
 
-void EM::SetScale(Obj obj, float scaleValue) { SetScale(obj, scaleValue, scaleValue, scaleValue); }
+void EM::SetScale(Obj obj, float scaleValue) {
+    SetScale(obj, scaleValue, scaleValue, scaleValue);
+}
 
 void EM::SetScale(Obj obj, float scaleValueX, float scaleValueY, float scaleValueZ) {
     Need(obj).transform().setLocalScale({scaleValueX, scaleValueY, scaleValueZ});
@@ -148,7 +164,9 @@ void EM::SetScale(Obj obj, Target targetObj) {
     Need(obj).transform().setLocalScale(Need(targetObj).transform().localScale());
 }
 
-Vec3 EM::GetScale(Obj obj) { return Need(obj).transform().localScale(); }
+Vec3 EM::GetScale(Obj obj) {
+    return Need(obj).transform().localScale();
+}
 
 Vec3 EM::GetScale(Objs obj) {
     Vec3 sum;
@@ -204,13 +222,17 @@ EM::Objs EM::SetSprite(Objs obj, const sw::Sprite& spr, float ratio, bool visibl
     return obj;
 }
 
-sw::Sprite EM::GetSprite(Obj obj) { return NeedComponent<sw::ui::Image>(obj).sprite; }
+sw::Sprite EM::GetSprite(Obj obj) {
+    return NeedComponent<sw::ui::Image>(obj).sprite;
+}
 
 void EM::SetColor(Obj obj, sw::Color targetColor) {
     NeedComponent<sw::ui::Image>(obj).color = targetColor;
 }
 
-float EM::getAlpha(Obj obj) { return NeedComponent<sw::ui::CanvasGroup>(obj).alpha; }
+float EM::getAlpha(Obj obj) {
+    return NeedComponent<sw::ui::CanvasGroup>(obj).alpha;
+}
 
 float EM::getAlpha(Objs obj) {
     float sum = 0;
@@ -218,7 +240,9 @@ float EM::getAlpha(Objs obj) {
     return sum;
 }
 
-void EM::setAlpha(Obj obj, float alpha) { NeedComponent<sw::ui::CanvasGroup>(obj).alpha = alpha; }
+void EM::setAlpha(Obj obj, float alpha) {
+    NeedComponent<sw::ui::CanvasGroup>(obj).alpha = alpha;
+}
 
 void EM::setAlpha(Objs obj, float alpha) {
     for (auto& o : obj) setAlpha(o.get(), alpha);
@@ -282,7 +306,8 @@ void EM::scaleTo(Obj obj, float x, float y, float z, float time, Target ScriptRe
 }
 
 void EM::scaleToLoop(Obj obj, float x, float y, float z, float time) {
-    sw::tween::Scale(Need(obj), {x, y, z}, time, sw::tween::Ease::Linear, sw::tween::Loop::PingPong);
+    sw::tween::Scale(Need(obj), {x, y, z}, time, sw::tween::Ease::Linear,
+                     sw::tween::Loop::PingPong);
 }
 
 void EM::popUp(Obj obj, float StartScale, float endScale, float time) {
@@ -307,12 +332,17 @@ std::span<int> EM::ShuffleArray(std::span<int> ary) {
 
 void EM::getObjectsFromGroup(ObjectRefs& obj, Target objGroup) {
     auto& group = Need(objGroup);
-    for (int i = 0; i < group.childCount(); ++i) sw::At(obj, i) = group.child(static_cast<std::size_t>(i));
+    for (int i = 0; i < group.childCount(); ++i)
+        sw::At(obj, i) = group.child(static_cast<std::size_t>(i));
 }
 
-void EM::getObjectsFromGroup(Obj obj, ObjectRefs& objArr) { getObjectsFromGroup(objArr, ObjectRef(obj)); }
+void EM::getObjectsFromGroup(Obj obj, ObjectRefs& objArr) {
+    getObjectsFromGroup(objArr, ObjectRef(obj));
+}
 
-int EM::Length(Obj obj) { return Need(obj).childCount(); }
+int EM::Length(Obj obj) {
+    return Need(obj).childCount();
+}
 
 float EM::SetRange(Obj, float Value, float orgStartLimit, float orgEndLimit) {
     return (Value - orgStartLimit) / (orgEndLimit - orgStartLimit);

@@ -12,12 +12,12 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
-using ObjectRef = sw::Ref<sw::GameObject>;
+using ObjectRef = sw::Ref<sw::Node>;
 using ObjectRefs = std::vector<ObjectRef>;
 
 class ExtensionMethods {
   public:
-    using Obj = sw::GameObject*;
+    using Obj = sw::Node*;
     // Other objects are taken as references so that a raw pointer or a scene field both fit.
     using Target = const ObjectRef&;
     using Objs = const ObjectRefs&;
@@ -97,10 +97,10 @@ class ExtensionMethods {
 };
 
 // Shared with CommonManager: the object itself, or a MissingReference for a missing one.
-sw::GameObject& Need(sw::GameObject* obj);
+sw::Node& Need(sw::Node* obj);
 // The component T of obj, or a MissingReference naming what the scene lacks.
 template <typename T>
-T& NeedComponent(sw::GameObject* obj) {
+T& NeedComponent(sw::Node* obj) {
     T* c = Need(obj).GetComponent<T>();
     if (!c)
         throw sw::MissingReference("object '" + obj->name() + "' has no " +

@@ -10,14 +10,23 @@
 
 // EyeBlinkControl --------------------------------------------------------------------------
 
-void EyeBlinkControl::Start() {
-    myImg = gameObject().GetComponent<sw::ui::Image>();
+void EyeBlinkControl::OnStart() {
+    myImg = node().GetComponent<sw::ui::Image>();
     switch (myId) {
-        case 0: curSprs = sprs1; break;
-        case 1: curSprs = sprs2; break;
-        case 2: curSprs = sprs3; break;
-        case 3: curSprs = sprs4; break;
-        default: break;
+        case 0:
+            curSprs = sprs1;
+            break;
+        case 1:
+            curSprs = sprs2;
+            break;
+        case 2:
+            curSprs = sprs3;
+            break;
+        case 3:
+            curSprs = sprs4;
+            break;
+        default:
+            break;
     }
     if (!myPos.empty()) transform().setPosition(sw::At(myPos, myId).deref().transform().position());
 }
@@ -41,7 +50,7 @@ sw::Routine EyeBlinkControl::Blink(float delay) {
         co_await sw::WaitSeconds(delay);
         myImg->setEnabled(true);
         for (const Frame& f : kFrames) {
-            ExtensionMethods::SetSprite(&gameObject(), sw::At(curSprs, f.index), 100, true);
+            ExtensionMethods::SetSprite(&node(), sw::At(curSprs, f.index), 100, true);
             co_await sw::WaitSeconds(f.seconds);
         }
         myImg->setEnabled(false);
@@ -64,16 +73,16 @@ void EyeBlinkControl::RegisterType() {
 
 // FlowerParticle ---------------------------------------------------------------------------
 
-void FlowerParticle::Awake() {
-    for (auto& p : FlowerP) p->gameObject().SetActive(false);
-    sw::World::Get().DontDestroyOnLoad(&gameObject());
+void FlowerParticle::OnCreate() {
+    for (auto& p : FlowerP) p->node().SetActive(false);
+    sw::World::Get().KeepAcrossScenes(&node());
     // The copy made first survives; every later one removes itself.
-    if (sw::World::Get().FindAllWithTag("Respawn").size() >= 2) sw::World::Get().Destroy(&gameObject());
+    if (sw::World::Get().FindAllWithTag("Respawn").size() >= 2) sw::World::Get().Destroy(&node());
 }
 
 void FlowerParticle::PlayFlowerParticle() {
     for (auto& p : FlowerP) {
-        p->gameObject().SetActive(true);
+        p->node().SetActive(true);
         p->Play();
     }
 }
@@ -87,15 +96,19 @@ void FlowerParticle::RegisterType() {
 
 // SortingLayerOrder ------------------------------------------------------------------------
 
-void SortingLayerOrder::Start() {
-    NeedComponent<sw::anim::ParticleSystem>(&gameObject()).sortingLayerName = "Particle";
+void SortingLayerOrder::OnStart() {
+    NeedComponent<sw::anim::ParticleSystem>(&node()).sortingLayerName = "Particle";
 }
 
-void SortingLayerOrder::RegisterType() { sw::Register<SortingLayerOrder>("SortingLayerOrder"); }
+void SortingLayerOrder::RegisterType() {
+    sw::Register<SortingLayerOrder>("SortingLayerOrder");
+}
 
 // ObjManager -------------------------------------------------------------------------------
 
-void ObjManager::Start() { myStartPos = transform().localPosition(); }
+void ObjManager::OnStart() {
+    myStartPos = transform().localPosition();
+}
 
 void ObjManager::RegisterType() {
     sw::Register<ObjManager>("ObjManager", [](auto& t) {

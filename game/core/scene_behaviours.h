@@ -25,7 +25,7 @@ class EyeBlinkControl : public sw::Behaviour {
     std::vector<sw::Sprite> sprs1, sprs2, sprs3, sprs4;
 
   protected:
-    void Start() override;
+    void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -43,7 +43,7 @@ class FlowerParticle : public sw::Behaviour {
     std::vector<sw::Ref<sw::anim::ParticleSystem>> FlowerP;
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
 };
 
 class SortingLayerOrder : public sw::Behaviour {
@@ -51,7 +51,7 @@ class SortingLayerOrder : public sw::Behaviour {
     static void RegisterType();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };
 
 class ObjManager : public sw::Behaviour {
@@ -70,5 +70,5 @@ class ObjManager : public sw::Behaviour {
     ObjectRefs myParts;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };

@@ -18,7 +18,9 @@ void PlayState(const ObjectRef& obj, const std::string& state) {
 
 // SettingsManager --------------------------------------------------------------------------
 
-void SettingsManager::Start() { Invoke("GetAudioManager", 0.3f); }
+void SettingsManager::OnStart() {
+    CallLater("GetAudioManager", 0.3f);
+}
 
 void SettingsManager::GetAudioManager() {
     if (auto* player = sw::World::Get().FindWithTag("Player")) {
@@ -30,7 +32,9 @@ void SettingsManager::GetAudioManager() {
         flowerPart = flower->GetComponent<FlowerParticle>();
 }
 
-AudioManager* SettingsManager::Linked() const { return audioMngr.get(); }
+AudioManager* SettingsManager::Linked() const {
+    return audioMngr.get();
+}
 
 void SettingsManager::ChangeBGM(int n) {
     if (auto* a = Linked()) a->ChangeBGM(n);
@@ -99,18 +103,20 @@ void SettingsManager::SettingsControl() {
     isRotating = true;
     if (isSettingsOpen) {
         PlayState(btns, "SettingsAnimOut");
-        Invoke("HideMask", kTransition);
+        CallLater("HideMask", kTransition);
         rotSpeed = 5;
     } else {
         PlayState(btns, "SettingsAnimIn");
         rotSpeed = -5;
     }
     isSettingsOpen = !isSettingsOpen;
-    Invoke("EnableSettingsBtn", kTransition);
+    CallLater("EnableSettingsBtn", kTransition);
     SettingBtnClickSnd();
 }
 
-void SettingsManager::EnableSettingsBtn() { isRotating = false; }
+void SettingsManager::EnableSettingsBtn() {
+    isRotating = false;
+}
 
 // This panel never shows its mask, so there is nothing to hide; the call is kept so that the
 // panel's timing matches the stand-alone button.
@@ -152,7 +158,7 @@ void SettingBtn::SettingsControl() {
     isRotating = true;
     if (isSettingsOpen) {
         PlayState(btns, "SettingOut");
-        Invoke("HideMask", kTransition);
+        CallLater("HideMask", kTransition);
         rotSpeed = 5;
     } else {
         btnsMask->SetActive(true);
@@ -160,7 +166,7 @@ void SettingBtn::SettingsControl() {
         rotSpeed = -5;
     }
     isSettingsOpen = !isSettingsOpen;
-    Invoke("EnableSettingsBtn", kTransition);
+    CallLater("EnableSettingsBtn", kTransition);
 }
 
 void SettingBtn::EnableSettingsBtn() {
@@ -168,10 +174,12 @@ void SettingBtn::EnableSettingsBtn() {
     isRotating = false;
 }
 
-void SettingBtn::HideMask() { btnsMask->SetActive(false); }
+void SettingBtn::HideMask() {
+    btnsMask->SetActive(false);
+}
 
 // A step per frame, not per second: the spin lasts as many frames as the transition has.
-void SettingBtn::Update() {
+void SettingBtn::OnFrame() {
     if (isRotating) settingsBtn->transform().RotateZ(rotSpeed);
 }
 

@@ -39,7 +39,7 @@ class SettingsManager : public sw::Behaviour {
     std::vector<sw::Sprite> btnSprs;  // music on, music off, sound on, sound off
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     AudioManager* Linked() const;
@@ -65,7 +65,7 @@ class SettingBtn : public sw::Behaviour {
     ObjectRef btns;
 
   protected:
-    void Update() override;
+    void OnFrame() override;
 
   private:
     void EnableSettingsBtn();

@@ -8,15 +8,15 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 
-void SwitchSceneCS::Start() {
-    settingMngr = gameObject().GetComponent<SettingsManager>();
+void SwitchSceneCS::OnStart() {
+    settingMngr = node().GetComponent<SettingsManager>();
 }
 
 // The click is heard before the scene goes.
 void SwitchSceneCS::LoadLevel(const std::string& str) {
     settingMngr->BtnClickSnd();
     levelName = str;
-    Invoke("LoadScene", 0.3f);
+    CallLater("LoadScene", 0.3f);
 }
 
 void SwitchSceneCS::LoadScene() {
@@ -37,12 +37,12 @@ void SwitchSceneCS::RegisterType() {
 }
 
 // Entering the start-up scene again brings a second panel; the first one stays.
-void ExitPanel::Awake() {
-    sw::DontDestroyOnLoad(&gameObject());
-    if (sw::FindAllWithTag("GameController").size() >= 2) sw::Destroy(&gameObject());
+void ExitPanel::OnCreate() {
+    sw::KeepAcrossScenes(&node());
+    if (sw::FindAllWithTag("GameController").size() >= 2) sw::Destroy(&node());
 }
 
-void ExitPanel::Update() {
+void ExitPanel::OnFrame() {
     if (sw::input::BackKeyDown() && !isPanelIn) PanelIn();
 }
 

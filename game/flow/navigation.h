@@ -17,7 +17,7 @@ class SwitchSceneCS : public sw::Behaviour {
     void LoadScene();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Ref<SettingsManager> settingMngr;
@@ -32,12 +32,12 @@ class ExitPanel : public sw::Behaviour {
     void ClosePanel();
     void ExitApplication();
 
-    sw::Ref<sw::GameObject> Panel;
-    sw::Ref<sw::GameObject> BlockPanel;
+    sw::Ref<sw::Node> Panel;
+    sw::Ref<sw::Node> BlockPanel;
 
   protected:
-    void Awake() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFrame() override;
 
   private:
     bool isPanelIn = false;

@@ -20,13 +20,13 @@ using EM = ExtensionMethods;
 constexpr float kDoorCloseSeconds = 0.833f;
 
 sw::Ref<SettingsManager> FindSettingsPanel() {
-    sw::GameObject* panel = sw::Find("SettingPanel");
+    sw::Node* panel = sw::Find("SettingPanel");
     return panel ? panel->GetComponent<SettingsManager>() : nullptr;
 }
 
 void CloseDoorThenLoad(sw::Behaviour& controller, const ObjectRef& door) {
     EM::Play(door.get(), "DoorClose", true);
-    controller.Invoke("loadLevel", kDoorCloseSeconds);
+    controller.CallLater("loadLevel", kDoorCloseSeconds);
 }
 
 void ShowPatient(const ObjectRef& chars, const std::vector<sw::Sprite>& charSpr) {
@@ -36,10 +36,10 @@ void ShowPatient(const ObjectRef& chars, const std::vector<sw::Sprite>& charSpr)
 
 // Home -----------------------------------------------------------------------------------
 
-void HomeManager::Start() {
+void HomeManager::OnStart() {
     settingMngr = FindSettingsPanel();
     if (Title) EM::SetScale(Title.get(), 0);
-    Invoke("AnimateIntro", 0.3f);
+    CallLater("AnimateIntro", 0.3f);
     if (Title) posY = EM::GetPosition(Title.get()).y;
 }
 
@@ -47,7 +47,7 @@ void HomeManager::AnimateIntro() {
     if (Title) EM::popUp(Title.get(), 0, 0.85f, 1);
 }
 
-void HomeManager::Update() {
+void HomeManager::OnFrame() {
     if (!Title) return;
     sw::Vec3 p = EM::GetPosition(Title.get());
     EM::SetPosition(Title.get(), p.x,
@@ -63,7 +63,7 @@ void HomeManager::RegisterType() {
 
 // Menu -----------------------------------------------------------------------------------
 
-void MenuManager::Start() {
+void MenuManager::OnStart() {
     settingsMngr = FindSettingsPanel();
     for (auto& b : Btns) EM::SetScale(b.get(), 0);
     EM::Play(Door.get(), "DoorOpen", true);
@@ -122,12 +122,12 @@ void MenuManager::RegisterType() {
 
 // Introduction ---------------------------------------------------------------------------
 
-void InfoLevel::Start() {
+void InfoLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr);
     Eyes.at(CommonManager::curCharId)->SetActive(true);
-    Invoke("startTyping", kDoorCloseSeconds);
+    CallLater("startTyping", kDoorCloseSeconds);
 }
 
 void InfoLevel::startTyping() {
@@ -136,7 +136,7 @@ void InfoLevel::startTyping() {
     fullText = charInfo.at(InfoStep + 2 * CommonManager::curCharId);
     istyping = true;
     timeElapsed = 0;
-    InvokeRepeating("typeSound", 0, 10 * sw::time::DeltaTime());
+    CallEvery("typeSound", 0, 10 * sw::time::DeltaTime());
 }
 
 void InfoLevel::typeSound() {
@@ -159,7 +159,7 @@ bool InfoLevel::FirstWords(const std::string& text, int words, std::string& out)
     return false;
 }
 
-void InfoLevel::Update() {
+void InfoLevel::OnFrame() {
     if (!istyping) return;
     timeElapsed += sw::time::DeltaTime();
     const int words = static_cast<int>(std::floor(timeElapsed * wordsPerSecond));
@@ -167,20 +167,20 @@ void InfoLevel::Update() {
     InfoTxt->text = textShownOnScreen;
     if (more) return;
     continueBtn.at(InfoStep)->SetActive(true);
-    CancelInvoke("typeSound");
+    CancelCalls("typeSound");
     istyping = false;
     ++InfoStep;
 }
 
 void InfoLevel::typeAgain() {
     EM::Play(panel.get(), "Out", true);
-    Invoke("hideContinue", 0.667f);
+    CallLater("hideContinue", 0.667f);
 }
 
 void InfoLevel::hideContinue() {
     InfoTxt->text.clear();
     continueBtn.at(0)->SetActive(false);
-    Invoke("startTyping", 0.667f);
+    CallLater("startTyping", 0.667f);
 }
 
 void InfoLevel::GotoOperationRoom() {
@@ -214,7 +214,7 @@ void InfoLevel::RegisterType() {
 
 // Operation room -------------------------------------------------------------------------
 
-void OperationTheatre::Start() {
+void OperationTheatre::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr);
@@ -268,7 +268,7 @@ void OperationTheatre::RegisterType() {
 
 // Success --------------------------------------------------------------------------------
 
-void SuccessLevel::Start() {
+void SuccessLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr);
@@ -301,7 +301,7 @@ void SuccessLevel::RegisterType() {
 // Patient lost ---------------------------------------------------------------------------
 
 // The door stays as it is when this scene starts.
-void deadScene::Start() {
+void deadScene::OnStart() {
     settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr);
     lvlNo = CommonManager::curCharId;

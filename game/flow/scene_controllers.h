@@ -25,8 +25,8 @@ class HomeManager : public sw::Behaviour {
     ObjectRef Title;
 
   protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
 
   private:
     sw::Ref<SettingsManager> settingMngr;
@@ -46,7 +46,7 @@ class MenuManager : public sw::Behaviour {
     std::vector<int> LevelMinutes{4, 4, 7, 11, 14};
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Routine ShowButtons();
@@ -82,8 +82,8 @@ class InfoLevel : public sw::Behaviour {
     std::string textShownOnScreen;
 
   protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
 
   private:
     sw::Ref<SettingsManager> settingsMngr;
@@ -112,7 +112,7 @@ class OperationTheatre : public sw::Behaviour {
     SwitchSceneRef sceneSwitch;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Ref<SettingsManager> settingsMngr;
@@ -133,7 +133,7 @@ class SuccessLevel : public sw::Behaviour {
     SwitchSceneRef sceneSwitch;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Ref<SettingsManager> settingsMngr;
@@ -151,7 +151,7 @@ class deadScene : public sw::Behaviour {
     SwitchSceneRef sceneSwitch;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     sw::Ref<SettingsManager> settingsMngr;

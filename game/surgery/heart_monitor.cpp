@@ -14,7 +14,7 @@
 
 // HeartMonitor -----------------------------------------------------------------------------
 
-void HeartMonitor::Start() {
+void HeartMonitor::OnStart() {
     if (auto* panel = sw::World::Get().Find("SettingPanel"))
         settingsMngr = panel->GetComponent<SettingsManager>();
     min = CommonManager::min;
@@ -24,8 +24,8 @@ void HeartMonitor::Start() {
     ShowBp();
     isFreezed = CommonManager::isFreezed;
     if (!isFreezed) {
-        InvokeRepeating("updateBp", 1, 1);
-        InvokeRepeating("updateTime", 1, 1);
+        CallEvery("updateBp", 1, 1);
+        CallEvery("updateTime", 1, 1);
     }
 }
 
@@ -33,7 +33,9 @@ void HeartMonitor::ShowTime() {
     TimeTxt->text = std::to_string(min) + (sec > 9 ? ":" : ":0") + std::to_string(sec);
 }
 
-void HeartMonitor::ShowBp() { BpTxt->text = std::to_string(bpRate); }
+void HeartMonitor::ShowBp() {
+    BpTxt->text = std::to_string(bpRate);
+}
 
 void HeartMonitor::updateBp() {
     if (bpRate >= 1) {
@@ -44,10 +46,14 @@ void HeartMonitor::updateBp() {
     }
     // The alarm follows the value even in the tick that loses the patient.
     int level;
-    if (bpRate < 20) level = 2;
-    else if (bpRate < 60) level = 1;
-    else if (bpRate <= 180) level = 0;
-    else return;
+    if (bpRate < 20)
+        level = 2;
+    else if (bpRate < 60)
+        level = 1;
+    else if (bpRate <= 180)
+        level = 0;
+    else
+        return;
     settingsMngr->PlayAtOnce1(level == 2 ? 2 : 1);
     ExtensionMethods::SetSprite(BpPanel.get(), sw::At(BpPanelSpr, level), 100, true);
 }
@@ -65,8 +71,8 @@ void HeartMonitor::updateTime() {
 }
 
 void HeartMonitor::PatientDies() {
-    CancelInvoke("updateBp");
-    CancelInvoke("updateTime");
+    CancelCalls("updateBp");
+    CancelCalls("updateTime");
     sw::scenes::Load("Dead");
     if (!PatientDead.empty()) sw::InvokeBindings(PatientDead);
     settingsMngr->PlayParticleSnd(1);
@@ -93,19 +99,25 @@ void HeartMonitor::RegisterType() {
 
 // GoodBad ----------------------------------------------------------------------------------
 
-void GoodBad::Start() { panel = heart->BpPanel; }
+void GoodBad::OnStart() {
+    panel = heart->BpPanel;
+}
 
-void GoodBad::Fly(sw::GameObject* mark, const char* hide) {
+void GoodBad::Fly(sw::Node* mark, const char* hide) {
     auto& m = Need(mark);
     m.SetActive(true);
     ExtensionMethods::getMousePosition(&m);
     ExtensionMethods::moveTo(&m, ObjectRef(&m), panel, 1);
-    Invoke(hide, 1);
+    CallLater(hide, 1);
 }
 
-void GoodBad::addGood() { Fly(good.get(), "hideGood"); }
+void GoodBad::addGood() {
+    Fly(good.get(), "hideGood");
+}
 
-void GoodBad::addBad() { Fly(bad.get(), "hideBad"); }
+void GoodBad::addBad() {
+    Fly(bad.get(), "hideBad");
+}
 
 void GoodBad::hideGood() {
     sw::tween::KillAll(good.deref());
@@ -134,7 +146,7 @@ void GoodBad::RegisterType() {
 
 // HelpControl ------------------------------------------------------------------------------
 
-void HelpControl::Start() {
+void HelpControl::OnStart() {
     if (auto* p = sw::At(panels, CommonManager::processNo).get()) p->SetActive(true);
 }
 

@@ -36,7 +36,7 @@ class HeartMonitor : public sw::Behaviour {
     bool isFreezed = false;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
     void ShowTime();
@@ -58,10 +58,10 @@ class GoodBad : public sw::Behaviour {
     ObjectRef panel;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
   private:
-    void Fly(sw::GameObject* mark, const char* hide);
+    void Fly(sw::Node* mark, const char* hide);
     void hideGood();
     void hideBad();
 };
@@ -74,5 +74,5 @@ class HelpControl : public sw::Behaviour {
     ObjectRefs panels;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };

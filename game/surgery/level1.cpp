@@ -15,53 +15,64 @@ constexpr int kOutsideHelp = 0;
 }  // namespace
 
 bool& Level1::stiched(int n) {
-    static constexpr bool Level1::* flags[] = {&Level1::isStich1, &Level1::isStich2,
-                                               &Level1::isStich3, &Level1::isStich4,
-                                               &Level1::isStich5};
+    static constexpr bool Level1::*flags[] = {&Level1::isStich1, &Level1::isStich2,
+                                              &Level1::isStich3, &Level1::isStich4,
+                                              &Level1::isStich5};
     return this->*sw::At(flags, n);
 }
 
 bool& Level1::welded(int n) {
-    static constexpr bool Level1::* flags[] = {&Level1::isWeld1, &Level1::isWeld2, &Level1::isWeld3,
-                                               &Level1::isWeld4, &Level1::isWeld5};
+    static constexpr bool Level1::*flags[] = {&Level1::isWeld1, &Level1::isWeld2, &Level1::isWeld3,
+                                              &Level1::isWeld4, &Level1::isWeld5};
     return this->*sw::At(flags, n);
 }
 
 bool& Level1::wiped(int n) {
-    static constexpr bool Level1::* flags[] = {&Level1::isDust1, &Level1::isDust2, &Level1::isDust3,
-                                               &Level1::isDust4, &Level1::isDust5};
+    static constexpr bool Level1::*flags[] = {&Level1::isDust1, &Level1::isDust2, &Level1::isDust3,
+                                              &Level1::isDust4, &Level1::isDust5};
     return this->*sw::At(flags, n);
 }
 
 int& Level1::stichCounter(int n) {
-    static constexpr int Level1::* counters[] = {&Level1::stichCount1, &Level1::stichCount2,
-                                                 &Level1::stichCount3, &Level1::stichCount1,
-                                                 &Level1::stichCount2};
+    static constexpr int Level1::*counters[] = {&Level1::stichCount1, &Level1::stichCount2,
+                                                &Level1::stichCount3, &Level1::stichCount1,
+                                                &Level1::stichCount2};
     return this->*sw::At(counters, n);
 }
 
-const FillTable& Level1::fillTable(int n) const { return n == 2 ? stich3Count : stich1Count; }
+const FillTable& Level1::fillTable(int n) const {
+    return n == 2 ? stich3Count : stich1Count;
+}
 
 ObjectRefs Level1::toolTargets(int n) {
     if (processNo == 0) {
         switch (n) {
-        case 0: {
-            ObjectRefs knifeTargets = knife0Points;
-            knifeTargets.push_back(knifeBtn);
-            return knifeTargets;
-        }
-        case 1: return Slice(cuts, 0, 2);
-        case 2: return Slice(stiches, 0, 2);
-        case 3: return Slice(dust, 0, 2);
-        default: return {};
+            case 0: {
+                ObjectRefs knifeTargets = knife0Points;
+                knifeTargets.push_back(knifeBtn);
+                return knifeTargets;
+            }
+            case 1:
+                return Slice(cuts, 0, 2);
+            case 2:
+                return Slice(stiches, 0, 2);
+            case 3:
+                return Slice(dust, 0, 2);
+            default:
+                return {};
         }
     }
     switch (n) {
-    case 1: return Slice(cuts, 3, 4);
-    case 2: return Slice(stiches, 3, 4);
-    case 3: return Slice(dust, 3, 4);
-    case 4: return {wound};
-    default: return {};
+        case 1:
+            return Slice(cuts, 3, 4);
+        case 2:
+            return Slice(stiches, 3, 4);
+        case 3:
+            return Slice(dust, 3, 4);
+        case 4:
+            return {wound};
+        default:
+            return {};
     }
 }
 
@@ -108,22 +119,29 @@ bool Level1::beforeEnableTool(int n) {
 void Level1::afterEnableTool(int n) {
     if (processNo == 0) {
         switch (n) {
-        case 0:
-            if (guide1Count == 0) showGuide1(13);
-            break;
-        case 1:
-            if (guide1Count == 4) showGuide1(8);
-            else if (guide1Count == 1) showGuide1(2);
-            break;
-        case 2:
-            if (guide1Count == 5) showGuide1(10);
-            else if (guide1Count == 2) showGuide1(4);
-            break;
-        case 3:
-            if (guide1Count == 6) showGuide1(12);
-            else if (guide1Count == 3) showGuide1(6);
-            break;
-        default: break;
+            case 0:
+                if (guide1Count == 0) showGuide1(13);
+                break;
+            case 1:
+                if (guide1Count == 4)
+                    showGuide1(8);
+                else if (guide1Count == 1)
+                    showGuide1(2);
+                break;
+            case 2:
+                if (guide1Count == 5)
+                    showGuide1(10);
+                else if (guide1Count == 2)
+                    showGuide1(4);
+                break;
+            case 3:
+                if (guide1Count == 6)
+                    showGuide1(12);
+                else if (guide1Count == 3)
+                    showGuide1(6);
+                break;
+            default:
+                break;
         }
         return;
     }
@@ -134,11 +152,15 @@ void Level1::afterEnableTool(int n) {
 // Progress -------------------------------------------------------------------------------------
 
 void Level1::onCutChanging(int n) {
-    if (n <= 2) showGuide1(-1);
-    else showGuide2(-1);
+    if (n <= 2)
+        showGuide1(-1);
+    else
+        showGuide2(-1);
 }
 
-void Level1::onWoundChanging(int) { showGuide2(-1); }
+void Level1::onWoundChanging(int) {
+    showGuide2(-1);
+}
 
 void Level1::onStitched(int n) {
     if (n == 1) settingsMngr->PlayAtOnce(kStitchCue);
@@ -182,7 +204,7 @@ void Level1::afterWipeRelease() {
         checkEnd();
         return;
     }
-    if (isDust1 && isDust2) Invoke("closePopup", kPopupDelay);
+    if (isDust1 && isDust2) CallLater("closePopup", kPopupDelay);
     if (isDust3) finishProcess();
 }
 
@@ -208,7 +230,9 @@ void Level1::beforeClosePopup() {
     }
 }
 
-void Level1::afterClosePopup() { help->changePanel(kOutsideHelp); }
+void Level1::afterClosePopup() {
+    help->changePanel(kOutsideHelp);
+}
 
 void Level1::RegisterType() {
     LevelBase::RegisterBase();

@@ -10,29 +10,28 @@ constexpr float kPopupDelay = 1.f;
 }  // namespace
 
 bool& Level2::stiched(int n) {
-    static constexpr bool Level2::* flags[] = {&Level2::isStich1, &Level2::isStich2,
-                                               &Level2::isStich3, &Level2::isStich4,
-                                               &Level2::isStich5, &Level2::isStich6,
-                                               &Level2::isStich7};
+    static constexpr bool Level2::*flags[] = {
+        &Level2::isStich1, &Level2::isStich2, &Level2::isStich3, &Level2::isStich4,
+        &Level2::isStich5, &Level2::isStich6, &Level2::isStich7};
     return this->*sw::At(flags, n);
 }
 
 bool& Level2::welded(int n) {
-    static constexpr bool Level2::* flags[] = {&Level2::isWeld1, &Level2::isWeld2, &Level2::isWeld3,
-                                               &Level2::isWeld4, &Level2::isWeld5, &Level2::isWeld6,
-                                               &Level2::isWeld7};
+    static constexpr bool Level2::*flags[] = {&Level2::isWeld1, &Level2::isWeld2, &Level2::isWeld3,
+                                              &Level2::isWeld4, &Level2::isWeld5, &Level2::isWeld6,
+                                              &Level2::isWeld7};
     return this->*sw::At(flags, n);
 }
 
 bool& Level2::wiped(int n) {
-    static constexpr bool Level2::* flags[] = {&Level2::isDust1, &Level2::isDust2, &Level2::isDust3,
-                                               &Level2::isDust4, &Level2::isDust5, &Level2::isDust6,
-                                               &Level2::isDust7};
+    static constexpr bool Level2::*flags[] = {&Level2::isDust1, &Level2::isDust2, &Level2::isDust3,
+                                              &Level2::isDust4, &Level2::isDust5, &Level2::isDust6,
+                                              &Level2::isDust7};
     return this->*sw::At(flags, n);
 }
 
 int& Level2::stichCounter(int n) {
-    static constexpr int Level2::* counters[] = {
+    static constexpr int Level2::*counters[] = {
         &Level2::stichCount1, &Level2::stichCount2, &Level2::stichCount3, &Level2::stichCount4,
         &Level2::stichCount5, &Level2::stichCount6, &Level2::stichCount7};
     return this->*sw::At(counters, n);
@@ -46,28 +45,39 @@ const FillTable& Level2::fillTable(int n) const {
 ObjectRefs Level2::toolTargets(int n) {
     if (processNo == 1) {
         switch (n) {
-        case 0: {
-            ObjectRefs knifeTargets = knife0Points;
-            knifeTargets.push_back(knifeBtn);
-            return knifeTargets;
-        }
-        case 1: return Slice(cuts, 2, 6);
-        case 2: return Slice(stiches, 2, 6);
-        case 3: return Slice(dust, 2, 6);
-        default: return {};
+            case 0: {
+                ObjectRefs knifeTargets = knife0Points;
+                knifeTargets.push_back(knifeBtn);
+                return knifeTargets;
+            }
+            case 1:
+                return Slice(cuts, 2, 6);
+            case 2:
+                return Slice(stiches, 2, 6);
+            case 3:
+                return Slice(dust, 2, 6);
+            default:
+                return {};
         }
     }
     switch (n) {
-    case 1: return Slice(cuts, 0, 1);
-    case 2: return Slice(stiches, 0, 1);
-    case 3: return Slice(dust, 0, 1);
-    case 4: return {wound};
-    default: return {};
+        case 1:
+            return Slice(cuts, 0, 1);
+        case 2:
+            return Slice(stiches, 0, 1);
+        case 3:
+            return Slice(dust, 0, 1);
+        case 4:
+            return {wound};
+        default:
+            return {};
     }
 }
 
 // The ice has nothing to treat in process 1, and taking it there changes nothing at all.
-bool Level2::beforeEnableTool(int n) { return !(processNo == 1 && n == 4); }
+bool Level2::beforeEnableTool(int n) {
+    return !(processNo == 1 && n == 4);
+}
 
 void Level2::cutLine(int) {
     isCut = true;
@@ -81,7 +91,7 @@ void Level2::afterWipeRelease() {
         checkEnd();
         return;
     }
-    if (isDust3 && isDust4 && isDust5 && isDust6) Invoke("closePopup", kPopupDelay);
+    if (isDust3 && isDust4 && isDust5 && isDust6) CallLater("closePopup", kPopupDelay);
     if (isDust7) finishProcess();
 }
 

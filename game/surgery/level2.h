@@ -37,8 +37,8 @@ class Level2 : public LevelBase {
     bool isKnifeProcess() const override { return processNo == 1; }
     bool& lineCut(int) override { return isCut; }
     void cutLine(int k) override;
-    sw::GameObject* currentPopup() override { return process1Pop.get(); }
-    sw::GameObject* woundAt(int) override { return wound.get(); }
+    sw::Node* currentPopup() override { return process1Pop.get(); }
+    sw::Node* woundAt(int) override { return wound.get(); }
     bool& healed(int) override { return isWoundHealed; }
 
     bool beforeEnableTool(int n) override;

@@ -29,9 +29,11 @@ const FillTable& CutArrayLevel::fillTable(int n) const {
 }
 
 // Under fat the needle finds nothing to stitch, so it is not a wrong attempt either.
-bool CutArrayLevel::canStitch(int n) { return LevelBase::canStitch(n) && cleared(n); }
+bool CutArrayLevel::canStitch(int n) {
+    return LevelBase::canStitch(n) && cleared(n);
+}
 
-void CutArrayLevel::beginDragWound1(sw::GameObject* obj) {
+void CutArrayLevel::beginDragWound1(sw::Node* obj) {
     woundID = DragIdPiece(Need(obj).name(), 1);
     beginDragWound();
 }
@@ -51,11 +53,16 @@ bool CutArrayLevel::allWiped(int first, int last) {
 
 ObjectRefs CutArrayLevel::cutTargets(int n, int first, int last) {
     switch (n) {
-    case 1: return Slice(cuts, first, last);
-    case 2: return Slice(stiches, first, last);
-    case 3: return Slice(dust, first, last);
-    case 5: return Present(fat, first, last);
-    default: return {};
+        case 1:
+            return Slice(cuts, first, last);
+        case 2:
+            return Slice(stiches, first, last);
+        case 3:
+            return Slice(dust, first, last);
+        case 5:
+            return Present(fat, first, last);
+        default:
+            return {};
     }
 }
 
@@ -72,16 +79,19 @@ void CutArrayLevel::RegisterArrayBase() {
 
 ObjectRefs Level3::toolTargets(int n) {
     switch (processNo) {
-    case 0: return n == kIceTool ? ObjectRefs{sw::At(wound, 0)} : cutTargets(n, 0, 2);
-    case 1:
-        if (n == 0) {
-            ObjectRefs knifeTargets = knife0Points;
-            knifeTargets.push_back(knifeBtn);
-            return knifeTargets;
-        }
-        return cutTargets(n, 3, 9);
-    case 2: return n == kIceTool ? Slice(wound, 1, 3) : cutTargets(n, 10, 13);
-    default: return cutTargets(n, 14, 15);
+        case 0:
+            return n == kIceTool ? ObjectRefs{sw::At(wound, 0)} : cutTargets(n, 0, 2);
+        case 1:
+            if (n == 0) {
+                ObjectRefs knifeTargets = knife0Points;
+                knifeTargets.push_back(knifeBtn);
+                return knifeTargets;
+            }
+            return cutTargets(n, 3, 9);
+        case 2:
+            return n == kIceTool ? Slice(wound, 1, 3) : cutTargets(n, 10, 13);
+        default:
+            return cutTargets(n, 14, 15);
     }
 }
 
@@ -99,21 +109,26 @@ void Level3::cutLine(int) {
 
 void Level3::afterWipeRelease() {
     switch (processNo) {
-    case 1:
-        if (allWiped(3, 8)) Invoke("closePopup", kPopupDelay);
-        if (wiped(9)) finishProcess();
-        break;
-    case 3:
-        if (allWiped(14, 15)) finishProcess();
-        break;
-    default: checkEnd();
+        case 1:
+            if (allWiped(3, 8)) CallLater("closePopup", kPopupDelay);
+            if (wiped(9)) finishProcess();
+            break;
+        case 3:
+            if (allWiped(14, 15)) finishProcess();
+            break;
+        default:
+            checkEnd();
     }
 }
 
-void Level3::afterWoundRelease() { checkEnd(); }
+void Level3::afterWoundRelease() {
+    checkEnd();
+}
 
 // The big cut lies outside the pop-up: once the pop-up is done it may be stitched at once.
-void Level3::afterClosePopup() { cleared(9) = true; }
+void Level3::afterClosePopup() {
+    cleared(9) = true;
+}
 
 void Level3::checkEnd() {
     if (processNo == 0 && allWiped(0, 2) && healed(0)) finishProcess();

@@ -15,7 +15,7 @@
 class CutArrayLevel : public LevelBase {
   public:
     // Begin drag of a bruise whose number is in its name ("wound-2").
-    void beginDragWound1(sw::GameObject* obj);
+    void beginDragWound1(sw::Node* obj);
 
     ObjectRefs wound;
 
@@ -39,7 +39,7 @@ class CutArrayLevel : public LevelBase {
     int& stichCounter(int n) override { return sw::At(stichCount, n); }
     const FillTable& fillTable(int n) const override;
     bool canStitch(int n) override;
-    sw::GameObject* woundAt(int i) override { return sw::At(wound, i).get(); }
+    sw::Node* woundAt(int i) override { return sw::At(wound, i).get(); }
     bool& healed(int i) override { return sw::At(isWoundHealed, i); }
     void onLevelStart() override;
 
@@ -67,7 +67,7 @@ class Level3 : public CutArrayLevel {
     bool isKnifeProcess() const override { return processNo == 1; }
     bool& lineCut(int) override { return isCut; }
     void cutLine(int k) override;
-    sw::GameObject* currentPopup() override { return process1Pop.get(); }
+    sw::Node* currentPopup() override { return process1Pop.get(); }
     int woundIndex() const override;
     void afterWipeRelease() override;
     void afterWoundRelease() override;

@@ -28,18 +28,23 @@ void Level4::onLevelStart() {
 ObjectRefs Level4::toolTargets(int n) {
     int first = 0, last = 2, bruise = 0;
     switch (processNo) {
-    case 0: break;
-    case 1:
-        if (n == 0) {
-            ObjectRefs knifeTargets = knife0Points;
-            knifeTargets.insert(knifeTargets.end(), knife1Points.begin(), knife1Points.end());
-            knifeTargets.push_back(knifeBtn);
-            return knifeTargets;
-        }
-        first = 8, last = 14, bruise = -1;
-        break;
-    case 2: first = 3, last = 4, bruise = 1; break;
-    default: first = 5, last = 7, bruise = 2; break;
+        case 0:
+            break;
+        case 1:
+            if (n == 0) {
+                ObjectRefs knifeTargets = knife0Points;
+                knifeTargets.insert(knifeTargets.end(), knife1Points.begin(), knife1Points.end());
+                knifeTargets.push_back(knifeBtn);
+                return knifeTargets;
+            }
+            first = 8, last = 14, bruise = -1;
+            break;
+        case 2:
+            first = 3, last = 4, bruise = 1;
+            break;
+        default:
+            first = 5, last = 7, bruise = 2;
+            break;
     }
     if (n == kIceTool) return bruise < 0 ? ObjectRefs{} : ObjectRefs{sw::At(wound, bruise)};
     if (n == kTweezers) return Present(glass, first, last);
@@ -53,7 +58,9 @@ int Level4::woundIndex() const {
 
 // Knife lines --------------------------------------------------------------------------------
 
-const ObjectRefs& Level4::knifeLine(int k) { return k == 1 ? knife1Points : knife0Points; }
+const ObjectRefs& Level4::knifeLine(int k) {
+    return k == 1 ? knife1Points : knife0Points;
+}
 
 // The knife handle names no line: its release measures the line of the last point dragged.
 float Level4::knifeDistance() {
@@ -64,7 +71,7 @@ void Level4::cutLine(int k) {
     lineCut(k) = true;
     EM::VisibleObj(sw::At(bigCuts, k).get(), true);
     EM::VisibleObj(sw::At(Lines, k).get(), false);
-    Invoke("openProcess1Popup", kPopupDelay);
+    CallLater("openProcess1Popup", kPopupDelay);
     settingsMngr->PlayAtOnce(kKnifeCue);
     if (isClosed)
         for (int line = 0; line < kLineCount; ++line)
@@ -74,9 +81,13 @@ void Level4::cutLine(int k) {
     curTool = -1;
 }
 
-void Level4::onPopupOpened() { isPopClosed = false; }
+void Level4::onPopupOpened() {
+    isPopClosed = false;
+}
 
-void Level4::beforeClosePopup() { sw::At(knifeFinished, knifeID) = true; }
+void Level4::beforeClosePopup() {
+    sw::At(knifeFinished, knifeID) = true;
+}
 
 void Level4::afterClosePopup() {
     cleared(knifeID == 0 ? 8 : 9) = true;
@@ -85,7 +96,7 @@ void Level4::afterClosePopup() {
 
 // Tweezers -----------------------------------------------------------------------------------
 
-void Level4::beginGlass(sw::GameObject* obj) {
+void Level4::beginGlass(sw::Node* obj) {
     EM::setAlpha(obj, 0);
     parseDragIds(obj);
     // Placed at once, so a press without a move is judged where the finger is.
@@ -95,7 +106,9 @@ void Level4::beginGlass(sw::GameObject* obj) {
     curObj = obj;
 }
 
-void Level4::dragGlass() { EM::getMousePosition(pluck.get()); }
+void Level4::dragGlass() {
+    EM::getMousePosition(pluck.get());
+}
 
 void Level4::dropGlass() {
     if (EM::getDistance(pluck.get(), plate) < kPlateReach) {
@@ -123,7 +136,7 @@ void Level4::afterWipeRelease() {
         return;
     }
     if ((knifeID == 0 && allWiped(10, 12)) || (knifeID == 1 && allWiped(13, 14)))
-        Invoke("closePopup", kPopupDelay);
+        CallLater("closePopup", kPopupDelay);
     if (wiped(9) && wiped(8)) finishProcess();
     if (isClosed) {
         for (int line = 0; line < kLineCount; ++line)
@@ -132,15 +145,24 @@ void Level4::afterWipeRelease() {
     }
 }
 
-void Level4::afterWoundRelease() { checkEnd(); }
+void Level4::afterWoundRelease() {
+    checkEnd();
+}
 
 void Level4::checkEnd() {
     bool done = false;
     switch (processNo) {
-    case 0: done = allWiped(0, 2) && healed(0); break;
-    case 2: done = allWiped(3, 4) && healed(1); break;
-    case 3: done = allWiped(5, 7) && healed(2); break;
-    default: break;
+        case 0:
+            done = allWiped(0, 2) && healed(0);
+            break;
+        case 2:
+            done = allWiped(3, 4) && healed(1);
+            break;
+        case 3:
+            done = allWiped(5, 7) && healed(2);
+            break;
+        default:
+            break;
     }
     if (done) finishProcess();
 }

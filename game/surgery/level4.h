@@ -13,7 +13,7 @@ class Level4 : public CutArrayLevel {
     static void RegisterType();
 
     // Tweezers, bound to the drag of each splinter.
-    void beginGlass(sw::GameObject* obj);
+    void beginGlass(sw::Node* obj);
     void dragGlass();
     void dropGlass();
 
@@ -38,7 +38,7 @@ class Level4 : public CutArrayLevel {
     float knifeDistance() override;
     bool& lineCut(int k) override { return sw::At(isCutKnife, k); }
     void cutLine(int k) override;
-    sw::GameObject* currentPopup() override { return sw::At(popupPanels, knifeID).get(); }
+    sw::Node* currentPopup() override { return sw::At(popupPanels, knifeID).get(); }
     int woundIndex() const override;
     bool canReduceFat(int n) override { return sw::At(isGlass, n); }
     void onWiped(int n) override;

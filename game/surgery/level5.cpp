@@ -29,48 +29,63 @@ constexpr int kFatOf[3][2] = {{0, 7}, {8, 17}, {18, 28}};
 // Per-cut state ---------------------------------------------------------------------------
 
 bool& Level5::stiched(int n) {
-    static constexpr bool Level5::* flags[] = {&Level5::isStich1, &Level5::isStich2,
-                                               &Level5::isStich3, &Level5::isStich4};
+    static constexpr bool Level5::*flags[] = {&Level5::isStich1, &Level5::isStich2,
+                                              &Level5::isStich3, &Level5::isStich4};
     return this->*sw::At(flags, n);
 }
 
 bool& Level5::welded(int n) {
-    static constexpr bool Level5::* flags[] = {&Level5::isWeld1, &Level5::isWeld2,
-                                               &Level5::isWeld3, &Level5::isWeld4};
+    static constexpr bool Level5::*flags[] = {&Level5::isWeld1, &Level5::isWeld2, &Level5::isWeld3,
+                                              &Level5::isWeld4};
     return this->*sw::At(flags, n);
 }
 
 bool& Level5::wiped(int n) {
-    static constexpr bool Level5::* flags[] = {&Level5::isDust1, &Level5::isDust2,
-                                               &Level5::isDust3, &Level5::isDust4};
+    static constexpr bool Level5::*flags[] = {&Level5::isDust1, &Level5::isDust2, &Level5::isDust3,
+                                              &Level5::isDust4};
     return this->*sw::At(flags, n);
 }
 
 int& Level5::stichCounter(int n) {
-    static constexpr int Level5::* counters[] = {&Level5::stichCount1, &Level5::stichCount2,
-                                                 &Level5::stichCount3, &Level5::stichCount1};
+    static constexpr int Level5::*counters[] = {&Level5::stichCount1, &Level5::stichCount2,
+                                                &Level5::stichCount3, &Level5::stichCount1};
     return this->*sw::At(counters, n);
 }
 
-bool& Level5::lineCut(int k) { return sw::At(isCut, k); }
+bool& Level5::lineCut(int k) {
+    return sw::At(isCut, k);
+}
 
-bool& Level5::cleared(int n) { return sw::At(isCleaned, n); }
+bool& Level5::cleared(int n) {
+    return sw::At(isCleaned, n);
+}
 
-bool& Level5::healed(int) { throw std::logic_error("Level5 treats no bruise"); }
+bool& Level5::healed(int) {
+    throw std::logic_error("Level5 treats no bruise");
+}
 
-sw::GameObject* Level5::currentPopup() { return sw::At(processPop, knifeID).get(); }
+sw::Node* Level5::currentPopup() {
+    return sw::At(processPop, knifeID).get();
+}
 
 // Tools -----------------------------------------------------------------------------------
 
-bool Level5::beforeEnableTool(int n) { return n != kIceTool && processNo == 0; }
+bool Level5::beforeEnableTool(int n) {
+    return n != kIceTool && processNo == 0;
+}
 
 const ObjectRefs& Level5::knifeLine(int k) {
     switch (k) {
-    case 0: return knife0Points;
-    case 1: return knife1Points;
-    case 2: return knife2Points;
-    case 3: return knife3Points;
-    default: throw sw::IndexOutOfRange("no knife line " + std::to_string(k));
+        case 0:
+            return knife0Points;
+        case 1:
+            return knife1Points;
+        case 2:
+            return knife2Points;
+        case 3:
+            return knife3Points;
+        default:
+            throw sw::IndexOutOfRange("no knife line " + std::to_string(k));
     }
 }
 
@@ -100,17 +115,22 @@ ObjectRefs Level5::allTargets() {
 ObjectRefs Level5::toolTargets(int n) {
     const int last = isFourOn ? kLastLine : kLastLine - 1;
     switch (n) {
-    case 0: {
-        ObjectRefs targets = linePoints(0, last);
-        targets.push_back(knifeBtn);
-        targets.push_back(knifeBigBtn);
-        return targets;
-    }
-    case 1: return Slice(cuts, 0, last);
-    case 2: return Slice(stiches, 0, last);
-    case 3: return Slice(dust, 0, last);
-    case 5: return Slice(fat, 0, kFat - 1);
-    default: return {};
+        case 0: {
+            ObjectRefs targets = linePoints(0, last);
+            targets.push_back(knifeBtn);
+            targets.push_back(knifeBigBtn);
+            return targets;
+        }
+        case 1:
+            return Slice(cuts, 0, last);
+        case 2:
+            return Slice(stiches, 0, last);
+        case 3:
+            return Slice(dust, 0, last);
+        case 5:
+            return Slice(fat, 0, kFat - 1);
+        default:
+            return {};
     }
 }
 
@@ -120,7 +140,7 @@ void Level5::cutLine(int k) {
     sw::At(isCut, k) = true;
     EM::VisibleObj(sw::At(BigCut, k).get(), true);
     EM::VisibleObj(sw::At(Lines, k).get(), false);
-    Invoke("openProcess1Popup", kPopupDelay);
+    CallLater("openProcess1Popup", kPopupDelay);
     settingsMngr->PlayAtOnce(kKnifeCue);
     if (isClosed) {
         for (int line = 0; line < kLastLine; ++line)
@@ -146,7 +166,7 @@ void Level5::closePopup() {
 // Fat: pieces shrink until they are gone --------------------------------------------------
 
 bool Level5::reduceFat(int n) {
-    sw::GameObject* piece = sw::At(fat, n).get();
+    sw::Node* piece = sw::At(fat, n).get();
     EM::SetScale(piece, EM::GetScale(piece).x - fadeSpeed2);
     if (EM::GetScale(piece).x > kFatGone) return false;
     EM::SetScale(piece, 0);
@@ -166,12 +186,12 @@ bool Level5::allPopupsDone() const {
 void Level5::afterFatRelease() {
     if (knifeID < 0 || knifeID >= kLastLine) return;
     const auto& [first, last] = kFatOf[knifeID];
-    if (allCleared(first, last)) Invoke("closePopup", kPopupDelay);
+    if (allCleared(first, last)) CallLater("closePopup", kPopupDelay);
 }
 
 // Circular cut ----------------------------------------------------------------------------
 
-void Level5::beginbigBtn(sw::GameObject*) {
+void Level5::beginbigBtn(sw::Node*) {
     EM::VisibleObj(knife.get(), true);
     EM::HideHand(hand.get());
 }
@@ -180,7 +200,7 @@ void Level5::dragbigBtn() {
     EM::getMousePosition(knife.get());
     EM::getMousePosition(runObj.get());
     bloodPart->Emit(1);
-    EM::getMousePosition(&bloodPart->gameObject());
+    EM::getMousePosition(&bloodPart->node());
     for (int i = 0; i < kCheckpoints; ++i) {
         bool& passed = sw::At(isRound, i);
         if (!passed && EM::getDistance(runObj.get(), sw::At(roundPoints, i)) < kCheckpointReach)
@@ -204,14 +224,16 @@ void Level5::dropbigBtn() {
 
 // Stomach exchange ------------------------------------------------------------------------
 
-void Level5::beginDragStomach(sw::GameObject* obj) {
+void Level5::beginDragStomach(sw::Node* obj) {
     Pos = EM::GetPosition(obj);
     curObj = obj;
     curDragID = DragIdPiece(Need(obj).name(), 1);
     EM::HideHand(hand.get());
 }
 
-void Level5::dragStomach() { EM::getMousePosition(curObj.get()); }
+void Level5::dragStomach() {
+    EM::getMousePosition(curObj.get());
+}
 
 void Level5::dropStomach() {
     if (curDragID == 0 && EM::getDistance(curObj.get(), Plate) < kStomachReach) {
@@ -225,7 +247,7 @@ void Level5::dropStomach() {
         EM::VisibleObj(FullStomach.get(), true);
         EM::VisibleObj(halfStomach.get(), false);
         EM::Play(Plate.get(), "PlateOut", true);
-        Invoke("closePopup", kPopupDelay);
+        CallLater("closePopup", kPopupDelay);
         settingsMngr->DropSnd();
         knifeID = kLastLine;
     }
@@ -249,7 +271,8 @@ void Level5::afterWipeRelease() {
 
 void Level5::resetLines() {
     for (int k = 0; k < kLastLine; ++k)
-        if (!knifeFinished[static_cast<std::size_t>(k)]) EM::VisibleObj(sw::At(Lines, k).get(), true);
+        if (!knifeFinished[static_cast<std::size_t>(k)])
+            EM::VisibleObj(sw::At(Lines, k).get(), true);
     if (!allPopupsDone()) return;
     EM::VisibleObj(sw::At(Lines, kLastLine).get(), true);
     EM::EnableDrag(knife3Points, true);

@@ -13,11 +13,11 @@ class Level5 : public LevelBase {
     static void RegisterType();
 
     // Circular cut with the big knife.
-    void beginbigBtn(sw::GameObject* obj);
+    void beginbigBtn(sw::Node* obj);
     void dragbigBtn();
     void dropbigBtn();
     // The damaged stomach (id 0) and the new one on the plate (id 1).
-    void beginDragStomach(sw::GameObject* obj);
+    void beginDragStomach(sw::Node* obj);
     void dragStomach();
     void dropStomach();
     // One pop-up per line: closing has no guard and works on the pop-up of knifeID.
@@ -70,9 +70,9 @@ class Level5 : public LevelBase {
     bool isKnifeProcess() const override { return processNo == 0; }
     bool& lineCut(int k) override;
     void cutLine(int k) override;
-    sw::GameObject* currentPopup() override;
+    sw::Node* currentPopup() override;
     // The process treats no bruise: the ice is never taken up here.
-    sw::GameObject* woundAt(int) override { return nullptr; }
+    sw::Node* woundAt(int) override { return nullptr; }
     bool& healed(int) override;
     int woundIndex() const override { return -1; }
 

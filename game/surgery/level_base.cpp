@@ -17,7 +17,7 @@ using EM = ExtensionMethods;
 const FillTable kTenStepFill{0, 0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.65f, 0.78f, 0.9f, 1};
 const FillTable kThirteenStepA{0,    0.06f, 0.12f, 0.26f, 0.35f, 0.45f, 0.55f,
                                0.6f, 0.72f, 0.78f, 0.86f, 0.93f, 1};
-const FillTable kThirteenStepB{0,    0.05f, 0.14f, 0.2f,  0.3f,  0.4f,  0.48f,
+const FillTable kThirteenStepB{0,     0.05f, 0.14f, 0.2f,  0.3f,  0.4f, 0.48f,
                                0.55f, 0.68f, 0.75f, 0.84f, 0.93f, 1};
 
 namespace {
@@ -56,7 +56,8 @@ int DragIdPiece(const std::string& name, int piece) {
     std::string_view p;
     int value = 0;
     if (!Piece(name, piece, p) || p.empty())
-        throw std::invalid_argument("drag object '" + name + "' has no id " + std::to_string(piece));
+        throw std::invalid_argument("drag object '" + name + "' has no id " +
+                                    std::to_string(piece));
     const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
     if (ec != std::errc{} || end != p.data() + p.size())
         throw std::invalid_argument("drag object '" + name + "' has no integer id " +
@@ -64,9 +65,9 @@ int DragIdPiece(const std::string& name, int piece) {
     return value;
 }
 
-// Start and the shared helpers --------------------------------------------------------------
+// OnStart and the shared helpers --------------------------------------------------------------
 
-void LevelBase::Start() {
+void LevelBase::OnStart() {
     settingsMngr = &NeedComponent<SettingsManager>(sw::Find("SettingPanel"));
     processNo = CommonManager::processNo;
     EM::Play(Door.get(), "DoorOpen", true);
@@ -74,7 +75,7 @@ void LevelBase::Start() {
     onLevelStart();
 }
 
-void LevelBase::parseDragIds(sw::GameObject* obj) {
+void LevelBase::parseDragIds(sw::Node* obj) {
     const std::string& name = Need(obj).name();
     curDragID = DragIdPiece(name, 1);
     if (HasDragIdPiece(name, 2)) knifeID = DragIdPiece(name, 2);
@@ -100,7 +101,7 @@ void LevelBase::countWrongAttempt() {
 }
 
 void LevelBase::knifeCut() {
-    Invoke("openProcess1Popup", kPopupDelay);
+    CallLater("openProcess1Popup", kPopupDelay);
     EM::EnableDrag(knife0Points, false);
     EM::EnableDrag(knifeBtn.get(), false);
     hideToolHighlight();
@@ -119,10 +120,12 @@ void LevelBase::setprocessEnd() {
     CommonManager::sec = heart->sec;
     CommonManager::bpRate = heart->bpRate;
     EM::Play(Door.get(), "DoorClose", true);
-    Invoke("loadLevel", kDoorCloseSeconds);
+    CallLater("loadLevel", kDoorCloseSeconds);
 }
 
-void LevelBase::loadLevel() { sceneSwitch->LoadLevel("OperationRoom"); }
+void LevelBase::loadLevel() {
+    sceneSwitch->LoadLevel("OperationRoom");
+}
 
 // Tool selection ----------------------------------------------------------------------------
 
@@ -147,7 +150,7 @@ ObjectRefs LevelBase::allTargets() {
 
 // Knife --------------------------------------------------------------------------------------
 
-void LevelBase::beginDragKnife(sw::GameObject* obj) {
+void LevelBase::beginDragKnife(sw::Node* obj) {
     curObj = obj;
     parseDragIds(obj);
     Pos = EM::GetPosition(obj);
@@ -156,7 +159,7 @@ void LevelBase::beginDragKnife(sw::GameObject* obj) {
 
 void LevelBase::dragKnife() {
     EM::getMousePosition(knife.get());
-    EM::getMousePosition(&bloodPart->gameObject());
+    EM::getMousePosition(&bloodPart->node());
     bloodPart->Emit(1);
     if (curDragID != knifeHandleId()) EM::getMousePosition(curObj.get());
 }
@@ -187,7 +190,7 @@ void LevelBase::stichCut(int n) {
     int& count = stichCounter(n);
     ++count;
     const FillTable& table = fillTable(n);
-    sw::GameObject* stitch = sw::At(stiches, n).get();
+    sw::Node* stitch = sw::At(stiches, n).get();
     NeedComponent<sw::ui::Image>(stitch).fillAmount = sw::At(table, count);
     const bool cueFirst = cueBeforeShow(n);
     if (cueFirst) settingsMngr->PlayAtOnce(kStitchCue);
@@ -206,7 +209,7 @@ bool LevelBase::canStitch(int n) {
 
 // Welding ------------------------------------------------------------------------------------
 
-void LevelBase::beginweldDrag(sw::GameObject* obj) {
+void LevelBase::beginweldDrag(sw::Node* obj) {
     parseDragIds(obj);
     EM::getMousePosition(weld.get());
     EM::VisibleObj(weld.get(), true);
@@ -218,9 +221,9 @@ void LevelBase::dragWeld() {
     const int id = curDragID;
     if (!stiched(id) || welded(id)) return;
     onCutChanging(id);
-    sw::GameObject* stitch = sw::At(stiches, id).get();
-    sw::GameObject* cut = sw::At(cuts, id).get();
-    sw::GameObject* cover = sw::At(cutHide, id).get();
+    sw::Node* stitch = sw::At(stiches, id).get();
+    sw::Node* cut = sw::At(cuts, id).get();
+    sw::Node* cover = sw::At(cutHide, id).get();
     EM::setAlpha(stitch, EM::getAlpha(stitch) - fadeSpeed);
     EM::setAlpha(cut, EM::getAlpha(cut) - fadeSpeed);
     EM::setAlpha(cover, EM::getAlpha(cover) + fadeSpeed);
@@ -237,7 +240,7 @@ void LevelBase::dropWeld() {
 
 // Wiping -------------------------------------------------------------------------------------
 
-void LevelBase::beginWipeDust(sw::GameObject* obj) {
+void LevelBase::beginWipeDust(sw::Node* obj) {
     parseDragIds(obj);
     EM::VisibleObj(cotton.get(), true);
     settingsMngr->PlayParticleSnd(kWipeEffect);
@@ -248,7 +251,7 @@ void LevelBase::dragWipeDust() {
     const int id = curDragID;
     if (!welded(id) || wiped(id)) return;
     onCutChanging(id);
-    sw::GameObject* cover = sw::At(cutHide, id).get();
+    sw::Node* cover = sw::At(cutHide, id).get();
     EM::setAlpha(cover, EM::getAlpha(cover) - fadeSpeed);
     cottonPart->Emit(1);
     if (EM::getAlpha(cover) <= 0) {
@@ -275,7 +278,7 @@ void LevelBase::dragWound() {
     const int i = woundIndex();
     if (i < 0 || healed(i)) return;
     onWoundChanging(i);
-    sw::GameObject* bruise = woundAt(i);
+    sw::Node* bruise = woundAt(i);
     EM::setAlpha(bruise, EM::getAlpha(bruise) - fadeSpeed);
     if (EM::getAlpha(bruise) <= 0) {
         healed(i) = true;
@@ -291,7 +294,7 @@ void LevelBase::dropWound() {
 
 // Fat ----------------------------------------------------------------------------------------
 
-void LevelBase::beginFatTool(sw::GameObject* obj) {
+void LevelBase::beginFatTool(sw::Node* obj) {
     parseDragIds(obj);
     EM::VisibleObj(fatTool.get(), true);
 }
@@ -315,10 +318,12 @@ bool& LevelBase::cleared(int) {
     throw std::logic_error("this level has no fat");
 }
 
-bool LevelBase::canReduceFat(int) { return true; }
+bool LevelBase::canReduceFat(int) {
+    return true;
+}
 
 bool LevelBase::reduceFat(int n) {
-    sw::GameObject* layer = sw::At(fat, n).get();
+    sw::Node* layer = sw::At(fat, n).get();
     EM::setAlpha(layer, EM::getAlpha(layer) - fadeSpeed);
     return EM::getAlpha(layer) <= 0;
 }
@@ -344,19 +349,39 @@ void LevelBase::closePopup() {
 
 // Default hooks ------------------------------------------------------------------------------
 
-bool LevelBase::beforeEnableTool(int) { return true; }
+bool LevelBase::beforeEnableTool(int) {
+    return true;
+}
 void LevelBase::afterEnableTool(int) {}
-const ObjectRefs& LevelBase::knifeLine(int) { return knife0Points; }
-int LevelBase::knifeHandleId() const { return 2; }
-bool LevelBase::cueBeforeShow(int) const { return false; }
+const ObjectRefs& LevelBase::knifeLine(int) {
+    return knife0Points;
+}
+int LevelBase::knifeHandleId() const {
+    return 2;
+}
+bool LevelBase::cueBeforeShow(int) const {
+    return false;
+}
 void LevelBase::onCutChanging(int) {}
 void LevelBase::onWoundChanging(int) {}
-void LevelBase::onStitched(int) { goodbad->addGood(); }
-void LevelBase::onWelded(int) { goodbad->addGood(); }
-void LevelBase::onWiped(int) { goodbad->addGood(); }
-void LevelBase::onHealed(int) { goodbad->addGood(); }
-void LevelBase::onFatCleared(int) { goodbad->addGood(); }
-int LevelBase::woundIndex() const { return 0; }
+void LevelBase::onStitched(int) {
+    goodbad->addGood();
+}
+void LevelBase::onWelded(int) {
+    goodbad->addGood();
+}
+void LevelBase::onWiped(int) {
+    goodbad->addGood();
+}
+void LevelBase::onHealed(int) {
+    goodbad->addGood();
+}
+void LevelBase::onFatCleared(int) {
+    goodbad->addGood();
+}
+int LevelBase::woundIndex() const {
+    return 0;
+}
 void LevelBase::afterWipeRelease() {}
 void LevelBase::afterWoundRelease() {}
 void LevelBase::afterFatRelease() {}

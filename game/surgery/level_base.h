@@ -38,9 +38,9 @@ class ParticleSystem;
 using FillTable = std::vector<float>;
 
 // Stitch fill tables: entry i is the fill after i stitches; a cut is done at the last entry.
-extern const FillTable kTenStepFill;      // done after 9 stitches
-extern const FillTable kThirteenStepA;    // done after 12
-extern const FillTable kThirteenStepB;    // done after 12
+extern const FillTable kTenStepFill;    // done after 9 stitches
+extern const FillTable kThirteenStepA;  // done after 12
+extern const FillTable kThirteenStepB;  // done after 12
 
 // The piece-th hyphen-separated part of a drag name as a decimal integer ("point-0-1", 2 → 1).
 // A name without that piece, or with a piece that is not an integer, is a scene set-up error
@@ -56,20 +56,20 @@ class LevelBase : public sw::Behaviour {
 
     // Bound operations (scene input and calls by name).
     void EnableTool(int n);
-    void beginDragKnife(sw::GameObject* obj);
+    void beginDragKnife(sw::Node* obj);
     void dragKnife();
     void endDragKnife();
     void stichCut(int n);
-    void beginweldDrag(sw::GameObject* obj);
+    void beginweldDrag(sw::Node* obj);
     void dragWeld();
     void dropWeld();
-    void beginWipeDust(sw::GameObject* obj);
+    void beginWipeDust(sw::Node* obj);
     void dragWipeDust();
     void dropWipeDust();
     void beginDragWound();
     void dragWound();
     void dropWound();
-    void beginFatTool(sw::GameObject* obj);
+    void beginFatTool(sw::Node* obj);
     void dragFatTool();
     void dropFatTool();
     // The pop-up opens showing currentPopup(); it closes once (a second close does nothing).
@@ -114,7 +114,7 @@ class LevelBase : public sw::Behaviour {
     bool isPopClosed = false;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 
     // ---- Hooks every level answers -----------------------------------------------------
     // First slot of this patient in CommonManager::processFinished (0, 2, 4, 8, 12).
@@ -133,9 +133,9 @@ class LevelBase : public sw::Behaviour {
     virtual bool& lineCut(int k) = 0;
     virtual void cutLine(int k) = 0;
     // The zoom pop-up panel shown by openProcess1Popup and hidden by closePopup.
-    virtual sw::GameObject* currentPopup() = 0;
+    virtual sw::Node* currentPopup() = 0;
     // The bruise being treated (or nullptr for none) and its healed flag.
-    virtual sw::GameObject* woundAt(int i) = 0;
+    virtual sw::Node* woundAt(int i) = 0;
     virtual bool& healed(int i) = 0;
 
     // ---- Hooks with a default ------------------------------------------------------------
@@ -194,7 +194,7 @@ class LevelBase : public sw::Behaviour {
     void finishProcess();
     void setprocessEnd();
     // Parses curDragID (and knifeID where the name has a third piece) from a drag object.
-    void parseDragIds(sw::GameObject* obj);
+    void parseDragIds(sw::Node* obj);
     // Entries first..last (inclusive) of a scene array, checked.
     static ObjectRefs Slice(const ObjectRefs& from, int first, int last);
 

@@ -26,17 +26,21 @@ struct Animators {
     }
 };
 
-Animators& Registry() { return detail::WorldState<Animators>(); }
+Animators& Registry() {
+    return detail::WorldState<Animators>();
+}
 
 bool NeedsImage(ClipProperty p) {
     return p == ClipProperty::ColorR || p == ClipProperty::ColorG || p == ClipProperty::ColorB ||
            p == ClipProperty::ColorA;
 }
 
-void SetAxis(Vec3& v, int axis, float value) { (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value; }
+void SetAxis(Vec3& v, int axis, float value) {
+    (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
+}
 
-void ApplyValue(GameObject& go, ClipProperty p, float v) {
-    Transform& t = go.transform();
+void ApplyValue(Node& go, ClipProperty p, float v) {
+    NodeTransform& t = go.transform();
     switch (p) {
         case ClipProperty::PositionX:
         case ClipProperty::PositionY:
@@ -83,16 +87,21 @@ void ApplyValue(GameObject& go, ClipProperty p, float v) {
 
 }  // namespace
 
-void detail::InstallAnimators() { Registry(); }
+void detail::InstallAnimators() {
+    Registry();
+}
 
 void Animator::Play(const std::string& stateName, int layer, float normalizedTime) {
-    auto st = std::find_if(states.begin(), states.end(), [&](const AnimState& s) { return s.name == stateName; });
+    auto st = std::find_if(states.begin(), states.end(),
+                           [&](const AnimState& s) { return s.name == stateName; });
     if (st == states.end()) {
-        LogError("Animator", "Play", "no state named '" + stateName + "' on '" + gameObject().path() + "'");
+        LogError("Animator", "Play",
+                 "no state named '" + stateName + "' on '" + node().path() + "'");
         return;
     }
     if (layer < 0) layer = 0;
-    if (static_cast<std::size_t>(layer) >= layers_.size()) layers_.resize(static_cast<std::size_t>(layer) + 1);
+    if (static_cast<std::size_t>(layer) >= layers_.size())
+        layers_.resize(static_cast<std::size_t>(layer) + 1);
     Layer& l = layers_[static_cast<std::size_t>(layer)];
     l = Layer{};
     l.state = stateName;
@@ -102,19 +111,22 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
     l.clip = path.empty() ? nullptr : LoadClip(st->clip.name, path);
     if (!path.empty() && !l.clip) return;  // LoadClip has said why
     if (!l.clip) {
-        LogError("Animator", "Play", "state '" + stateName + "': no clip file '" + st->clip.name + "'");
+        LogError("Animator", "Play",
+                 "state '" + stateName + "': no clip file '" + st->clip.name + "'");
         return;
     }
     for (const Curve& c : l.clip->curves) {
-        GameObject* target = c.path.empty() ? &gameObject() : gameObject().Find(c.path);
-        std::string missing = !target                                       ? "no child '" + c.path + "'"
-                              : NeedsImage(c.property) && !target->GetComponent<ui::Image>() ? "no image on '" + target->path() + "'"
-                                                                            : "";
+        Node* target = c.path.empty() ? &node() : node().Find(c.path);
+        std::string missing = !target ? "no child '" + c.path + "'"
+                              : NeedsImage(c.property) && !target->GetComponent<ui::Image>()
+                                  ? "no image on '" + target->path() + "'"
+                                  : "";
         if (!missing.empty()) {
-            LogError("Animator", "Play", "clip '" + l.clip->name + "' on '" + gameObject().path() + "': " + missing);
+            LogError("Animator", "Play",
+                     "clip '" + l.clip->name + "' on '" + node().path() + "': " + missing);
             continue;
         }
-        l.bindings.push_back({Ref<GameObject>(target), &c});
+        l.bindings.push_back({Ref<Node>(target), &c});
     }
     l.time = std::clamp(normalizedTime, 0.f, 1.f) * l.clip->length;
     l.fresh = true;
@@ -122,7 +134,9 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
 
 const std::string& Animator::CurrentState(int layer) const {
     static const std::string none;
-    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() ? layers_[static_cast<std::size_t>(layer)].state : none;
+    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size()
+               ? layers_[static_cast<std::size_t>(layer)].state
+               : none;
 }
 
 bool Animator::IsInState(const std::string& stateName, int layer) const {
@@ -130,10 +144,12 @@ bool Animator::IsInState(const std::string& stateName, int layer) const {
 }
 
 float Animator::StateTime(int layer) const {
-    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size() ? layers_[static_cast<std::size_t>(layer)].time : 0;
+    return layer >= 0 && static_cast<std::size_t>(layer) < layers_.size()
+               ? layers_[static_cast<std::size_t>(layer)].time
+               : 0;
 }
 
-void Animator::Start() {
+void Animator::OnStart() {
     if (!defaultState.empty()) Play(defaultState);
 }
 
@@ -143,7 +159,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::OnDisable() {
-    std::erase_if(Registry().list, [this](const Ref<Animator>& r) { return r.get() == this || !r; });
+    std::erase_if(Registry().list,
+                  [this](const Ref<Animator>& r) { return r.get() == this || !r; });
 }
 
 void Animator::Advance(float dt) {
@@ -154,26 +171,31 @@ void Animator::Advance(float dt) {
             l.fresh = false;
         } else {
             l.time += dt;
-            if (l.clip->loop && l.clip->length > 0) l.time = std::fmod(l.time, l.clip->length);
-            else l.time = std::min(l.time, l.clip->length);
+            if (l.clip->loop && l.clip->length > 0)
+                l.time = std::fmod(l.time, l.clip->length);
+            else
+                l.time = std::min(l.time, l.clip->length);
         }
         // Copies: an active-flag key runs enable hooks, which may Play again on this controller.
         auto clip = l.clip;
         auto bindings = l.bindings;
         float t = l.time;
         for (const Binding& b : bindings)
-            if (GameObject* go = b.target.get()) ApplyValue(*go, b.curve->property, b.curve->Sample(t));
+            if (Node* go = b.target.get()) ApplyValue(*go, b.curve->property, b.curve->Sample(t));
     }
 }
 
 }  // namespace sw::anim
 
 namespace sw {
-std::string FieldCodec<anim::AnimState>::Read(const nlohmann::json& j, anim::AnimState& v, LoadContext& ctx) {
+std::string FieldCodec<anim::AnimState>::Read(const nlohmann::json& j, anim::AnimState& v,
+                                              LoadContext& ctx) {
     if (!j.is_object() || !j.contains("name") || !j.contains("clip"))
         return codec_detail::Mismatch(Name(), j);
-    if (auto e = FieldCodec<std::string>::Read(j["name"], v.name, ctx); !e.empty()) return "name: " + e;
-    if (auto e = FieldCodec<AnimClipRef>::Read(j["clip"], v.clip, ctx); !e.empty()) return "clip: " + e;
+    if (auto e = FieldCodec<std::string>::Read(j["name"], v.name, ctx); !e.empty())
+        return "name: " + e;
+    if (auto e = FieldCodec<AnimClipRef>::Read(j["clip"], v.clip, ctx); !e.empty())
+        return "clip: " + e;
     return {};
 }
 }  // namespace sw

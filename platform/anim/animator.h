@@ -24,9 +24,9 @@ struct AnimState {
 };
 
 class Animator : public Behaviour {
-public:
+  public:
     std::vector<AnimState> states;
-    std::string defaultState;  // played on Start when set
+    std::string defaultState;  // played on OnStart when set
 
     void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
     // The state playing on that layer, "" when none.
@@ -35,16 +35,16 @@ public:
     // Seconds into the state on that layer (wrapped for looping clips).
     float StateTime(int layer = 0) const;
 
-    void Start() override;
+    void OnStart() override;
     void OnEnable() override;
     void OnDisable() override;
 
     // Late phase: one step of every layer.
     void Advance(float dt);
 
-private:
+  private:
     struct Binding {
-        Ref<GameObject> target;
+        Ref<Node> target;
         const Curve* curve;  // inside the layer's clip
     };
     struct Layer {

@@ -16,14 +16,14 @@ namespace {
 enum class Property { Position, Scale };
 
 struct Completion {
-    Ref<GameObject> target;
+    Ref<Node> target;
     std::string method;
     std::optional<int> arg;
 };
 
 struct Tween {
     std::uint64_t id;
-    Ref<GameObject> object;
+    Ref<Node> object;
     Property property;
     Vec3 from, to;
     double seconds;
@@ -35,10 +35,12 @@ struct Tween {
     std::optional<Completion> done;
 };
 
-void Apply(Tween& t, GameObject& go, float fraction) {
+void Apply(Tween& t, Node& go, float fraction) {
     Vec3 v = Vec3::Lerp(t.from, t.to, Evaluate(t.ease, fraction));
-    if (t.property == Property::Position) go.transform().setPosition(v);
-    else go.transform().setLocalScale(v);
+    if (t.property == Property::Position)
+        go.transform().setPosition(v);
+    else
+        go.transform().setLocalScale(v);
 }
 
 // Linear progress of a tween that has run `elapsed` seconds.
@@ -46,8 +48,10 @@ float Progress(const Tween& t) {
     if (t.seconds <= 0) return 1;
     double cycles = t.elapsed / t.seconds;
     switch (t.loop) {
-        case Loop::Once: return static_cast<float>(std::min(cycles, 1.0));
-        case Loop::Restart: return static_cast<float>(cycles - std::floor(cycles));
+        case Loop::Once:
+            return static_cast<float>(std::min(cycles, 1.0));
+        case Loop::Restart:
+            return static_cast<float>(cycles - std::floor(cycles));
         case Loop::PingPong: {
             double whole = std::floor(cycles), part = cycles - whole;
             return static_cast<float>(static_cast<long>(whole) % 2 == 0 ? part : 1 - part);
@@ -74,7 +78,7 @@ struct State {
         // stop tweens freely.
         for (auto& t : tweens) {
             if (t.dead || t.madeInFrame == frame) continue;
-            GameObject* go = t.object.get();
+            Node* go = t.object.get();
             if (!go) {
                 t.dead = true;
                 continue;
@@ -84,8 +88,10 @@ struct State {
             if (ends) {
                 t.dead = true;
                 // Exactly the end value, whatever the ease's rounding.
-                if (t.property == Property::Position) go->transform().setPosition(t.to);
-                else go->transform().setLocalScale(t.to);
+                if (t.property == Property::Position)
+                    go->transform().setPosition(t.to);
+                else
+                    go->transform().setLocalScale(t.to);
                 if (t.done) calls.push_back(std::move(*t.done));
             } else {
                 Apply(t, *go, Progress(t));
@@ -93,17 +99,19 @@ struct State {
         }
         std::erase_if(tweens, [](const Tween& t) { return t.dead; });
         for (auto& c : calls)
-            if (GameObject* target = c.target.get())
-                c.arg ? SendMessage(*target, c.method, Arg(*c.arg)) : SendMessage(*target, c.method);
+            if (Node* target = c.target.get())
+                c.arg ? CallByName(*target, c.method, Arg(*c.arg)) : CallByName(*target, c.method);
     }
 };
 
-State& Tweens() { return anim::detail::WorldState<State>(); }
+State& Tweens() {
+    return anim::detail::WorldState<State>();
+}
 
-Handle Start(GameObject& go, Property p, Vec3 from, Vec3 to, float seconds, Ease ease, Loop loop) {
+Handle Begin(Node& go, Property p, Vec3 from, Vec3 to, float seconds, Ease ease, Loop loop) {
     State& s = Tweens();
-    Tween t{s.nextId++, Ref<GameObject>(&go), p, from, to, std::max(0.f, seconds), ease, loop,
-            time::FrameCount(), 0, false, std::nullopt};
+    Tween t{s.nextId++, Ref<Node>(&go),     p, from,  to,          std::max(0.f, seconds), ease,
+            loop,       time::FrameCount(), 0, false, std::nullopt};
     s.tweens.push_back(std::move(t));
     return Handle{s.tweens.back().id};
 }
@@ -120,32 +128,35 @@ float Evaluate(Ease ease, float t) {
     return 1.f - std::exp(-kDamping * t) * std::cos(kSwing * t) * (1.f - t);
 }
 
-Handle Move(GameObject& go, Vec3 to, float seconds, Ease ease, Loop loop) {
-    return Start(go, Property::Position, go.transform().position(), to, seconds, ease, loop);
+Handle Move(Node& go, Vec3 to, float seconds, Ease ease, Loop loop) {
+    return Begin(go, Property::Position, go.transform().position(), to, seconds, ease, loop);
 }
 
-Handle Scale(GameObject& go, Vec3 to, float seconds, Ease ease, Loop loop) {
-    return Start(go, Property::Scale, go.transform().localScale(), to, seconds, ease, loop);
+Handle Scale(Node& go, Vec3 to, float seconds, Ease ease, Loop loop) {
+    return Begin(go, Property::Scale, go.transform().localScale(), to, seconds, ease, loop);
 }
 
-void OnComplete(Handle h, Ref<GameObject> target, std::string method, std::optional<int> arg) {
+void OnComplete(Handle h, Ref<Node> target, std::string method, std::optional<int> arg) {
     if (Tween* t = Tweens().Get(h)) t->done = Completion{std::move(target), std::move(method), arg};
 }
 
-void KillAll(GameObject& go) {
+void KillAll(Node& go) {
     for (auto& t : Tweens().tweens)
         if (t.object.get() == &go) t.dead = true;
 }
 
-int ActiveCount(GameObject& go) {
+int ActiveCount(Node& go) {
     auto& ts = Tweens().tweens;
-    return static_cast<int>(std::count_if(ts.begin(), ts.end(), [&](const Tween& t) {
-        return !t.dead && t.object.get() == &go;
-    }));
+    return static_cast<int>(std::count_if(
+        ts.begin(), ts.end(), [&](const Tween& t) { return !t.dead && t.object.get() == &go; }));
 }
 
-bool IsActive(Handle h) { return Tweens().Get(h) != nullptr; }
+bool IsActive(Handle h) {
+    return Tweens().Get(h) != nullptr;
+}
 
-void InstallTweens() { Tweens(); }
+void InstallTweens() {
+    Tweens();
+}
 
 }  // namespace sw::tween

@@ -14,7 +14,7 @@
 #include "platform/core/math.h"
 
 namespace sw {
-class GameObject;
+class Node;
 }
 
 namespace sw::tween {
@@ -36,17 +36,17 @@ struct Handle {
 };
 
 // From the current world position to `to`.
-Handle Move(GameObject& go, Vec3 to, float seconds, Ease ease = Ease::Linear, Loop loop = Loop::Once);
+Handle Move(Node& go, Vec3 to, float seconds, Ease ease = Ease::Linear, Loop loop = Loop::Once);
 // From the current local scale to `to`.
-Handle Scale(GameObject& go, Vec3 to, float seconds, Ease ease = Ease::Linear, Loop loop = Loop::Once);
+Handle Scale(Node& go, Vec3 to, float seconds, Ease ease = Ease::Linear, Loop loop = Loop::Once);
 
 // When the (non-repeating) tween ends, calls `method` by name on the behaviours of `target`,
 // with `arg` as its one argument if given. Nothing happens if the tween is already gone.
-void OnComplete(Handle h, Ref<GameObject> target, std::string method, std::optional<int> arg = {});
+void OnComplete(Handle h, Ref<Node> target, std::string method, std::optional<int> arg = {});
 
 // Stops every tween of this object where it stands (its children's tweens go on).
-void KillAll(GameObject& go);
-int ActiveCount(GameObject& go);
+void KillAll(Node& go);
+int ActiveCount(Node& go);
 bool IsActive(Handle h);
 
 // The eased fraction for linear progress t in [0, 1]; 0 at 0 and exactly 1 at 1.

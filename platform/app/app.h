@@ -10,7 +10,7 @@
 #include "platform/core/math.h"
 
 namespace sw {
-class GameObject;
+class Node;
 namespace render {
 class Renderer;
 }
@@ -24,11 +24,11 @@ struct Options {
     std::string script;  // a scenario file; implies headless
     long frames = -1;    // stop after this many frames
     std::optional<std::uint64_t> seed;
-    std::string prefs;   // preferences file
-    std::string log;     // also write the log here
-    std::string assets;  // folder holding scenes/, art/, anim/, audio/
+    std::string prefs;                     // preferences file
+    std::string log;                       // also write the log here
+    std::string assets;                    // folder holding scenes/, art/, anim/, audio/
     std::vector<std::string> extraAssets;  // further folders searched after it (test fixtures)
-    std::string ads;     // ads stand-in configuration
+    std::string ads;                       // ads stand-in configuration
     bool checkScenes = false;
     int windowWidth = 1280, windowHeight = 720;
     bool fullscreen = false;
@@ -58,7 +58,7 @@ constexpr double kFixedStep = 1.0 / 60.0;
 
 // Pointer and key injection used by the scenario runner; set by the UI layer's install.
 struct Input {
-    std::function<std::optional<Vec2>(const GameObject&)> objectOnScreen;  // window pixels
+    std::function<std::optional<Vec2>(const Node&)> objectOnScreen;  // window pixels
     std::function<Vec2(Vec2 world)> worldOnScreen;
     std::function<void(Vec2)> pointerDown;
     std::function<void(Vec2)> pointerMove;

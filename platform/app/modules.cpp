@@ -2,20 +2,20 @@
 
 #include <SDL.h>
 
+#include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "platform/app/state.h"
-#include "platform/anim/anim.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
-#include "platform/reflect/registry.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/mobileads/config.h"
 #include "platform/mobileads/mobileads.h"
 #include "platform/mobileads/overlay.h"
+#include "platform/reflect/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/time/clock.h"
-#include "platform/input/input.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/ui.h"
@@ -53,7 +53,8 @@ void DrawAds(render::Renderer& r) {
 // else is swallowed. `reference` is the press in reference pixels.
 bool AdTakesPointer(Vec2 reference, bool isPress) {
     if (!mobileads::IsFullscreenAdShowing()) return false;
-    if (isPress && mobileads::kCloseButtonRect.Contains(reference.x, reference.y)) mobileads::PressClose();
+    if (isPress && mobileads::kCloseButtonRect.Contains(reference.x, reference.y))
+        mobileads::PressClose();
     return true;
 }
 // A scene author's aid: writes the text it is given to the log (for checks and fixtures).
@@ -80,12 +81,16 @@ void Install(const Setup& s) {
     ui::AttachRenderer(s.renderer);
     anim::InstallAnimation();
     // Where banners are shown, for scenarios: "Top", "Bottom", "Top,Bottom" or "".
-    state::Register("ads.banners", [] {
-        std::string out;
-        for (auto& b : mobileads::Shown().banners)
-            out += (out.empty() ? "" : ",") + std::string(b == mobileads::AdPosition::Bottom ? "Bottom" : "Top");
-        return out;
-    }, nullptr);
+    state::Register(
+        "ads.banners",
+        [] {
+            std::string out;
+            for (auto& b : mobileads::Shown().banners)
+                out += (out.empty() ? "" : ",") +
+                       std::string(b == mobileads::AdPosition::Bottom ? "Bottom" : "Top");
+            return out;
+        },
+        nullptr);
 
     auto& in = ScenarioInput();
     in.adClose = [] { return mobileads::PressClose(); };
@@ -98,7 +103,7 @@ void Install(const Setup& s) {
     in.pointerUp = [] { input::PointerUp(); };
     in.pointerPosition = [] { return input::PointerPosition(); };
     in.backKey = [] { input::KeyBack(); };
-    in.objectOnScreen = [](const GameObject& g) -> std::optional<Vec2> { return ui::ScreenPointOf(g); };
+    in.objectOnScreen = [](const Node& g) -> std::optional<Vec2> { return ui::ScreenPointOf(g); };
     in.worldOnScreen = [](Vec2 w) { return ui::WorldToScreen({w.x, w.y, 0}); };
 }
 
@@ -117,12 +122,15 @@ void HandleEvent(const SDL_Event& e) {
         if (AdTakesPointer(ref, e.type == SDL_MOUSEBUTTONDOWN)) return;
     }
     if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) {
-        Vec2 win{e.tfinger.x * static_cast<float>(vp.windowWidth), e.tfinger.y * static_cast<float>(vp.windowHeight)};
+        Vec2 win{e.tfinger.x * static_cast<float>(vp.windowWidth),
+                 e.tfinger.y * static_cast<float>(vp.windowHeight)};
         if (AdTakesPointer(vp.ToReference(win), e.type == SDL_FINGERDOWN)) return;
     }
     input::HandleSdlEvent(e, vp.windowWidth, vp.windowHeight);
 }
 
-void Shutdown() { mobileads::ResetForTests(); }
+void Shutdown() {
+    mobileads::ResetForTests();
+}
 
 }  // namespace sw::app::modules

@@ -24,12 +24,16 @@ struct Failure {
     std::string reason;
 };
 
-int FramesFor(double seconds) { return static_cast<int>(std::llround(seconds / app::kFixedStep)); }
+int FramesFor(double seconds) {
+    return static_cast<int>(std::llround(seconds / app::kFixedStep));
+}
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quote(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 class Runner {
-public:
+  public:
     explicit Runner(std::size_t logStart) : logStart_(logStart) {}
 
     int checks = 0;
@@ -38,13 +42,13 @@ public:
         std::visit([&](auto& a) { Do(a); }, c.action);
     }
 
-private:
+  private:
     static void Frame() { app::StepHeadless(); }
 
     std::vector<std::string> Lines() const { return logcfg::Since(logStart_); }
 
-    static GameObject* Object(const std::string& name) {
-        GameObject* g = World::Get().FindAny(name);
+    static Node* Object(const std::string& name) {
+        Node* g = World::Get().FindAny(name);
         if (!g) throw Failure{"no object named '" + name + "'"};
         return g;
     }
@@ -52,11 +56,12 @@ private:
     static app::Input& In(const char* what) {
         auto& in = app::ScenarioInput();
         if (!in.pointerDown || !in.objectOnScreen)
-            throw Failure{std::string("'") + what + "' is not available: this build has no pointer input"};
+            throw Failure{std::string("'") + what +
+                          "' is not available: this build has no pointer input"};
         return in;
     }
 
-    static Vec2 OnScreen(const GameObject& g) {
+    static Vec2 OnScreen(const Node& g) {
         auto p = In("pointer").objectOnScreen(g);
         if (!p) throw Failure{"object '" + g.path() + "' is not on screen (no camera?)"};
         return *p;
@@ -81,9 +86,10 @@ private:
         std::size_t from = logcfg::Count();
         auto holds = [&] {
             switch (u.kind) {
-                case Until::Kind::Scene: return scenes::ActiveName() == u.subject;
+                case Until::Kind::Scene:
+                    return scenes::ActiveName() == u.subject;
                 case Until::Kind::Active: {
-                    GameObject* g = World::Get().FindAny(u.subject);
+                    Node* g = World::Get().FindAny(u.subject);
                     return g && g->activeInHierarchy();
                 }
                 case Until::Kind::Log: {
@@ -98,11 +104,14 @@ private:
             Frame();
             if (holds()) return;
         }
-        const char* what = u.kind == Until::Kind::Scene ? "scene " : u.kind == Until::Kind::Log ? "log " : "active ";
+        const char* what = u.kind == Until::Kind::Scene ? "scene "
+                           : u.kind == Until::Kind::Log ? "log "
+                                                        : "active ";
         std::string subject = u.kind == Until::Kind::Log ? Quote(u.subject) : u.subject;
-        std::string now = u.kind == Until::Kind::Scene ? " (the scene is " + scenes::ActiveName() + ")" : "";
-        throw Failure{std::string("timed out after ") + Seconds(u.within) + " s waiting for " + what +
-                      subject + now};
+        std::string now =
+            u.kind == Until::Kind::Scene ? " (the scene is " + scenes::ActiveName() + ")" : "";
+        throw Failure{std::string("timed out after ") + Seconds(u.within) + " s waiting for " +
+                      what + subject + now};
     }
     static std::string Seconds(double s) {
         std::ostringstream o;
@@ -162,12 +171,15 @@ private:
                 if (n == 0) throw Failure{"no log line " + Quote(e.text) + " was written"};
                 break;
             case ExpectLog::Kind::NotWritten:
-                if (n != 0) throw Failure{"the log line " + Quote(e.text) + " was written " + std::to_string(n) + " times"};
+                if (n != 0)
+                    throw Failure{"the log line " + Quote(e.text) + " was written " +
+                                  std::to_string(n) + " times"};
                 break;
             case ExpectLog::Kind::Count:
                 if (n != e.count)
-                    throw Failure{"the log line " + Quote(e.text) + " was written " + std::to_string(n) +
-                                  " times, expected " + std::to_string(e.count)};
+                    throw Failure{"the log line " + Quote(e.text) + " was written " +
+                                  std::to_string(n) + " times, expected " +
+                                  std::to_string(e.count)};
                 break;
         }
     }
@@ -178,11 +190,12 @@ private:
     }
     void Do(const ExpectActive& e) {
         ++checks;
-        GameObject* g = World::Get().FindAny(e.object);
+        Node* g = World::Get().FindAny(e.object);
         bool active = g && g->activeInHierarchy();
         if (active != e.active)
-            throw Failure{"object '" + e.object + "' is " + (g ? (active ? "active" : "inactive") : "missing") +
-                          ", expected " + (e.active ? "active" : "inactive")};
+            throw Failure{"object '" + e.object + "' is " +
+                          (g ? (active ? "active" : "inactive") : "missing") + ", expected " +
+                          (e.active ? "active" : "inactive")};
     }
     void Do(const KeyValue& kv) {
         if (kv.of == KeyValue::Of::State) {
@@ -194,7 +207,8 @@ private:
             ++checks;
             auto v = state::Get(kv.key);
             if (!v) throw Failure{"no game state named '" + kv.key + "'"};
-            if (*v != kv.value) throw Failure{"state " + kv.key + " is " + *v + ", expected " + kv.value};
+            if (*v != kv.value)
+                throw Failure{"state " + kv.key + " is " + *v + ", expected " + kv.value};
             return;
         }
         auto& p = prefs::Global();
@@ -207,7 +221,8 @@ private:
         std::string have = PrefText(p, kv.key);
         bool same = have == kv.value;
         double a = 0, b = 0;
-        if (!same && ParseDouble(have, a) && ParseDouble(kv.value, b)) same = std::fabs(a - b) < 1e-4;
+        if (!same && ParseDouble(have, a) && ParseDouble(kv.value, b))
+            same = std::fabs(a - b) < 1e-4;
         if (!same) throw Failure{"preference " + kv.key + " is " + have + ", expected " + kv.value};
     }
     void Do(const Screenshot& s) {
@@ -217,7 +232,7 @@ private:
         if (!r->Screenshot(s.file)) throw Failure{"could not write the screenshot " + s.file};
     }
     void Do(const IfActive& c) {
-        GameObject* g = World::Get().FindAny(c.object);
+        Node* g = World::Get().FindAny(c.object);
         if (g && g->activeInHierarchy()) Run(*c.then);
     }
     void Do(const Repeat& r) {
@@ -250,7 +265,8 @@ private:
     static void SetPref(prefs::Store& p, const std::string& key, const std::string& value) {
         long iv = 0;
         auto [ip, iec] = std::from_chars(value.data(), value.data() + value.size(), iv);
-        if (iec == std::errc() && ip == value.data() + value.size() && iv >= INT32_MIN && iv <= INT32_MAX) {
+        if (iec == std::errc() && ip == value.data() + value.size() && iv >= INT32_MIN &&
+            iv <= INT32_MAX) {
             p.SetInt(key, static_cast<int>(iv));
             return;
         }

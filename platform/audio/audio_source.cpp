@@ -5,7 +5,9 @@
 namespace sw {
 
 namespace {
-audio::ClipPtr Decode(const AudioClipRef& r) { return r ? audio::LoadClip(r.name) : nullptr; }
+audio::ClipPtr Decode(const AudioClipRef& r) {
+    return r ? audio::LoadClip(r.name) : nullptr;
+}
 }  // namespace
 
 audio::Source& AudioSource::Src() {
@@ -19,18 +21,24 @@ audio::Source& AudioSource::Src() {
     return *src_;
 }
 
-void AudioSource::Awake() {
+void AudioSource::OnCreate() {
     Src();
     if (playOnAwake) Play();
 }
 
-void AudioSource::OnDestroy() { src_.reset(); }
+void AudioSource::OnDestroy() {
+    src_.reset();
+}
 
-void AudioSource::Play() { Src().Play(); }
+void AudioSource::Play() {
+    Src().Play();
+}
 void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
     if (auto decoded = Decode(c)) Src().PlayOneShot(decoded, volumeScale);
 }
-void AudioSource::Stop() { Src().Stop(); }
+void AudioSource::Stop() {
+    Src().Stop();
+}
 void AudioSource::SetClip(const AudioClipRef& c) {
     clip = c;
     Src().SetClip(Decode(c));
@@ -47,8 +55,12 @@ void AudioSource::SetVolume(float v) {
     volume = v;
     Src().SetVolume(v);
 }
-bool AudioSource::IsPlaying() const { return src_ && src_->IsPlaying(); }
-double AudioSource::Time() const { return src_ ? src_->Time() : 0; }
+bool AudioSource::IsPlaying() const {
+    return src_ && src_->IsPlaying();
+}
+double AudioSource::Time() const {
+    return src_ ? src_->Time() : 0;
+}
 
 void RegisterAudioTypes() {
     Register<AudioSource>("AudioSource", [](auto& t) {

@@ -11,14 +11,14 @@
 namespace sw {
 
 class AudioSource : public Behaviour {
-public:
+  public:
     AudioClipRef clip;
     bool loop = false;
     float volume = 1;
     bool mute = false;
     bool playOnAwake = false;
 
-    void Awake() override;
+    void OnCreate() override;
     void OnDestroy() override;
 
     // Restarts the assigned clip.
@@ -35,7 +35,7 @@ public:
     double Time() const;
     long OneShotsStarted() const { return src_ ? src_->OneShotsStarted() : 0; }
 
-private:
+  private:
     audio::Source& Src();
     std::unique_ptr<audio::Source> src_;
 };

@@ -8,59 +8,59 @@
 
 namespace sw {
 
-// Transform ------------------------------------------------------------------------------
+// NodeTransform ------------------------------------------------------------------------------
 
-Transform* Transform::parent() const {
-    GameObject* p = owner_.parent();
+NodeTransform* NodeTransform::parent() const {
+    Node* p = owner_.parent();
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::lossyScale() const {
+Vec3 NodeTransform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* p = parent(); p; p = p->parent()) s = s.Scaled(p->localScale_);
+    for (NodeTransform* p = parent(); p; p = p->parent()) s = s.Scaled(p->localScale_);
     return s;
 }
 
-Quat Transform::rotation() const {
+Quat NodeTransform::rotation() const {
     Quat r = localRot_;
-    for (Transform* p = parent(); p; p = p->parent()) r = p->localRot_ * r;
+    for (NodeTransform* p = parent(); p; p = p->parent()) r = p->localRot_ * r;
     return r;
 }
 
-void Transform::setRotation(Quat world) {
-    Transform* p = parent();
+void NodeTransform::setRotation(Quat world) {
+    NodeTransform* p = parent();
     localRot_ = p ? p->rotation().Inverse() * world : world;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
+Vec3 NodeTransform::TransformPoint(Vec3 local) const {
     return position() + rotation().Rotate(local.Scaled(lossyScale()));
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+Vec3 NodeTransform::InverseTransformPoint(Vec3 world) const {
     Vec3 d = rotation().Inverse().Rotate(world - position());
     Vec3 s = lossyScale();
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
+Vec3 NodeTransform::position() const {
+    NodeTransform* p = parent();
     return p ? p->TransformPoint(localPos_) : localPos_;
 }
 
-void Transform::setPosition(Vec3 world) {
-    Transform* p = parent();
+void NodeTransform::setPosition(Vec3 world) {
+    NodeTransform* p = parent();
     localPos_ = p ? p->InverseTransformPoint(world) : world;
 }
 
-// GameObject -----------------------------------------------------------------------------
+// Node -----------------------------------------------------------------------------
 
-GameObject::GameObject(std::string name, int scene)
+Node::Node(std::string name, int scene)
     : name_(std::move(name)), scene_(scene), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+Node::~Node() = default;
 
-void GameObject::SetActive(bool on) {
+void Node::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
     if (!placed_) return;
@@ -69,18 +69,20 @@ void GameObject::SetActive(bool on) {
     bool now = on && parentActive;
     if (was == now) return;
     UpdateActiveInHierarchy(parentActive);
-    if (now) World::Get().OnActivated(this);
-    else World::Get().OnDeactivated(this);
+    if (now)
+        World::Get().OnActivated(this);
+    else
+        World::Get().OnDeactivated(this);
 }
 
-void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+void Node::UpdateActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = placed_ && activeSelf_ && parentActive;
     for (auto* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
 }
 
-void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
+void Node::SetParent(Node* p, bool worldPositionStays) {
     if (p == parent_) return;
-    for (GameObject* a = p; a; a = a->parent_)
+    for (Node* a = p; a; a = a->parent_)
         if (a == this) return;  // would make a cycle
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
@@ -96,7 +98,7 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     if (p) {
         p->children_.push_back(this);
         // The object joins its new parent's scene.
-        std::vector<GameObject*> stack{this};
+        std::vector<Node*> stack{this};
         while (!stack.empty()) {
             auto* g = stack.back();
             stack.pop_back();
@@ -121,26 +123,26 @@ void GameObject::SetParent(GameObject* p, bool worldPositionStays) {
     }
 }
 
-GameObject* GameObject::root() {
-    GameObject* g = this;
+Node* Node::root() {
+    Node* g = this;
     while (g->parent_) g = g->parent_;
     return g;
 }
 
-std::string GameObject::path() const {
+std::string Node::path() const {
     std::string p = name_;
-    for (GameObject* a = parent_; a; a = a->parent_) p = a->name_ + "/" + p;
+    for (Node* a = parent_; a; a = a->parent_) p = a->name_ + "/" + p;
     return p;
 }
 
-GameObject* GameObject::Find(const std::string& relPath) {
-    GameObject* cur = this;
+Node* Node::Find(const std::string& relPath) {
+    Node* cur = this;
     std::size_t start = 0;
     while (cur && start <= relPath.size()) {
         auto slash = relPath.find('/', start);
-        std::string part = relPath.substr(start, slash == std::string::npos ? std::string::npos
-                                                                             : slash - start);
-        GameObject* next = nullptr;
+        std::string part =
+            relPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        Node* next = nullptr;
         for (auto* c : cur->children_)
             if (c->name_ == part && !c->destroyPending_) {
                 next = c;
@@ -153,7 +155,7 @@ GameObject* GameObject::Find(const std::string& relPath) {
     return cur;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
+Component* Node::AddComponent(const TypeInfo& type) {
     if (!type.factory) return nullptr;
     auto c = type.factory();
     Component* raw = c.get();
@@ -161,7 +163,7 @@ Component* GameObject::AddComponent(const TypeInfo& type) {
     return raw;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void Node::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->type_ = registry::TypeOf(typeid(*c));
     Component* raw = c.get();

@@ -1,6 +1,6 @@
 // Scene objects, their transform and their components.
 //
-// A GameObject has a name, a tag, an active flag, a transform (local position, rotation and
+// A Node has a name, a tag, an active flag, a transform (local position, rotation and
 // scale; world values through the parent chain), ordered children and components. Objects
 // belong to the World (platform/core/world.h), which creates, finds and destroys them.
 #pragma once
@@ -14,12 +14,12 @@
 namespace sw {
 
 class Component;
-class GameObject;
+class Node;
 struct TypeInfo;
 
-class Transform {
-public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+class NodeTransform {
+  public:
+    explicit NodeTransform(Node& owner) : owner_(owner) {}
 
     Vec3 localPosition() const { return localPos_; }
     void setLocalPosition(Vec3 p) { localPos_ = p; }
@@ -44,20 +44,20 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
-    GameObject& gameObject() const { return owner_; }
-    Transform* parent() const;
+    Node& node() const { return owner_; }
+    NodeTransform* parent() const;
 
-private:
-    GameObject& owner_;
+  private:
+    Node& owner_;
     Vec3 localPos_{};
     Quat localRot_{};
     Vec3 localScale_{1, 1, 1};
 };
 
-class GameObject final : public Object {
-public:
-    GameObject(std::string name, int scene);
-    ~GameObject() override;
+class Node final : public Object {
+  public:
+    Node(std::string name, int scene);
+    ~Node() override;
 
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
@@ -67,23 +67,23 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    // Runs OnEnable / OnDisable (and the first Awake) of the behaviours that change state.
+    // Runs OnEnable / OnDisable (and the first OnCreate) of the behaviours that change state.
     void SetActive(bool on);
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    NodeTransform& transform() { return transform_; }
+    const NodeTransform& transform() const { return transform_; }
 
-    GameObject* parent() const { return parent_; }
-    const std::vector<GameObject*>& children() const { return children_; }
-    GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    Node* parent() const { return parent_; }
+    const std::vector<Node*>& children() const { return children_; }
+    Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     int childCount() const { return static_cast<int>(children_.size()); }
     // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
-    void SetParent(GameObject* p, bool worldPositionStays = true);
-    GameObject* root();
+    void SetParent(Node* p, bool worldPositionStays = true);
+    Node* root();
     // Path from the scene root: "Canvas/Tools/Tool-0".
     std::string path() const;
     // Finds a descendant by a relative path of names ("Tools/Tool-0").
-    GameObject* Find(const std::string& relPath);
+    Node* Find(const std::string& relPath);
 
     int scene() const { return scene_; }
 
@@ -108,7 +108,7 @@ public:
 
     bool destroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class World;
     void Attach(std::unique_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
@@ -120,34 +120,34 @@ private:
     bool placed_ = false;
     bool destroyPending_ = false;
     int scene_;
-    Transform transform_;
-    GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    NodeTransform transform_;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
 class Component : public Object {
-public:
-    GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const { return owner_->transform(); }
+  public:
+    Node& node() const { return *owner_; }
+    NodeTransform& transform() const { return owner_->transform(); }
     // The registered type, or nullptr for a type without a registration.
     const TypeInfo* typeInfo() const { return type_; }
     std::string typeName() const;
     bool destroyPending() const { return destroyPending_; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
-    friend class GameObject;
+  private:
+    friend class Node;
     friend class World;
-    GameObject* owner_ = nullptr;
+    Node* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool destroyPending_ = false;
 };
 
 template <typename T>
-T* GameObject::GetComponentInChildren() const {
+T* Node::GetComponentInChildren() const {
     if (auto* t = GetComponent<T>()) return t;
     for (auto* c : children_)
         if (auto* t = c->GetComponentInChildren<T>()) return t;

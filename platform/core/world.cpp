@@ -23,7 +23,7 @@ World& World::Get() {
     auto& w = Instance();
     if (!w) {
         w.reset(new World());
-        w->scenes_[0] = SceneInfo{0, "DontDestroyOnLoad", -1, {}};
+        w->scenes_[0] = SceneInfo{0, "Persistent", -1, {}};
     }
     return *w;
 }
@@ -33,7 +33,7 @@ void World::Reset() {
     if (w) {
         w->resetting_ = true;
         // Every object goes, with its hooks, then the world itself.
-        std::vector<GameObject*> roots;
+        std::vector<Node*> roots;
         for (auto& [h, s] : w->scenes_)
             for (auto* r : s.roots) roots.push_back(r);
         for (auto* r : roots) w->DestroyNow(r);
@@ -51,10 +51,10 @@ World::~World() {
 
 // Objects ----------------------------------------------------------------------------------
 
-GameObject* World::NewObject(const std::string& name, int scene, GameObject* parent) {
+Node* World::NewObject(const std::string& name, int scene, Node* parent) {
     if (parent) scene = parent->scene();
-    auto go = std::make_unique<GameObject>(name, scene);
-    GameObject* raw = go.get();
+    auto go = std::make_unique<Node>(name, scene);
+    Node* raw = go.get();
     owned_.push_back(std::move(go));
     if (parent) {
         raw->parent_ = parent;
@@ -68,15 +68,15 @@ GameObject* World::NewObject(const std::string& name, int scene, GameObject* par
     return raw;
 }
 
-GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
-    GameObject* go = NewObject(name, activeScene_, parent);
+Node* World::CreateObject(const std::string& name, Node* parent) {
+    Node* go = NewObject(name, activeScene_, parent);
     Place(go);
     return go;
 }
 
-void World::Place(GameObject* root) {
-    std::vector<GameObject*> tree;
-    Walk(root, [&](GameObject* g) {
+void World::Place(Node* root) {
+    std::vector<Node*> tree;
+    Walk(root, [&](Node* g) {
         g->placed_ = true;
         tree.push_back(g);
     });
@@ -87,7 +87,7 @@ void World::Place(GameObject* root) {
     if (root->activeInHierarchy_) AwakeAndEnable(root);
 }
 
-void World::RegisterComponent(GameObject* go, Component* c) {
+void World::RegisterComponent(Node* go, Component* c) {
     if (!go->placed_) return;
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
@@ -98,13 +98,11 @@ void World::RegisterComponent(GameObject* go, Component* c) {
     }
 }
 
-GameObject* World::Instantiate(GameObject& original, Vec3 position, Quat rotation,
-                               GameObject* parent) {
+Node* World::Clone(Node& original, Vec3 position, Quat rotation, Node* parent) {
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<GameObject*(GameObject&, GameObject*)> copy = [&](GameObject& src,
-                                                                     GameObject* dstParent) {
-        GameObject* dst = NewObject(src.name(), activeScene_, dstParent);
+    std::function<Node*(Node&, Node*)> copy = [&](Node& src, Node* dstParent) {
+        Node* dst = NewObject(src.name(), activeScene_, dstParent);
         dst->tag_ = src.tag_;
         dst->activeSelf_ = src.activeSelf_;
         dst->transform_.setLocalPosition(src.transform_.localPosition());
@@ -123,10 +121,10 @@ GameObject* World::Instantiate(GameObject& original, Vec3 position, Quat rotatio
             pairs.emplace_back(c.get(), nc.get());
             dst->components_.push_back(std::move(nc));
         }
-        for (auto* ch : std::vector<GameObject*>(src.children_)) copy(*ch, dst);
+        for (auto* ch : std::vector<Node*>(src.children_)) copy(*ch, dst);
         return dst;
     };
-    GameObject* root = copy(original, nullptr);
+    Node* root = copy(original, nullptr);
     for (auto& [from, to] : pairs) {
         for (const TypeInfo* t = from->typeInfo(); t; t = t->base)
             for (auto& f : t->fields) f.copy(*from, *to, map);
@@ -138,7 +136,7 @@ GameObject* World::Instantiate(GameObject& original, Vec3 position, Quat rotatio
     return root;
 }
 
-void World::Destroy(GameObject* go) {
+void World::Destroy(Node* go) {
     if (!go || go->destroyPending_) return;
     go->destroyPending_ = true;
     destroyObjects_.push_back(go);
@@ -150,22 +148,22 @@ void World::Destroy(Component* c) {
     destroyComponents_.push_back(c);
 }
 
-void World::DontDestroyOnLoad(GameObject* go) {
+void World::KeepAcrossScenes(Node* go) {
     if (!go) return;
-    GameObject* r = go->root();
+    Node* r = go->root();
     if (r->scene_ == 0) return;
     auto& from = scenes_[r->scene_].roots;
     from.erase(std::remove(from.begin(), from.end(), r), from.end());
     scenes_[0].roots.push_back(r);
-    Walk(r, [](GameObject* g) { g->scene_ = 0; });
+    Walk(r, [](Node* g) { g->scene_ = 0; });
 }
 
-void World::Walk(GameObject* go, const std::function<void(GameObject*)>& fn) const {
+void World::Walk(Node* go, const std::function<void(Node*)>& fn) const {
     fn(go);
     for (std::size_t i = 0; i < go->children_.size(); ++i) Walk(go->children_[i], fn);
 }
 
-void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
+void World::ForEachObject(const std::function<void(Node*)>& fn) const {
     auto visit = [&](const SceneInfo& s) {
         for (std::size_t i = 0; i < s.roots.size(); ++i) Walk(s.roots[i], fn);
     };
@@ -174,21 +172,23 @@ void World::ForEachObject(const std::function<void(GameObject*)>& fn) const {
     visit(scenes_.at(0));
 }
 
-std::size_t World::ObjectCount() const { return owned_.size(); }
+std::size_t World::ObjectCount() const {
+    return owned_.size();
+}
 
-GameObject* World::Find(const std::string& name) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject* g) {
+Node* World::Find(const std::string& name) const {
+    Node* found = nullptr;
+    ForEachObject([&](Node* g) {
         if (!found && g->activeInHierarchy_ && !g->destroyPending_ && g->name_ == name) found = g;
     });
     return found;
 }
 
-GameObject* World::FindAny(const std::string& name) const {
+Node* World::FindAny(const std::string& name) const {
     if (auto slash = name.find('/'); slash != std::string::npos) {
         std::string first = name.substr(0, slash), rest = name.substr(slash + 1);
-        GameObject* inactiveHit = nullptr;
-        auto tryScene = [&](const SceneInfo& s) -> GameObject* {
+        Node* inactiveHit = nullptr;
+        auto tryScene = [&](const SceneInfo& s) -> Node* {
             for (auto* r : s.roots) {
                 if (r->name_ != first || r->destroyPending_) continue;
                 if (auto* g = r->Find(rest)) {
@@ -205,24 +205,24 @@ GameObject* World::FindAny(const std::string& name) const {
         return inactiveHit;
     }
     if (auto* g = Find(name)) return g;
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject* g) {
+    Node* found = nullptr;
+    ForEachObject([&](Node* g) {
         if (!found && !g->destroyPending_ && g->name_ == name) found = g;
     });
     return found;
 }
 
-GameObject* World::FindWithTag(const std::string& tag) const {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject* g) {
+Node* World::FindWithTag(const std::string& tag) const {
+    Node* found = nullptr;
+    ForEachObject([&](Node* g) {
         if (!found && g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag) found = g;
     });
     return found;
 }
 
-std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
-    std::vector<GameObject*> out;
-    ForEachObject([&](GameObject* g) {
+std::vector<Node*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<Node*> out;
+    ForEachObject([&](Node* g) {
         if (g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag) out.push_back(g);
     });
     return out;
@@ -233,12 +233,11 @@ std::vector<GameObject*> World::FindAllWithTag(const std::string& tag) const {
 void World::RunAwake(Behaviour* b) {
     if (b->awoken_) return;
     b->awoken_ = true;
-    Guarded(b->typeName(), "Awake", [&] { b->Awake(); });
+    Guarded(b->typeName(), "OnCreate", [&] { b->OnCreate(); });
 }
 
 void World::RunEnable(Behaviour* b) {
-    if (!b->enabled_ || b->enableCalled_ || b->destroyPending() ||
-        !b->gameObject().activeInHierarchy_)
+    if (!b->enabled_ || b->enableCalled_ || b->destroyPending() || !b->node().activeInHierarchy_)
         return;
     b->enableCalled_ = true;
     if (!b->started_ && !b->startQueued_) {
@@ -254,7 +253,7 @@ void World::RunDisable(Behaviour* b) {
     Guarded(b->typeName(), "OnDisable", [&] { b->OnDisable(); });
 }
 
-void World::AwakeAndEnable(GameObject* go) {
+void World::AwakeAndEnable(Node* go) {
     if (!go->activeInHierarchy_ || go->destroyPending_) return;
     std::vector<Ref<Behaviour>> bs;
     for (auto& c : go->components_)
@@ -265,24 +264,28 @@ void World::AwakeAndEnable(GameObject* go) {
         RunAwake(b);
         RunEnable(b);
     }
-    for (auto* ch : std::vector<GameObject*>(go->children_)) AwakeAndEnable(ch);
+    for (auto* ch : std::vector<Node*>(go->children_)) AwakeAndEnable(ch);
 }
 
-void World::OnActivated(GameObject* go) { AwakeAndEnable(go); }
+void World::OnActivated(Node* go) {
+    AwakeAndEnable(go);
+}
 
-void World::DisableTree(GameObject* go) {
+void World::DisableTree(Node* go) {
     for (auto& c : go->components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             RunDisable(b);
             StopRoutines(b);
         }
-    for (auto* ch : std::vector<GameObject*>(go->children_)) DisableTree(ch);
+    for (auto* ch : std::vector<Node*>(go->children_)) DisableTree(ch);
 }
 
-void World::OnDeactivated(GameObject* go) { DisableTree(go); }
+void World::OnDeactivated(Node* go) {
+    DisableTree(go);
+}
 
 void World::OnBehaviourEnabledChanged(Behaviour* b) {
-    if (!b->gameObject().placed_ || !b->gameObject().activeInHierarchy_) return;
+    if (!b->node().placed_ || !b->node().activeInHierarchy_) return;
     if (b->enabled_) {
         RunAwake(b);
         RunEnable(b);
@@ -291,7 +294,7 @@ void World::OnBehaviourEnabledChanged(Behaviour* b) {
     }
 }
 
-void World::DestroyNow(GameObject* go) {
+void World::DestroyNow(Node* go) {
     go->destroyPending_ = true;
     for (auto& c : go->components_) {
         c->destroyPending_ = true;
@@ -301,7 +304,7 @@ void World::DestroyNow(GameObject* go) {
             StopRoutines(b);
         }
     }
-    for (auto* ch : std::vector<GameObject*>(go->children_)) DestroyNow(ch);
+    for (auto* ch : std::vector<Node*>(go->children_)) DestroyNow(ch);
     // Detach; the memory goes in FlushDestroys.
     if (go->parent_ && !go->parent_->destroyPending_) {
         auto& sib = go->parent_->children_;
@@ -321,7 +324,7 @@ void World::DestroyComponentNow(Component* c) {
         StopRoutines(b);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     }
-    auto& cs = c->gameObject().components_;
+    auto& cs = c->node().components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(), [c](auto& p) { return p.get() == c; }), cs.end());
 }
 
@@ -331,13 +334,13 @@ void World::FlushDestroys() {
         auto comps = std::move(destroyComponents_);
         destroyComponents_.clear();
         for (auto* c : comps)
-            if (!c->gameObject().destroyPending_) DestroyComponentNow(c);
+            if (!c->node().destroyPending_) DestroyComponentNow(c);
         auto objs = std::move(destroyObjects_);
         destroyObjects_.clear();
-        std::unordered_set<GameObject*> pending(objs.begin(), objs.end());
+        std::unordered_set<Node*> pending(objs.begin(), objs.end());
         for (auto* go : objs) {
             bool ancestorPending = false;
-            for (GameObject* a = go->parent_; a; a = a->parent_)
+            for (Node* a = go->parent_; a; a = a->parent_)
                 if (pending.count(a)) ancestorPending = true;
             if (!ancestorPending) DestroyNow(go);
         }
@@ -348,8 +351,8 @@ void World::FlushDestroys() {
         if (o->destroyPending_) any = true;
     if (!any) return;
     for (auto& b : behaviours_)
-        if (b && b->gameObject().destroyPending_) b = nullptr;
-    std::vector<std::unique_ptr<GameObject>> keep, dead;
+        if (b && b->node().destroyPending_) b = nullptr;
+    std::vector<std::unique_ptr<Node>> keep, dead;
     keep.reserve(owned_.size());
     for (auto& o : owned_) (o->destroyPending_ ? dead : keep).push_back(std::move(o));
     owned_ = std::move(keep);
@@ -386,7 +389,9 @@ std::vector<const SceneInfo*> World::Scenes() const {
     return out;
 }
 
-void World::AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+void World::AtEndOfFrame(std::function<void()> fn) {
+    endOfFrame_.push_back(std::move(fn));
+}
 
 // Calls by name ------------------------------------------------------------------------------
 
@@ -403,9 +408,8 @@ void World::Cancel(Behaviour* b, const std::string* method) {
 }
 
 bool World::IsScheduled(const Behaviour* b, const std::string& method) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-        return c.target.get() == b && c.method == method;
-    });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const Call& c) { return c.target.get() == b && c.method == method; });
 }
 
 void World::RunCalls() {
@@ -417,13 +421,16 @@ void World::RunCalls() {
         if (c.due <= now && c.seq <= before) due.emplace_back(c.due, c.seq);
     std::sort(due.begin(), due.end());
     for (auto& [t, seq] : due) {
-        auto it = std::find_if(calls_.begin(), calls_.end(), [s = seq](auto& c) { return c.seq == s; });
+        auto it =
+            std::find_if(calls_.begin(), calls_.end(), [s = seq](auto& c) { return c.seq == s; });
         if (it == calls_.end()) continue;  // cancelled by an earlier call of this pass
         Ref<Behaviour> target = it->target;
         std::string method = it->method;
         Arg arg = it->arg;
-        if (it->interval >= 0) it->due += std::max(it->interval, 1e-4);
-        else calls_.erase(it);
+        if (it->interval >= 0)
+            it->due += std::max(it->interval, 1e-4);
+        else
+            calls_.erase(it);
         if (Behaviour* b = target.get()) CallMethod(*b, method, arg);
     }
 }
@@ -438,7 +445,8 @@ RoutineId World::StartRoutine(Behaviour* b, Routine r) {
     // The body runs at once up to its first wait.
     std::size_t idx = routines_.size() - 1;
     if (!ResumeRoutine(routines_[idx])) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [&](auto& s) { return s.id == id; });
+        auto it =
+            std::find_if(routines_.begin(), routines_.end(), [&](auto& s) { return s.id == id; });
         if (it != routines_.end()) {
             if (it->h) it->h.destroy();
             routines_.erase(it);
@@ -487,11 +495,12 @@ void World::RunRoutines() {
     for (auto& r : routines_) ids.push_back(r.id);
     for (RoutineId id : ids) {
         auto find = [&] {
-            return std::find_if(routines_.begin(), routines_.end(), [&](auto& s) { return s.id == id; });
+            return std::find_if(routines_.begin(), routines_.end(),
+                                [&](auto& s) { return s.id == id; });
         };
         auto it = find();
         if (it == routines_.end() || !it->h || !it->owner) continue;
-        if (!it->owner->gameObject().activeInHierarchy()) {
+        if (!it->owner->node().activeInHierarchy()) {
             it->owner.Reset();  // a deactivated object's routines stop
             continue;
         }
@@ -500,10 +509,18 @@ void World::RunRoutines() {
         bool ready = false;
         switch (w.kind) {
             case WaitKind::None:
-            case WaitKind::Frame: ready = true; break;
-            case WaitKind::GameSeconds: ready = time::Time() + kTimeEps >= w.until; break;
-            case WaitKind::RealSeconds: ready = time::UnscaledTime() + kTimeEps >= w.until; break;
-            case WaitKind::Routine: ready = !RoutineRunning(RoutineId{w.other}); break;
+            case WaitKind::Frame:
+                ready = true;
+                break;
+            case WaitKind::GameSeconds:
+                ready = time::Time() + kTimeEps >= w.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = time::UnscaledTime() + kTimeEps >= w.until;
+                break;
+            case WaitKind::Routine:
+                ready = !RoutineRunning(RoutineId{w.other});
+                break;
         }
         if (!ready) continue;
         it->lastFrame = frame;
@@ -519,11 +536,17 @@ void World::RunRoutines() {
     });
 }
 
-bool WaitRoutine::await_ready() const noexcept { return !World::Get().RoutineRunning(id); }
+bool WaitRoutine::await_ready() const noexcept {
+    return !World::Get().RoutineRunning(id);
+}
 
 namespace detail {
-double NowGame() { return time::Time(); }
-double NowReal() { return time::UnscaledTime(); }
+double NowGame() {
+    return time::Time();
+}
+double NowReal() {
+    return time::UnscaledTime();
+}
 }  // namespace detail
 
 // Frame --------------------------------------------------------------------------------------
@@ -553,7 +576,7 @@ void World::RunStarts() {
         b->startQueued_ = false;
         if (b->started_ || b->destroyPending() || !b->isActiveAndEnabled()) continue;
         b->started_ = true;
-        Guarded(b->typeName(), "Start", [&] { b->Start(); });
+        Guarded(b->typeName(), "OnStart", [&] { b->OnStart(); });
     }
 }
 
@@ -562,9 +585,9 @@ void World::RunUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || !b->started_ || !b->enabled_ || b->destroyPending() ||
-            !b->gameObject().activeInHierarchy_)
+            !b->node().activeInHierarchy_)
             continue;
-        Guarded(b->typeName(), "Update", [b] { b->Update(); });
+        Guarded(b->typeName(), "OnFrame", [b] { b->OnFrame(); });
     }
     if (behaviours_.size() > 64 && std::count(behaviours_.begin(), behaviours_.end(), nullptr) >
                                        static_cast<long>(behaviours_.size() / 2))
@@ -592,7 +615,7 @@ void World::Step(double realSeconds) {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || !b->started_ || !b->isActiveAndEnabled() || b->destroyPending()) continue;
-        Guarded(b->typeName(), "OnGUI", [b] { b->OnGUI(); });
+        Guarded(b->typeName(), "OnDebugGui", [b] { b->OnDebugGui(); });
     }
     RunSystems(Phase::PostGui);
     inGui_ = false;
@@ -607,19 +630,29 @@ void Behaviour::setEnabled(bool on) {
     World::Get().OnBehaviourEnabledChanged(this);
 }
 
-void Behaviour::Invoke(const std::string& method, float delay, Arg arg) {
+void Behaviour::CallLater(const std::string& method, float delay, Arg arg) {
     World::Get().Schedule(this, method, delay, -1, std::move(arg));
 }
-void Behaviour::InvokeRepeating(const std::string& method, float first, float every) {
+void Behaviour::CallEvery(const std::string& method, float first, float every) {
     World::Get().Schedule(this, method, first, every, {});
 }
-void Behaviour::CancelInvoke(const std::string& method) { World::Get().Cancel(this, &method); }
-void Behaviour::CancelInvoke() { World::Get().Cancel(this, nullptr); }
-bool Behaviour::IsInvoking(const std::string& method) const {
+void Behaviour::CancelCalls(const std::string& method) {
+    World::Get().Cancel(this, &method);
+}
+void Behaviour::CancelCalls() {
+    World::Get().Cancel(this, nullptr);
+}
+bool Behaviour::HasCall(const std::string& method) const {
     return World::Get().IsScheduled(this, method);
 }
-RoutineId Behaviour::StartRoutine(Routine r) { return World::Get().StartRoutine(this, std::move(r)); }
-void Behaviour::StopRoutine(RoutineId id) { World::Get().StopRoutine(id); }
-void Behaviour::StopAllRoutines() { World::Get().StopRoutines(this); }
+RoutineId Behaviour::StartRoutine(Routine r) {
+    return World::Get().StartRoutine(this, std::move(r));
+}
+void Behaviour::StopRoutine(RoutineId id) {
+    World::Get().StopRoutine(id);
+}
+void Behaviour::StopAllRoutines() {
+    World::Get().StopRoutines(this);
+}
 
 }  // namespace sw

@@ -2,14 +2,14 @@
 //
 // One frame, in this order (Step):
 //   1. work posted from other threads (main_queue), then the Input systems
-//   2. Start of behaviours enabled since the last frame
-//   3. Update of every active behaviour (over a snapshot of the list)
+//   2. OnStart of behaviours enabled since the last frame
+//   3. OnFrame of every active behaviour (over a snapshot of the list)
 //   4. delayed and repeating calls that are due (those scheduled during this pass wait for
 //      the next frame; a repeating call keeps its phase)
 //   5. routines that are due
 //   6. the Late systems (tweens, animation, particles)
 //   7. destroys and scene loads asked for during the frame take effect
-//   8. the Draw systems, then the immediate-mode GUI pass (Gui systems, OnGUI, PostGui)
+//   8. the Draw systems, then the immediate-mode GUI pass (Gui systems, OnDebugGui, PostGui)
 //   9. the EndOfFrame systems (changed preferences are written)
 #pragma once
 #include <cstdint>
@@ -28,18 +28,18 @@ namespace sw {
 
 class Behaviour;
 
-// Gui runs before the OnGUI hooks, PostGui after them (where a frame is presented).
+// Gui runs before the OnDebugGui hooks, PostGui after them (where a frame is presented).
 enum class Phase { Input, Late, Draw, Gui, PostGui, EndOfFrame };
 
 struct SceneInfo {
     int handle = 0;
     std::string name;
     int buildIndex = -1;
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
 };
 
 class World {
-public:
+  public:
     static World& Get();
     // Destroys every object at once (their OnDestroy runs) and clears calls, routines, systems
     // and scenes. Tests start from here.
@@ -47,41 +47,42 @@ public:
 
     // Objects -----------------------------------------------------------------------------
     // A new empty object in the active scene (or under parent), placed at once.
-    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    Node* CreateObject(const std::string& name, Node* parent = nullptr);
     // Builds an object without placing it; Place() runs the creation hooks. Scene loading and
-    // copies use this so that the whole tree exists before the first Awake.
-    GameObject* NewObject(const std::string& name, int scene, GameObject* parent);
-    void Place(GameObject* root);
+    // copies use this so that the whole tree exists before the first OnCreate.
+    Node* NewObject(const std::string& name, int scene, Node* parent);
+    void Place(Node* root);
     // A copy of the tree under `original` (fields copied, references inside the tree mapped
     // to the copy), placed under parent (keeping its world position) or at the scene root.
-    GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation, GameObject* parent);
+    Node* Clone(Node& original, Vec3 position, Quat rotation, Node* parent);
 
     // Destroy takes effect at the end of the frame.
-    void Destroy(GameObject* go);
+    void Destroy(Node* go);
     void Destroy(Component* c);
-    void DontDestroyOnLoad(GameObject* go);
+    void KeepAcrossScenes(Node* go);
 
     // First object with this name that is active in the hierarchy, in hierarchy order.
-    GameObject* Find(const std::string& name) const;
+    Node* Find(const std::string& name) const;
     // First object with this name, active ones before inactive ones; a name with '/' is a path
     // from a scene root.
-    GameObject* FindAny(const std::string& nameOrPath) const;
-    GameObject* FindWithTag(const std::string& tag) const;
-    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    Node* FindAny(const std::string& nameOrPath) const;
+    Node* FindWithTag(const std::string& tag) const;
+    std::vector<Node*> FindAllWithTag(const std::string& tag) const;
     // Every live (not destroyed) component of type T; with includeInactive also those on
     // inactive objects.
     template <typename T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        ForEachObject([&](GameObject* go) {
+        ForEachObject([&](Node* go) {
             if (!includeInactive && !go->activeInHierarchy()) return;
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending())
+                    out.push_back(t);
         });
         return out;
     }
     // Walks every object of every scene in hierarchy order.
-    void ForEachObject(const std::function<void(GameObject*)>& fn) const;
+    void ForEachObject(const std::function<void(Node*)>& fn) const;
     std::size_t ObjectCount() const;
 
     // Scenes ------------------------------------------------------------------------------
@@ -113,15 +114,15 @@ public:
     void StopRoutines(const Behaviour* b);
     bool RoutineRunning(RoutineId id) const;
 
-    // Lifecycle plumbing used by GameObject and Behaviour.
-    void OnActivated(GameObject* go);
-    void OnDeactivated(GameObject* go);
+    // Lifecycle plumbing used by Node and Behaviour.
+    void OnActivated(Node* go);
+    void OnDeactivated(Node* go);
     void OnBehaviourEnabledChanged(Behaviour* b);
-    void RegisterComponent(GameObject* go, Component* c);
+    void RegisterComponent(Node* go, Component* c);
 
     ~World();
 
-private:
+  private:
     World() = default;
     struct Call {
         Ref<Behaviour> target;
@@ -138,13 +139,13 @@ private:
         long lastFrame;
     };
 
-    void AwakeAndEnable(GameObject* go);
-    void EnableTree(GameObject* go);
-    void DisableTree(GameObject* go);
+    void AwakeAndEnable(Node* go);
+    void EnableTree(Node* go);
+    void DisableTree(Node* go);
     void RunAwake(Behaviour* b);
     void RunEnable(Behaviour* b);
     void RunDisable(Behaviour* b);
-    void DestroyNow(GameObject* go);
+    void DestroyNow(Node* go);
     void DestroyComponentNow(Component* c);
     void RunStarts();
     void RunUpdates();
@@ -152,15 +153,15 @@ private:
     void RunRoutines();
     bool ResumeRoutine(RoutineSlot& r);
     void RunSystems(Phase p);
-    void Walk(GameObject* go, const std::function<void(GameObject*)>& fn) const;
+    void Walk(Node* go, const std::function<void(Node*)>& fn) const;
 
     std::map<int, SceneInfo> scenes_;
     int nextScene_ = 1;
     int activeScene_ = 0;
-    std::vector<std::unique_ptr<GameObject>> owned_;  // roots and children alike
-    std::vector<Behaviour*> behaviours_;              // update order; nulls are compacted
+    std::vector<std::unique_ptr<Node>> owned_;  // roots and children alike
+    std::vector<Behaviour*> behaviours_;        // update order; nulls are compacted
     std::vector<Ref<Behaviour>> startQueue_;
-    std::vector<GameObject*> destroyObjects_;
+    std::vector<Node*> destroyObjects_;
     std::vector<Component*> destroyComponents_;
     std::vector<std::function<void()>> endOfFrame_;
     std::vector<Call> calls_;
@@ -179,13 +180,23 @@ private:
 };
 
 // Short forms for game code.
-inline GameObject* Find(const std::string& name) { return World::Get().Find(name); }
-inline GameObject* FindWithTag(const std::string& tag) { return World::Get().FindWithTag(tag); }
-inline std::vector<GameObject*> FindAllWithTag(const std::string& tag) {
+inline Node* Find(const std::string& name) {
+    return World::Get().Find(name);
+}
+inline Node* FindWithTag(const std::string& tag) {
+    return World::Get().FindWithTag(tag);
+}
+inline std::vector<Node*> FindAllWithTag(const std::string& tag) {
     return World::Get().FindAllWithTag(tag);
 }
-inline void Destroy(GameObject* go) { World::Get().Destroy(go); }
-inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
-inline GameObject* CreateObject(const std::string& name) { return World::Get().CreateObject(name); }
+inline void Destroy(Node* go) {
+    World::Get().Destroy(go);
+}
+inline void KeepAcrossScenes(Node* go) {
+    World::Get().KeepAcrossScenes(go);
+}
+inline Node* CreateObject(const std::string& name) {
+    return World::Get().CreateObject(name);
+}
 
 }  // namespace sw

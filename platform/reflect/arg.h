@@ -7,13 +7,15 @@
 
 namespace sw {
 
-class GameObject;
+class Node;
 
-using Arg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
+using Arg = std::variant<std::monostate, int, float, bool, std::string, Ref<Node>>;
 
 enum class ArgKind { None, Int, Float, Bool, Text, Object };
 
-inline ArgKind KindOf(const Arg& a) { return static_cast<ArgKind>(a.index()); }
+inline ArgKind KindOf(const Arg& a) {
+    return static_cast<ArgKind>(a.index());
+}
 const char* ArgKindName(ArgKind k);
 
 }  // namespace sw

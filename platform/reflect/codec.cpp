@@ -9,15 +9,23 @@ namespace sw {
 
 const char* JsonKindName(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::object: return "an object";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::string: return "a text";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::string:
+            return "a text";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        default: return "something else";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        default:
+            return "something else";
     }
 }
 
@@ -90,7 +98,9 @@ std::string FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadConte
     if (j.is_string()) {  // "#rrggbb" or "#rrggbbaa"
         auto s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            auto hex = [&](std::size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f; };
+            auto hex = [&](std::size_t i) {
+                return std::stoi(s.substr(i, 2), nullptr, 16) / 255.f;
+            };
             try {
                 v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.f};
                 return {};
@@ -138,17 +148,22 @@ std::string FieldCodec<AnimClipRef>::Read(const nlohmann::json& j, AnimClipRef& 
 
 // An argument: null, an integer, a number, a boolean, a text, or {"object": "path"}.
 std::string FieldCodec<Arg>::Read(const nlohmann::json& j, Arg& v, LoadContext& ctx) {
-    if (j.is_null()) v = std::monostate{};
-    else if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = static_cast<int>(j.get<long>());
-    else if (j.is_number()) v = j.get<float>();
-    else if (j.is_string()) v = j.get<std::string>();
+    if (j.is_null())
+        v = std::monostate{};
+    else if (j.is_boolean())
+        v = j.get<bool>();
+    else if (j.is_number_integer())
+        v = static_cast<int>(j.get<long>());
+    else if (j.is_number())
+        v = j.get<float>();
+    else if (j.is_string())
+        v = j.get<std::string>();
     else if (j.is_object() && j.contains("object") && j["object"].is_string()) {
-        v = Ref<GameObject>();
+        v = Ref<Node>();
         std::string path = j["object"].get<std::string>();
-        ctx.DeferObject(path, [&v, path](GameObject* go) -> std::string {
+        ctx.DeferObject(path, [&v, path](Node* go) -> std::string {
             if (!go) return "unresolved reference '" + path + "'";
-            v = Ref<GameObject>(go);
+            v = Ref<Node>(go);
             return {};
         });
     } else {
@@ -162,8 +177,10 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& b, LoadC
     for (auto& [k, val] : j.items())
         if (k != "target" && k != "method" && k != "arg" && k != "component")
             return "unknown key '" + k + "' in a binding";
-    if (!j.contains("target") || !j["target"].is_string()) return "a binding needs a \"target\" path";
-    if (!j.contains("method") || !j["method"].is_string()) return "a binding needs a \"method\" name";
+    if (!j.contains("target") || !j["target"].is_string())
+        return "a binding needs a \"target\" path";
+    if (!j.contains("method") || !j["method"].is_string())
+        return "a binding needs a \"method\" name";
     b.method = j["method"].get<std::string>();
     if (j.contains("component")) {
         if (!j["component"].is_string()) return "\"component\" must be a type name";
@@ -174,7 +191,7 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& b, LoadC
         if (!e.empty()) return e;
     }
     std::string path = j["target"].get<std::string>();
-    ctx.DeferObject(path, [&b, path](GameObject* go) -> std::string {
+    ctx.DeferObject(path, [&b, path](Node* go) -> std::string {
         if (!go) return "unresolved reference '" + path + "'";
         b.target.Reset(go);
         for (auto& c : go->components()) {
@@ -188,20 +205,20 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& b, LoadC
 }
 
 void FieldCodec<Binding>::Remap(Binding& b, const CloneMap& m) {
-    if (auto* o = m.Find(b.target.get())) b.target.Reset(static_cast<GameObject*>(o));
-    if (auto* r = std::get_if<Ref<GameObject>>(&b.arg))
-        if (auto* o = m.Find(r->get())) r->Reset(static_cast<GameObject*>(o));
+    if (auto* o = m.Find(b.target.get())) b.target.Reset(static_cast<Node*>(o));
+    if (auto* r = std::get_if<Ref<Node>>(&b.arg))
+        if (auto* o = m.Find(r->get())) r->Reset(static_cast<Node*>(o));
 }
 
 void InvokeBinding(const Binding& b, const Arg& extra) {
-    GameObject* go = b.target.get();
+    Node* go = b.target.get();
     if (!go) {
         LogError("Binding", b.method, "its target object is gone");
         return;
     }
     const Arg& arg = std::holds_alternative<std::monostate>(b.arg) ? extra : b.arg;
     if (b.component.empty()) {
-        SendMessage(*go, b.method, arg);
+        CallByName(*go, b.method, arg);
         return;
     }
     for (auto& c : go->components())

@@ -19,12 +19,11 @@ namespace sw {
 
 // While a scene file is read: references are resolved once the whole tree exists.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     // `assign` runs after the tree is built, with the object at `path` (nullptr when there is
     // none); it returns an error text or "".
-    virtual void DeferObject(const std::string& path,
-                             std::function<std::string(GameObject*)> assign) = 0;
+    virtual void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) = 0;
 };
 
 // Original → copy, for references inside a copied tree.
@@ -49,7 +48,7 @@ using AnimClipRef = AssetRef<AssetKind::AnimClip>;
 
 // An operation bound in a scene file: a press, a drag, a value change.
 struct Binding {
-    Ref<GameObject> target;
+    Ref<Node> target;
     std::string component;  // optional: only that component type
     std::string method;
     Arg arg;
@@ -113,9 +112,9 @@ struct FieldCodec<Ref<T>> {
         }
         if (!j.is_string()) return codec_detail::Mismatch(Name(), j);
         std::string path = j.get<std::string>();
-        ctx.DeferObject(path, [&v, path](GameObject* go) -> std::string {
+        ctx.DeferObject(path, [&v, path](Node* go) -> std::string {
             if (!go) return "unresolved reference '" + path + "'";
-            if constexpr (std::is_same_v<T, GameObject>) {
+            if constexpr (std::is_same_v<T, Node>) {
                 v.Reset(go);
             } else {
                 T* c = go->GetComponent<T>();

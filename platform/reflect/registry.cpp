@@ -10,12 +10,18 @@ namespace sw {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "integer";
-        case ArgKind::Float: return "number";
-        case ArgKind::Bool: return "boolean";
-        case ArgKind::Text: return "text";
-        case ArgKind::Object: return "scene object";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "integer";
+        case ArgKind::Float:
+            return "number";
+        case ArgKind::Bool:
+            return "boolean";
+        case ArgKind::Text:
+            return "text";
+        case ArgKind::Object:
+            return "scene object";
     }
     return "?";
 }
@@ -46,7 +52,9 @@ TypeInfo* Add(std::unique_ptr<TypeInfo> t) {
     return raw;
 }
 
-void SetTypeOf(const std::type_info& t, const TypeInfo* info) { ByType()[std::type_index(t)] = info; }
+void SetTypeOf(const std::type_info& t, const TypeInfo* info) {
+    ByType()[std::type_index(t)] = info;
+}
 
 const TypeInfo* TypeOf(const std::type_info& t) {
     auto& m = ByType();
@@ -118,7 +126,7 @@ bool CallMethod(Component& c, const std::string& method, const Arg& arg) {
     }
     auto ms = t->FindMethods(method);
     if (ms.empty()) {
-        LogError(type, method, "unknown operation on '" + c.gameObject().path() + "'");
+        LogError(type, method, "unknown operation on '" + c.node().path() + "'");
         return false;
     }
     Arg converted;
@@ -130,7 +138,7 @@ bool CallMethod(Component& c, const std::string& method, const Arg& arg) {
     return Guarded(type, method, [&] { m->call(c, converted); });
 }
 
-bool SendMessage(GameObject& target, const std::string& method, const Arg& arg) {
+bool CallByName(Node& target, const std::string& method, const Arg& arg) {
     bool any = false;
     std::vector<Ref<Component>> cs;
     for (auto& c : target.components()) cs.emplace_back(c.get());
@@ -140,7 +148,9 @@ bool SendMessage(GameObject& target, const std::string& method, const Arg& arg) 
         any = true;
         CallMethod(*c, method, arg);
     }
-    if (!any) LogError("SendMessage", method, "no component of '" + target.path() + "' has this operation");
+    if (!any)
+        LogError("CallByName", method,
+                 "no component of '" + target.path() + "' has this operation");
     return any;
 }
 

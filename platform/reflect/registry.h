@@ -1,5 +1,5 @@
 // The type registry: for each component type its name, factory, fields (read from scene files
-// and copied by Instantiate) and operations callable by name (delayed calls, tween completion
+// and copied by Clone) and operations callable by name (delayed calls, tween completion
 // calls, scene bindings). A type registers once, next to its class:
 //
 //   void RegisterHeartMonitor() {
@@ -63,7 +63,7 @@ bool ConvertArg(const Arg& in, ArgKind want, Arg& out);
 
 template <typename T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
 
     template <typename M>
@@ -109,21 +109,28 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <typename P>
     static constexpr ArgKind KindFor() {
-        if constexpr (std::is_same_v<P, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<P, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<P, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_same_v<P, std::string>) return ArgKind::Text;
-        else if constexpr (std::is_same_v<P, GameObject*> || std::is_same_v<P, Ref<GameObject>>)
+        if constexpr (std::is_same_v<P, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<P, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<P, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_same_v<P, std::string>)
+            return ArgKind::Text;
+        else if constexpr (std::is_same_v<P, Node*> || std::is_same_v<P, Ref<Node>>)
             return ArgKind::Object;
-        else static_assert(sizeof(P) == 0, "unsupported argument type for a call by name");
+        else
+            static_assert(sizeof(P) == 0, "unsupported argument type for a call by name");
     }
     template <typename P>
     static P Unpack(const Arg& a) {
-        if constexpr (std::is_same_v<P, GameObject*>) return std::get<Ref<GameObject>>(a).get();
-        else return std::get<P>(a);
+        if constexpr (std::is_same_v<P, Node*>)
+            return std::get<Ref<Node>>(a).get();
+        else
+            return std::get<P>(a);
     }
     TypeInfo& t_;
 };
@@ -152,6 +159,6 @@ const TypeInfo& Register(const char* name) {
 bool CallMethod(Component& c, const std::string& method, const Arg& arg = {});
 // Calls `method` on every component of the object that has it (scene bindings, completion
 // calls). Writes an error line when none has it.
-bool SendMessage(GameObject& target, const std::string& method, const Arg& arg = {});
+bool CallByName(Node& target, const std::string& method, const Arg& arg = {});
 
 }  // namespace sw

@@ -20,12 +20,16 @@ std::string ParseJson(const std::string& text, json& out) {
     for (char ch : text) {
         if (ch == '\n') ++line;
         if (inString) {
-            if (escape) escape = false;
-            else if (ch == '\\') escape = true;
-            else if (ch == '"') inString = false;
+            if (escape)
+                escape = false;
+            else if (ch == '\\')
+                escape = true;
+            else if (ch == '"')
+                inString = false;
             continue;
         }
-        if (ch == '"') inString = true;
+        if (ch == '"')
+            inString = true;
         else if (ch == '[' || ch == '{') {
             if (++depth > kMaxDepth)
                 return "nesting deeper than " + std::to_string(kMaxDepth) + " levels (line " +
@@ -60,30 +64,29 @@ namespace {
 struct Deferred {
     std::string where;  // object/component/field, for the message
     std::string path;
-    std::function<std::string(GameObject*)> assign;
+    std::function<std::string(Node*)> assign;
 };
 
 class Builder : public LoadContext {
-public:
+  public:
     Builder(std::string file, int handle) : file_(std::move(file)), handle_(handle) {}
 
-    void DeferObject(const std::string& path, std::function<std::string(GameObject*)> assign) override {
+    void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) override {
         deferred_.push_back({where_, path, std::move(assign)});
     }
 
-    std::string Object(const json& j, GameObject* parent, std::vector<GameObject*>* roots,
-                       int prefabDepth) {
+    std::string Object(const json& j, Node* parent, std::vector<Node*>* roots, int prefabDepth) {
         if (!j.is_object()) return At(parent, "") + "an object must be a JSON object";
         if (j.contains("prefab")) return Prefab(j, parent, roots, prefabDepth);
-        static const char* keys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                     "components", "children"};
+        static const char* keys[] = {"name",     "tag",   "active",     "position",
+                                     "rotation", "scale", "components", "children"};
         for (auto& [k, v] : j.items())
-            if (std::find_if(std::begin(keys), std::end(keys), [&](const char* s) { return k == s; }) ==
-                std::end(keys))
+            if (std::find_if(std::begin(keys), std::end(keys),
+                             [&](const char* s) { return k == s; }) == std::end(keys))
                 return At(parent, j.value("name", "?")) + "unknown key '" + k + "'";
         if (!j.contains("name") || !j["name"].is_string())
             return At(parent, "?") + "every object needs a \"name\"";
-        GameObject* go = World::Get().NewObject(j["name"].get<std::string>(), handle_, parent);
+        Node* go = World::Get().NewObject(j["name"].get<std::string>(), handle_, parent);
         if (!parent && roots) roots->push_back(go);
         made_.push_back(go);
         if (auto e = Common(j, go); !e.empty()) return e;
@@ -95,24 +98,24 @@ public:
         return Children(j, go, prefabDepth);
     }
 
-    std::string Resolve(const std::vector<GameObject*>& roots) {
+    std::string Resolve(const std::vector<Node*>& roots) {
         for (auto& d : deferred_) {
-            GameObject* target = Lookup(roots, d.path);
+            Node* target = Lookup(roots, d.path);
             std::string e = d.assign(target);
             if (!e.empty()) return file_ + ": " + d.where + e;
         }
         return {};
     }
 
-    const std::vector<GameObject*>& made() const { return made_; }
+    const std::vector<Node*>& made() const { return made_; }
 
-private:
-    std::string At(GameObject* go) { return file_ + ": object '" + go->path() + "': "; }
-    std::string At(GameObject* parent, const std::string& name) {
+  private:
+    std::string At(Node* go) { return file_ + ": object '" + go->path() + "': "; }
+    std::string At(Node* parent, const std::string& name) {
         return file_ + ": object '" + (parent ? parent->path() + "/" : "") + name + "': ";
     }
 
-    std::string Common(const json& j, GameObject* go) {
+    std::string Common(const json& j, Node* go) {
         if (j.contains("tag")) {
             if (!j["tag"].is_string()) return At(go) + "field 'tag': expected a text";
             go->setTag(j["tag"].get<std::string>());
@@ -147,7 +150,7 @@ private:
         return {};
     }
 
-    std::string Children(const json& j, GameObject* go, int prefabDepth) {
+    std::string Children(const json& j, Node* go, int prefabDepth) {
         if (!j.contains("children")) return {};
         if (!j["children"].is_array()) return At(go) + "\"children\" must be a list";
         for (auto& c : j["children"])
@@ -155,7 +158,7 @@ private:
         return {};
     }
 
-    std::string Component(const json& c, GameObject* go) {
+    std::string Component(const json& c, Node* go) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             return At(go) + "a component needs a \"type\"";
         std::string type = c["type"].get<std::string>();
@@ -166,7 +169,8 @@ private:
         for (auto& [k, v] : c.items()) {
             if (k == "type") continue;
             if (k == "enabled") {
-                if (!v.is_boolean()) return At(go) + "component '" + type + "' field 'enabled': expected a boolean";
+                if (!v.is_boolean())
+                    return At(go) + "component '" + type + "' field 'enabled': expected a boolean";
                 if (auto* b = dynamic_cast<Behaviour*>(comp)) b->setEnabled(v.get<bool>());
                 continue;
             }
@@ -175,10 +179,11 @@ private:
         return {};
     }
 
-    std::string Field(GameObject* go, sw::Component* comp, const TypeInfo& t, const std::string& name,
+    std::string Field(Node* go, sw::Component* comp, const TypeInfo& t, const std::string& name,
                       const json& v) {
         const FieldInfo* f = t.FindField(name);
-        std::string where = "object '" + go->path() + "': component '" + t.name + "' field '" + name + "': ";
+        std::string where =
+            "object '" + go->path() + "': component '" + t.name + "' field '" + name + "': ";
         if (!f) return file_ + ": " + where + "unknown field";
         where_ = where;
         std::string e = f->read(v, *comp, *this);
@@ -186,26 +191,29 @@ private:
         return {};
     }
 
-    std::string Prefab(const json& j, GameObject* parent, std::vector<GameObject*>* roots, int depth) {
+    std::string Prefab(const json& j, Node* parent, std::vector<Node*>* roots, int depth) {
         std::string name = j["prefab"].is_string() ? j["prefab"].get<std::string>() : "";
-        if (depth > 8) return At(parent, name) + "prefabs nested more than 8 deep (a prefab that contains itself?)";
-        static const char* keys[] = {"prefab", "name", "tag", "active", "position", "rotation", "scale",
-                                     "set", "children"};
+        if (depth > 8)
+            return At(parent, name) +
+                   "prefabs nested more than 8 deep (a prefab that contains itself?)";
+        static const char* keys[] = {"prefab",   "name",  "tag", "active",  "position",
+                                     "rotation", "scale", "set", "children"};
         for (auto& [k, v] : j.items())
-            if (std::find_if(std::begin(keys), std::end(keys), [&](const char* s) { return k == s; }) ==
-                std::end(keys))
+            if (std::find_if(std::begin(keys), std::end(keys),
+                             [&](const char* s) { return k == s; }) == std::end(keys))
                 return At(parent, j.value("name", name)) + "unknown key '" + k + "'";
         auto path = assets::Find(AssetKind::Prefab, name);
-        if (!path) return At(parent, j.value("name", name)) + "missing asset: prefab '" + name + "'";
+        if (!path)
+            return At(parent, j.value("name", name)) + "missing asset: prefab '" + name + "'";
         json pj;
         if (auto e = ReadJson(*path, pj); !e.empty()) return *path + ": " + e;
         std::string savedFile = file_;
         file_ = *path;
-        std::vector<GameObject*> tmpRoots;
+        std::vector<Node*> tmpRoots;
         std::string e = Object(pj, parent, roots ? &tmpRoots : nullptr, depth + 1);
         file_ = savedFile;
         if (!e.empty()) return e;
-        GameObject* inst = parent ? parent->children().back() : tmpRoots.back();
+        Node* inst = parent ? parent->children().back() : tmpRoots.back();
         if (roots) roots->push_back(inst);
         if (j.contains("name")) {
             if (!j["name"].is_string()) return At(inst) + "field 'name': expected a text";
@@ -221,21 +229,22 @@ private:
     }
 
     // "Child/Path:Type.field" inside a prefab instance.
-    std::string Override(GameObject* inst, const std::string& key, const json& v) {
+    std::string Override(Node* inst, const std::string& key, const json& v) {
         auto colon = key.find(':');
         auto dot = key.rfind('.');
         if (colon == std::string::npos || dot == std::string::npos || dot < colon)
             return At(inst) + "override '" + key + "' must look like \"Child/Path:Type.field\"";
         std::string rel = key.substr(0, colon), type = key.substr(colon + 1, dot - colon - 1),
                     field = key.substr(dot + 1);
-        GameObject* target = rel.empty() ? inst : inst->Find(rel);
-        if (!target) return At(inst) + "override '" + key + "': no object '" + rel + "' in the prefab";
-        if (type == "GameObject") {
+        Node* target = rel.empty() ? inst : inst->Find(rel);
+        if (!target)
+            return At(inst) + "override '" + key + "': no object '" + rel + "' in the prefab";
+        if (type == "Node") {
             if (field == "active" && v.is_boolean()) {
                 target->SetActive(v.get<bool>());
                 return {};
             }
-            return At(target) + "override '" + key + "': only \"active\" can be set on GameObject";
+            return At(target) + "override '" + key + "': only \"active\" can be set on Node";
         }
         for (auto& c : target->components()) {
             const TypeInfo* t = c->typeInfo();
@@ -252,7 +261,7 @@ private:
         return At(target) + "override '" + key + "': the object has no component '" + type + "'";
     }
 
-    static GameObject* Lookup(const std::vector<GameObject*>& roots, const std::string& path) {
+    static Node* Lookup(const std::vector<Node*>& roots, const std::string& path) {
         auto slash = path.find('/');
         std::string first = path.substr(0, slash);
         for (auto* r : roots) {
@@ -267,12 +276,12 @@ private:
     int handle_;
     std::string where_;
     std::vector<Deferred> deferred_;
-    std::vector<GameObject*> made_;
+    std::vector<Node*> made_;
 };
 
 }  // namespace
 
-std::string Build(const std::string& path, int handle, std::vector<GameObject*>& roots) {
+std::string Build(const std::string& path, int handle, std::vector<Node*>& roots) {
     json j;
     if (auto e = ReadJson(path, j); !e.empty()) return path + ": " + e;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
@@ -280,7 +289,7 @@ std::string Build(const std::string& path, int handle, std::vector<GameObject*>&
     for (auto& [k, v] : j.items())
         if (k != "objects") return path + ": unknown key '" + k + "'";
     Builder b(path, handle);
-    std::vector<GameObject*> made;
+    std::vector<Node*> made;
     std::string err;
     for (auto& o : j["objects"]) {
         err = b.Object(o, nullptr, &made, 0);

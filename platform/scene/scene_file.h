@@ -2,8 +2,8 @@
 //
 //   {"objects": [ OBJECT, ... ]}
 //   OBJECT = {"name": "Door", "tag": "", "active": true,
-//             "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or s,
-//             "components": [{"type": "Animator", "enabled": true, FIELD: VALUE, ...}],
+//             "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or
+//             s, "components": [{"type": "Animator", "enabled": true, FIELD: VALUE, ...}],
 //             "children": [OBJECT, ...]}
 //   A prefab instance: {"prefab": "SettingPanel", "name": ..., "active": ..., "position": ...,
 //             "set": {"Child/Path:Type.field": VALUE, ":Type.field": VALUE}, "children": [...]}
@@ -20,7 +20,7 @@
 
 namespace sw {
 
-class GameObject;
+class Node;
 
 namespace scenefile {
 
@@ -35,7 +35,7 @@ std::string ParseJson(const std::string& text, nlohmann::json& out);
 
 // Builds the objects of a scene file into scene `handle` without running any hook. On
 // success `roots` holds the new root objects; on failure nothing is left behind.
-std::string Build(const std::string& path, int handle, std::vector<GameObject*>& roots);
+std::string Build(const std::string& path, int handle, std::vector<Node*>& roots);
 
 }  // namespace scenefile
 }  // namespace sw

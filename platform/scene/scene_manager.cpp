@@ -42,8 +42,12 @@ std::string LoadBuildList() {
     return {};
 }
 
-void SetBuildList(std::vector<std::string> names) { g_build = std::move(names); }
-const std::vector<std::string>& BuildList() { return g_build; }
+void SetBuildList(std::vector<std::string> names) {
+    g_build = std::move(names);
+}
+const std::vector<std::string>& BuildList() {
+    return g_build;
+}
 
 int BuildIndexOf(const std::string& name) {
     auto it = std::find(g_build.begin(), g_build.end(), name);
@@ -55,7 +59,7 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     if (!path) return "unknown scene '" + name + "'";
     auto& w = World::Get();
     int handle = w.NewScene(name, BuildIndexOf(name));
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
     std::string err = scenefile::Build(*path, handle, roots);
     if (!err.empty()) {
         w.UnloadScene(handle);
@@ -126,7 +130,9 @@ int ActiveIndex() {
     return s && s->handle != 0 ? s->buildIndex : -1;
 }
 
-int LoadedCount() { return static_cast<int>(World::Get().Scenes().size()); }
+int LoadedCount() {
+    return static_cast<int>(World::Get().Scenes().size());
+}
 
 std::string Validate(const std::string& name) {
     auto path = assets::Find(AssetKind::Scene, name);
@@ -134,7 +140,7 @@ std::string Validate(const std::string& name) {
     auto& w = World::Get();
     int keepActive = w.activeScene();
     int handle = w.NewScene("(check) " + name, -1);
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
     std::string err = scenefile::Build(*path, handle, roots);
     w.UnloadScene(handle);
     w.SetActiveScene(keepActive);

@@ -50,7 +50,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Camera* Camera::Main() {
-    GameObject* go = World::Get().Find("Main Camera");
+    Node* go = World::Get().Find("Main Camera");
     return go ? go->GetComponent<Camera>() : nullptr;
 }
 

@@ -33,7 +33,7 @@ void DrawContext::Add(render::DrawItem item) {
 
 namespace {
 
-void Walk(GameObject* go, Visit v, const std::function<void(const Visit&)>& fn) {
+void Walk(Node* go, Visit v, const std::function<void(const Visit&)>& fn) {
     if (!go->activeInHierarchy() || go->destroyPending()) return;
     if (auto* cg = go->GetComponent<CanvasGroup>()) {
         v.groupAlpha *= cg->alpha;
@@ -46,10 +46,10 @@ void Walk(GameObject* go, Visit v, const std::function<void(const Visit&)>& fn) 
 }
 
 // The element's rectangle on the reference screen: centre, size and clockwise rotation.
-bool Place(const GameObject& go, render::DrawItem& d, float& scaleY) {
+bool Place(const Node& go, render::DrawItem& d, float& scaleY) {
     LocalRect r;
     if (!RectOf(go, r)) return false;
-    const Transform& t = go.transform();
+    const NodeTransform& t = go.transform();
     Vec2 c = (r.min + r.max) * 0.5f;
     Vec3 s = t.lossyScale();
     float ppu = PixelsPerUnit();
@@ -62,7 +62,7 @@ bool Place(const GameObject& go, render::DrawItem& d, float& scaleY) {
 }
 
 void DrawObject(const Visit& v, std::vector<render::DrawItem>& out) {
-    GameObject& go = *v.object;
+    Node& go = *v.object;
     int layer = DrawLayer(0, v.canvasOrder);
     for (auto& comp : go.components()) {
         Component* c = comp.get();
@@ -112,7 +112,7 @@ void WalkScene(const std::function<void(const Visit&)>& fn) {
     if (const SceneInfo* keep = w.Scene(0)) scenes.push_back(keep);
     for (const SceneInfo* s : scenes) {
         auto roots = s->roots;  // a drawable must not change the list under us
-        for (GameObject* r : roots) Walk(r, Visit{r, 1.f, true, 0}, fn);
+        for (Node* r : roots) Walk(r, Visit{r, 1.f, true, 0}, fn);
     }
 }
 

@@ -33,10 +33,9 @@ class Drawable {
 // What a drawable needs while the scene is walked.
 class DrawContext {
   public:
-    DrawContext(std::vector<render::DrawItem>& out, const GameObject& object, float groupAlpha,
-                int layer)
+    DrawContext(std::vector<render::DrawItem>& out, const Node& object, float groupAlpha, int layer)
         : out_(out), object_(object), groupAlpha_(groupAlpha), layer_(layer) {}
-    const GameObject& object() const { return object_; }
+    const Node& object() const { return object_; }
     float groupAlpha() const { return groupAlpha_; }  // product of the group alphas above
     // Reference pixels of a world point, and reference pixels per world unit.
     Vec2 WorldToReference(Vec3 world) const;
@@ -46,7 +45,7 @@ class DrawContext {
 
   private:
     std::vector<render::DrawItem>& out_;
-    const GameObject& object_;
+    const Node& object_;
     float groupAlpha_;
     int layer_;
 };
@@ -62,7 +61,7 @@ int AddDrawSystem(render::Renderer& r, std::function<bool()> frameWanted);
 // The walk behind drawing and hit tests: every object active in the hierarchy, in hierarchy
 // order, with what it inherits from above.
 struct Visit {
-    GameObject* object;
+    Node* object;
     float groupAlpha;     // product of group alphas, this object included
     bool blocksRaycasts;  // every group up the tree takes the pointer
     int canvasOrder;      // sortingOrder of the nearest canvas

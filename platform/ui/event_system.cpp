@@ -21,7 +21,7 @@ constexpr float kPointerDepth = 100;
 struct Press {
     bool held = false;
     Vec2 downWindow;
-    Ref<GameObject> clickTarget, dragTarget;
+    Ref<Node> clickTarget, dragTarget;
     bool dragging = false;
 };
 
@@ -36,39 +36,39 @@ State& S() {
 }
 
 template <typename T>
-T* Enabled(const GameObject& go) {
+T* Enabled(const Node& go) {
     auto* c = go.GetComponent<T>();
     return c && c->enabled() ? c : nullptr;
 }
 
-bool HasPressHandler(const GameObject& go) {
+bool HasPressHandler(const Node& go) {
     auto* pb = Enabled<PointerBindings>(go);
     return pb && !pb->onPointerDown.empty();
 }
-bool HasClickHandler(const GameObject& go) {
+bool HasClickHandler(const Node& go) {
     auto* pb = Enabled<PointerBindings>(go);
     return Enabled<Button>(go) || Enabled<Toggle>(go) || (pb && !pb->onPointerClick.empty());
 }
-bool HasDragHandler(const GameObject& go) {
+bool HasDragHandler(const Node& go) {
     auto* pb = Enabled<PointerBindings>(go);
     return Enabled<Scrollbar>(go) ||
            (pb && (!pb->onBeginDrag.empty() || !pb->onDrag.empty() || !pb->onEndDrag.empty()));
 }
-bool TakesPointer(const GameObject& go) {
+bool TakesPointer(const Node& go) {
     auto* img = Enabled<Image>(go);
     return (img && img->raycastTarget) || Enabled<PointerBindings>(go) || Enabled<Button>(go) ||
            Enabled<Toggle>(go) || Enabled<Scrollbar>(go);
 }
 
-GameObject* Bubble(GameObject* from, bool (*has)(const GameObject&)) {
-    for (GameObject* g = from; g; g = g->parent())
+Node* Bubble(Node* from, bool (*has)(const Node&)) {
+    for (Node* g = from; g; g = g->parent())
         if (has(*g)) return g;
     return nullptr;
 }
 
 // The pointer in the object's local space (its own z, so depth does not matter).
-bool LocalPoint(const GameObject& go, Vec2 window, Vec2& out) {
-    const Transform& t = go.transform();
+bool LocalPoint(const Node& go, Vec2 window, Vec2& out) {
+    const NodeTransform& t = go.transform();
     Vec3 s = t.lossyScale();
     if (s.x == 0 || s.y == 0) return false;  // a collapsed element has no area
     Vec3 w = ScreenToWorld(window, kPointerDepth);
@@ -77,22 +77,20 @@ bool LocalPoint(const GameObject& go, Vec2 window, Vec2& out) {
     return true;
 }
 
-bool Over(const GameObject& go, Vec2 window) {
+bool Over(const Node& go, Vec2 window) {
     LocalRect r;
     Vec2 p;
     return RectOf(go, r) && LocalPoint(go, window, p) && r.Contains(p);
 }
 
-void Call(const std::vector<Binding>& bs, GameObject& self) {
-    InvokeBindings(bs, Arg{Ref<GameObject>(&self)});
+void Call(const std::vector<Binding>& bs, Node& self) {
+    InvokeBindings(bs, Arg{Ref<Node>(&self)});
 }
 
 void ScrollTo(Scrollbar& sb, Vec2 window) {
     LocalRect r;
     Vec2 p;
-    if (!sb.IsInteractable() || !RectOf(sb.gameObject(), r) ||
-        !LocalPoint(sb.gameObject(), window, p))
-        return;
+    if (!sb.IsInteractable() || !RectOf(sb.node(), r) || !LocalPoint(sb.node(), window, p)) return;
     float w = r.size().x;
     if (w > 0) sb.SetValue((p.x - r.min.x) / w);
 }
@@ -102,18 +100,18 @@ void Down(Vec2 window) {
     pr = Press{};
     pr.held = true;
     pr.downWindow = window;
-    GameObject* hit = HitTest(window);
+    Node* hit = HitTest(window);
     if (!hit) return;
     pr.clickTarget.Reset(Bubble(hit, HasClickHandler));
     pr.dragTarget.Reset(Bubble(hit, HasDragHandler));
-    if (GameObject* t = Bubble(hit, HasPressHandler))
+    if (Node* t = Bubble(hit, HasPressHandler))
         Call(t->GetComponent<PointerBindings>()->onPointerDown, *t);
 }
 
 void Move(Vec2 window) {
     auto& pr = S().press;
     if (!pr.held) return;
-    GameObject* t = pr.dragTarget.get();
+    Node* t = pr.dragTarget.get();
     if (!t) return;
     auto* pb = Enabled<PointerBindings>(*t);
     if (!pr.dragging) {
@@ -125,7 +123,7 @@ void Move(Vec2 window) {
     if (auto* sb = Enabled<Scrollbar>(*t)) ScrollTo(*sb, window);
 }
 
-void Click(GameObject& t) {
+void Click(Node& t) {
     if (auto* b = Enabled<Button>(t)) {
         if (b->IsInteractable()) b->Press();
     } else if (auto* tg = Enabled<Toggle>(t)) {
@@ -140,19 +138,19 @@ void Up(Vec2 window) {
     S().press = Press{};
     if (!pr.held) return;
     gui::RecordTap(pr.downWindow, window);
-    if (GameObject* c = pr.clickTarget.get()) {
-        GameObject* hit = HitTest(window);
+    if (Node* c = pr.clickTarget.get()) {
+        Node* hit = HitTest(window);
         if (hit && Bubble(hit, HasClickHandler) == c) Click(*c);
     }
-    if (GameObject* d = pr.dragTarget.get(); d && pr.dragging)
+    if (Node* d = pr.dragTarget.get(); d && pr.dragging)
         if (auto* pb = Enabled<PointerBindings>(*d)) Call(pb->onEndDrag, *d);
 }
 
 }  // namespace
 
-GameObject* HitTest(Vec2 window) {
+Node* HitTest(Vec2 window) {
     struct Candidate {
-        GameObject* go;
+        Node* go;
         int layer;
     };
     std::vector<Candidate> cs;
@@ -167,7 +165,7 @@ GameObject* HitTest(Vec2 window) {
     return nullptr;
 }
 
-Vec2 ScreenPointOf(const GameObject& go) {
+Vec2 ScreenPointOf(const Node& go) {
     LocalRect r;
     Vec2 c;
     if (RectOf(go, r)) c = (r.min + r.max) * 0.5f;

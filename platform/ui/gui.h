@@ -1,4 +1,4 @@
-// Immediate-mode GUI for debug panels, called from Behaviour::OnGUI. Rectangles are window
+// Immediate-mode GUI for debug panels, called from Behaviour::OnDebugGui. Rectangles are window
 // pixels (x right, y down). What a pass draws is shown on top of the scene with the next frame
 // drawn (and in screenshots).
 #pragma once

@@ -7,8 +7,8 @@ namespace sw::ui {
 
 namespace {
 // The parent's rectangle, for anchoring.
-bool ParentRect(const GameObject& go, Vec2& size, Vec2& pivot) {
-    GameObject* p = go.parent();
+bool ParentRect(const Node& go, Vec2& size, Vec2& pivot) {
+    Node* p = go.parent();
     if (!p) return false;
     if (auto* rt = p->GetComponent<RectTransform>()) {
         size = rt->sizeDelta;
@@ -27,7 +27,7 @@ bool ParentRect(const GameObject& go, Vec2& size, Vec2& pivot) {
 
 Vec2 RectTransform::AnchorPoint() const {
     Vec2 size, ppivot;
-    if (!ParentRect(gameObject(), size, ppivot)) return {};
+    if (!ParentRect(node(), size, ppivot)) return {};
     return {(anchor.x - ppivot.x) * size.x, (anchor.y - ppivot.y) * size.y};
 }
 
@@ -42,7 +42,7 @@ void RectTransform::setAnchoredPosition(Vec2 a) {
     transform().setLocalPosition({at.x, at.y, p.z});
 }
 
-bool RectOf(const GameObject& go, LocalRect& out) {
+bool RectOf(const Node& go, LocalRect& out) {
     if (auto* rt = go.GetComponent<RectTransform>()) {
         Vec2 s = rt->sizeDelta;
         out.min = {-rt->pivot.x * s.x, -rt->pivot.y * s.y};
@@ -59,21 +59,21 @@ bool RectOf(const GameObject& go, LocalRect& out) {
     return false;
 }
 
-float GroupAlpha(const GameObject& go) {
+float GroupAlpha(const Node& go) {
     float a = 1;
-    for (const GameObject* g = &go; g; g = g->parent())
+    for (const Node* g = &go; g; g = g->parent())
         if (auto* cg = g->GetComponent<CanvasGroup>()) a *= cg->alpha;
     return a;
 }
 
-bool GroupInteractable(const GameObject& go) {
-    for (const GameObject* g = &go; g; g = g->parent())
+bool GroupInteractable(const Node& go) {
+    for (const Node* g = &go; g; g = g->parent())
         if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->interactable) return false;
     return true;
 }
 
-bool GroupBlocksRaycasts(const GameObject& go) {
-    for (const GameObject* g = &go; g; g = g->parent())
+bool GroupBlocksRaycasts(const Node& go) {
+    for (const Node* g = &go; g; g = g->parent())
         if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return false;
     return true;
 }

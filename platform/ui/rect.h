@@ -58,11 +58,11 @@ struct LocalRect {
 
 // The object's rectangle: its RectTransform, else the extent of its image's picture (pixel
 // size / pixels per unit, centred), else nothing.
-bool RectOf(const GameObject& go, LocalRect& out);
+bool RectOf(const Node& go, LocalRect& out);
 
 // Products of the group settings from the object up to its root.
-float GroupAlpha(const GameObject& go);
-bool GroupInteractable(const GameObject& go);
-bool GroupBlocksRaycasts(const GameObject& go);
+float GroupAlpha(const Node& go);
+bool GroupInteractable(const Node& go);
+bool GroupBlocksRaycasts(const Node& go);
 
 }  // namespace sw::ui

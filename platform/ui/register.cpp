@@ -20,7 +20,7 @@ FieldInfo AnchoredPositionField() {
         std::string e = FieldCodec<Vec2>::Read(j, v, ctx);
         if (!e.empty()) return e;
         Ref<RectTransform> rt(&static_cast<RectTransform&>(c));
-        ctx.DeferObject("", [rt, v](GameObject*) {
+        ctx.DeferObject("", [rt, v](Node*) {
             if (auto* r = rt.get()) r->setAnchoredPosition(v);
             return std::string();
         });

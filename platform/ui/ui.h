@@ -18,7 +18,7 @@
 #include "platform/core/math.h"
 
 namespace sw {
-class GameObject;
+class Node;
 namespace render {
 class Renderer;
 }
@@ -38,8 +38,8 @@ void AttachRenderer(render::Renderer* r);
 // The input phase: back key latch, then every queued pointer event.
 void DispatchInput();
 // The topmost object under a window point that takes the pointer, or nullptr.
-GameObject* HitTest(Vec2 window);
+Node* HitTest(Vec2 window);
 // Window pixel of an object's middle (its rectangle's centre, else its position).
-Vec2 ScreenPointOf(const GameObject& go);
+Vec2 ScreenPointOf(const Node& go);
 
 }  // namespace sw::ui

@@ -20,7 +20,7 @@ class UiScreenshot : public ::testing::Test {
         World::Reset();
         assets::SetRoot(SW_UI_FIXTURES);
         ui::InstallUi();
-        std::vector<GameObject*> roots;
+        std::vector<Node*> roots;
         ASSERT_EQ(scenefile::Build(std::string(SW_UI_FIXTURES) + "/scenes/render_check.json",
                                    World::Get().activeScene(), roots),
                   "");
@@ -74,7 +74,7 @@ TEST_F(UiScreenshot, LetterboxedWindowKeepsThePictureInPlace) {
     EXPECT_EQ(renderer->ReadPixel(187, 100), (Pixel{0, 0, 0, 255}));  // the bar above the picture
     // The pointer maps through the same letterbox onto the same element.
     Vec2 w = renderer->GetViewport().ToWindow({240, 160});
-    GameObject* hit = ui::HitTest(w);
+    Node* hit = ui::HitTest(w);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->name(), "Tinted");
 }

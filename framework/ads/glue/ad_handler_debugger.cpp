@@ -26,8 +26,10 @@ TextCallback LogWith(const char* prefix) {
 // Made once and shared by every debugger, so a second debugger subscribes the same callbacks.
 const std::array<Logged, 13>& Table() {
     static const std::array<Logged, 13> table{{
-        {[](IAdHandler& h) -> TextEvent& { return h.OnBannerAdError(); }, LogWith("OnBannerAdError ")},
-        {[](IAdHandler& h) -> TextEvent& { return h.OnBannerAdLoaded(); }, LogWith("OnBannerAdLoaded ")},
+        {[](IAdHandler& h) -> TextEvent& { return h.OnBannerAdError(); },
+         LogWith("OnBannerAdError ")},
+        {[](IAdHandler& h) -> TextEvent& { return h.OnBannerAdLoaded(); },
+         LogWith("OnBannerAdLoaded ")},
         {[](IAdHandler& h) -> TextEvent& { return h.OnInterstitialAdAvailable(); },
          LogWith("OnInterstitialAdAvailable ")},
         {[](IAdHandler& h) -> TextEvent& { return h.OnInterstitialAdFetchFailed(); },
@@ -56,7 +58,7 @@ const std::array<Logged, 13>& Table() {
 }  // namespace
 
 // Never unsubscribes: the handler lives for the whole run.
-void AdHandlerDebugger::Start() {
+void AdHandlerDebugger::OnStart() {
     auto ads = TarnvaleManager::Advertisement();
     auto handler = ads ? ads->AdHandler() : nullptr;
     if (!handler) return;

@@ -9,7 +9,7 @@ class AdHandlerDebugger : public sw::Behaviour {
     static void RegisterType();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };
 
 }  // namespace Tarnvale::Ads::Debugging

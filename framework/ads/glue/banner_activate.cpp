@@ -3,11 +3,13 @@
 #include "framework/ads/mediation/drovan_mediation_handler.h"
 #include "platform/reflect/registry.h"
 
-void BannerActivate::Start() {
+void BannerActivate::OnStart() {
     auto* mediation = Drovan_MediationHandler::Instance.get();
     if (!mediation) return;
-    if (AdShow) mediation->RequestBanner(position == BannerPosition::Bottom ? "BOTTOM" : "TOP");
-    else mediation->DestroyBanner();
+    if (AdShow)
+        mediation->RequestBanner(position == BannerPosition::Bottom ? "BOTTOM" : "TOP");
+    else
+        mediation->DestroyBanner();
 }
 
 void BannerActivate::RegisterType() {

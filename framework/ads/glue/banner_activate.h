@@ -12,5 +12,5 @@ class BannerActivate : public sw::Behaviour {
     BannerPosition position = BannerPosition::Bottom;
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };

@@ -5,11 +5,11 @@
 #include "platform/reflect/registry.h"
 
 // Reading the facade builds the hub's services on first use.
-void PreloadInterstitialAd::Start() {
+void PreloadInterstitialAd::OnStart() {
     if (auto ads = Tarnvale::TarnvaleManager::Advertisement()) ads->PreloadInterstitialAd();
 }
 
-void PreloadRewardedVideoAd::Start() {
+void PreloadRewardedVideoAd::OnStart() {
     if (auto ads = Tarnvale::TarnvaleManager::Advertisement()) ads->PreloadRewardedVideoAd();
 }
 

@@ -7,7 +7,7 @@ class PreloadInterstitialAd : public sw::Behaviour {
     static void RegisterType();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };
 
 class PreloadRewardedVideoAd : public sw::Behaviour {
@@ -15,5 +15,5 @@ class PreloadRewardedVideoAd : public sw::Behaviour {
     static void RegisterType();
 
   protected:
-    void Start() override;
+    void OnStart() override;
 };

@@ -4,10 +4,14 @@
 
 sw::Ref<TestCode_RequestVideoReward> TestCode_RequestVideoReward::Instance;
 
-void TestCode_RequestVideoReward::Awake() { Instance = this; }
+void TestCode_RequestVideoReward::OnCreate() {
+    Instance = this;
+}
 
 // A scene without its label is reported by the handler guard as a missing reference.
-void TestCode_RequestVideoReward::Start() { RewardVideoText->text = "Reward video status: "; }
+void TestCode_RequestVideoReward::OnStart() {
+    RewardVideoText->text = "Reward video status: ";
+}
 
 void TestCode_RequestVideoReward::GiveReward() {
     RewardVideoText->text = "Reward video status: ONCOMPLETE Reward has been given!";

@@ -16,6 +16,6 @@ class TestCode_RequestVideoReward : public sw::Behaviour {
     void GiveNoReward();
 
   protected:
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnStart() override;
 };

@@ -13,13 +13,14 @@ VideoAdHandler::Callback VideoAdHandler::startCallback;
 
 namespace {
 void RequestNextVideo() {
-    if (auto* mediation = Drovan_MediationHandler::Instance.get()) mediation->RequestRewardBasedVideo();
+    if (auto* mediation = Drovan_MediationHandler::Instance.get())
+        mediation->RequestRewardBasedVideo();
 }
 }  // namespace
 
-void VideoAdHandler::Awake() {
+void VideoAdHandler::OnCreate() {
     Instance = this;
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
 }
 
 bool VideoAdHandler::IsRewardedVideoAvailable() const {
@@ -28,8 +29,10 @@ bool VideoAdHandler::IsRewardedVideoAvailable() const {
 }
 
 void VideoAdHandler::ShowRewardVideo(Callback cb) {
-    if (IsRewardedVideoAvailable()) ShowRewardVideo(std::move(cb), {}, {});
-    else RequestNextVideo();
+    if (IsRewardedVideoAvailable())
+        ShowRewardVideo(std::move(cb), {}, {});
+    else
+        RequestNextVideo();
 }
 
 void VideoAdHandler::ShowRewardVideo(Callback onComplete, Callback onFail, Callback onStart) {

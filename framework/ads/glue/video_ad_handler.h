@@ -32,7 +32,7 @@ class VideoAdHandler : public sw::Behaviour {
     void OnStartCallback(const std::string& value);
 
   protected:
-    void Awake() override;
+    void OnCreate() override;
 
   private:
     // One show's two subscriptions on the shared video.

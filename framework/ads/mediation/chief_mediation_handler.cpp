@@ -7,12 +7,14 @@ namespace ads = sw::mobileads;
 sw::Ref<ChiefMediationHandler> ChiefMediationHandler::Instance;
 std::string ChiefMediationHandler::outputMessage;
 
-void ChiefMediationHandler::OutputMessage(std::string message) { outputMessage = std::move(message); }
+void ChiefMediationHandler::OutputMessage(std::string message) {
+    outputMessage = std::move(message);
+}
 
 // No preferences: only the game's own handler seeds the volumes.
-void ChiefMediationHandler::Awake() {
+void ChiefMediationHandler::OnCreate() {
     Instance = this;
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
 }
 
 ads::AdRequest ChiefMediationHandler::CreateAdRequest() const {
@@ -27,7 +29,9 @@ ads::AdRequest ChiefMediationHandler::CreateAdRequest() const {
         .Build();
 }
 
-void ChiefMediationHandler::RequestBanner() { CreateBanner(ads::AdPosition::Top); }
+void ChiefMediationHandler::RequestBanner() {
+    CreateBanner(ads::AdPosition::Top);
+}
 
 void ChiefMediationHandler::HandleRewardBasedVideoClosed() {
     Handler::HandleRewardBasedVideoClosed();
@@ -35,13 +39,14 @@ void ChiefMediationHandler::HandleRewardBasedVideoClosed() {
 }
 
 // Drawn on every pass; its frame rate is smoothed like the twin's, so it never divides by zero.
-void ChiefMediationHandler::OnGUI() {
-    DrawPanel([this] { RequestBanner(); },
-              {
-                  {1, 0.05f, "Request Native\nExpress Ad", [this] { RequestNativeExpressAdView(); }},
-                  {1, 0.225f, "Destroy Native\nExpress Ad", {}},
-              },
-              outputMessage);
+void ChiefMediationHandler::OnDebugGui() {
+    DrawPanel(
+        [this] { RequestBanner(); },
+        {
+            {1, 0.05f, "Request Native\nExpress Ad", [this] { RequestNativeExpressAdView(); }},
+            {1, 0.225f, "Destroy Native\nExpress Ad", {}},
+        },
+        outputMessage);
 }
 
 void ChiefMediationHandler::RegisterType() {

@@ -17,8 +17,8 @@ class ChiefMediationHandler : public Mediation::Handler {
     void HandleRewardBasedVideoClosed() override;
 
   protected:
-    void Awake() override;
-    void OnGUI() override;
+    void OnCreate() override;
+    void OnDebugGui() override;
     sw::mobileads::AdRequest CreateAdRequest() const override;
 
   private:

@@ -12,7 +12,7 @@ void Drovan_MediationHandler::OutputMessage(std::string message) {
     outputMessage = std::move(message);
 }
 
-void Drovan_MediationHandler::Awake() {
+void Drovan_MediationHandler::OnCreate() {
     auto& prefs = sw::prefs::Global();
     if (prefs.GetInt("SetVolume", 0) == 0) {
         prefs.SetInt("SetVolume", 1);
@@ -20,7 +20,7 @@ void Drovan_MediationHandler::Awake() {
         prefs.SetFloat("SoundVolume", 1.0f);
     }
     Instance = this;
-    sw::DontDestroyOnLoad(&gameObject());
+    sw::KeepAcrossScenes(&node());
 }
 
 ads::AdRequest Drovan_MediationHandler::CreateAdRequest() const {
@@ -37,7 +37,7 @@ void Drovan_MediationHandler::HandleInterstitialFailedToLoad(const std::string& 
     if (++InterstitialFailedToLoadChecker <= 2) RequestInterstitial();
 }
 
-void Drovan_MediationHandler::OnGUI() {
+void Drovan_MediationHandler::OnDebugGui() {
     if (!ShowTestSuite) return;
     DrawPanel([this] { RequestBanner("BOTTOM"); }, {}, outputMessage);
 }

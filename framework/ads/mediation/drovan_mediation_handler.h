@@ -16,9 +16,9 @@ class Drovan_MediationHandler : public Mediation::Handler {
     static void OutputMessage(std::string message);
 
     bool ShowTestSuite = true;
+    using Handler::Android_Banner_id;
     using Handler::bannerView;
     using Handler::interstitial;
-    using Handler::Android_Banner_id;
 
     // "BOTTOM" places it at the bottom; anything else at the top.
     void RequestBanner(const std::string& position);
@@ -28,8 +28,8 @@ class Drovan_MediationHandler : public Mediation::Handler {
     void HandleInterstitialFailedToLoad(const std::string& message) override;
 
   protected:
-    void Awake() override;
-    void OnGUI() override;
+    void OnCreate() override;
+    void OnDebugGui() override;
     sw::mobileads::AdRequest CreateAdRequest() const override;
     // A full-screen ad takes the banner away; the next scene's banner placement asks anew.
     void BeforeShow() override { DestroyBanner(); }

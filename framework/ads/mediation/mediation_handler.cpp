@@ -7,7 +7,7 @@ namespace Mediation {
 
 namespace ads = sw::mobileads;
 
-void Handler::Start() {
+void Handler::OnStart() {
     ads::MobileAds::Initialize(Pick(Android_App_id, ads::Config().appId));
     rewardBasedVideo = ads::RewardBasedVideoAd::Instance();
     auto& v = *rewardBasedVideo;
@@ -32,7 +32,9 @@ void Handler::OnDestroy() {
     videoDisconnects_.clear();
 }
 
-void Handler::Update() { deltaTime = SmoothDeltaTime(deltaTime, sw::time::DeltaTime()); }
+void Handler::OnFrame() {
+    deltaTime = SmoothDeltaTime(deltaTime, sw::time::DeltaTime());
+}
 
 void Handler::CreateBanner(ads::AdPosition position) {
     DestroyBanner();
@@ -114,35 +116,59 @@ void Handler::DrawPanel(std::function<void()> requestBanner, std::vector<PanelBu
 
 // SDK events -------------------------------------------------------------------------------
 
-void Handler::HandleAdLoaded() { sw::Log(Line::kAdLoaded); }
+void Handler::HandleAdLoaded() {
+    sw::Log(Line::kAdLoaded);
+}
 void Handler::HandleAdFailedToLoad(const std::string& message) {
     sw::Log(std::string(Line::kAdFailedToLoad) + message);
 }
-void Handler::HandleAdOpened() { sw::Log(Line::kAdOpened); }
-void Handler::HandleAdClosed() { sw::Log(Line::kAdClosed); }
-void Handler::HandleAdLeftApplication() { sw::Log(Line::kAdLeftApplication); }
+void Handler::HandleAdOpened() {
+    sw::Log(Line::kAdOpened);
+}
+void Handler::HandleAdClosed() {
+    sw::Log(Line::kAdClosed);
+}
+void Handler::HandleAdLeftApplication() {
+    sw::Log(Line::kAdLeftApplication);
+}
 
-void Handler::HandleInterstitialLoaded() { sw::Log(Line::kInterstitialLoaded); }
+void Handler::HandleInterstitialLoaded() {
+    sw::Log(Line::kInterstitialLoaded);
+}
 void Handler::HandleInterstitialFailedToLoad(const std::string& message) {
     sw::Log(std::string(Line::kInterstitialFailedToLoad) + message);
 }
-void Handler::HandleInterstitialOpened() { sw::Log(Line::kInterstitialOpened); }
+void Handler::HandleInterstitialOpened() {
+    sw::Log(Line::kInterstitialOpened);
+}
 void Handler::HandleInterstitialClosed() {
     sw::Log(Line::kInterstitialClosed);
     RequestInterstitial();
 }
-void Handler::HandleInterstitialLeftApplication() { sw::Log(Line::kInterstitialLeftApplication); }
+void Handler::HandleInterstitialLeftApplication() {
+    sw::Log(Line::kInterstitialLeftApplication);
+}
 
-void Handler::HandleRewardBasedVideoLoaded() { sw::Log(Line::kVideoLoaded); }
+void Handler::HandleRewardBasedVideoLoaded() {
+    sw::Log(Line::kVideoLoaded);
+}
 void Handler::HandleRewardBasedVideoFailedToLoad(const std::string& message) {
     sw::Log(std::string(Line::kVideoFailedToLoad) + message);
 }
-void Handler::HandleRewardBasedVideoOpened() { sw::Log(Line::kVideoOpened); }
-void Handler::HandleRewardBasedVideoStarted() { sw::Log(Line::kVideoStarted); }
-void Handler::HandleRewardBasedVideoClosed() { sw::Log(Line::kVideoClosed); }
+void Handler::HandleRewardBasedVideoOpened() {
+    sw::Log(Line::kVideoOpened);
+}
+void Handler::HandleRewardBasedVideoStarted() {
+    sw::Log(Line::kVideoStarted);
+}
+void Handler::HandleRewardBasedVideoClosed() {
+    sw::Log(Line::kVideoClosed);
+}
 void Handler::HandleRewardBasedVideoRewarded(const ads::Reward& reward) {
     sw::Log(Line::VideoRewarded(reward));
 }
-void Handler::HandleRewardBasedVideoLeftApplication() { sw::Log(Line::kVideoLeftApplication); }
+void Handler::HandleRewardBasedVideoLeftApplication() {
+    sw::Log(Line::kVideoLeftApplication);
+}
 
 }  // namespace Mediation

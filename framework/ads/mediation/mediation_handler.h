@@ -48,8 +48,8 @@ class Handler : public sw::Behaviour {
     void HandleRewardBasedVideoLeftApplication();
 
   protected:
-    void Start() override;
-    void Update() override;
+    void OnStart() override;
+    void OnFrame() override;
     void OnDestroy() override;
 
     virtual sw::mobileads::AdRequest CreateAdRequest() const = 0;
@@ -69,9 +69,12 @@ class Handler : public sw::Behaviour {
     template <class H>
     static void RegisterShared(sw::TypeBuilder<H>& t) {
         t.Field("Android_App_id", static_cast<std::string H::*>(&H::Android_App_id));
-        t.Field("Android_Interstitial_id", static_cast<std::string H::*>(&H::Android_Interstitial_id));
-        t.Field("Android_RewardVideo_id", static_cast<std::string H::*>(&H::Android_RewardVideo_id));
-        t.Method("RequestRewardBasedVideo", static_cast<void (H::*)()>(&H::RequestRewardBasedVideo));
+        t.Field("Android_Interstitial_id",
+                static_cast<std::string H::*>(&H::Android_Interstitial_id));
+        t.Field("Android_RewardVideo_id",
+                static_cast<std::string H::*>(&H::Android_RewardVideo_id));
+        t.Method("RequestRewardBasedVideo",
+                 static_cast<void (H::*)()>(&H::RequestRewardBasedVideo));
         t.Method("ShowInterstitial", static_cast<void (H::*)()>(&H::ShowInterstitial));
         t.Method("ShowRewardBasedVideo", static_cast<void (H::*)()>(&H::ShowRewardBasedVideo));
     }

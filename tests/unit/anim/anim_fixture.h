@@ -23,7 +23,7 @@ struct Recorder : Behaviour {
 };
 
 class AnimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         anim::InstallAnimation();
@@ -47,7 +47,7 @@ protected:
             if (l.rfind("error:", 0) == 0) out.push_back(l);
         return out;
     }
-    GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
+    Node* Make(const std::string& name, Node* parent = nullptr) {
         return World::Get().CreateObject(name, parent);
     }
     std::size_t logStart = 0;

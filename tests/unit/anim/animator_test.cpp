@@ -32,11 +32,13 @@ void WriteClip(const std::string& name, const std::string& text) {
 }
 
 class Animators : public AnimTest {
-protected:
+  protected:
     void SetUp() override {
         AnimTest::SetUp();
-        if (const char* game = std::getenv("SW_ASSETS")) assets::SetRoot(game);
-        else assets::SetRoot(assets::Root());  // drops roots added by earlier tests
+        if (const char* game = std::getenv("SW_ASSETS"))
+            assets::SetRoot(game);
+        else
+            assets::SetRoot(assets::Root());  // drops roots added by earlier tests
         assets::AddRoot(ClipDir());
     }
     // A door with two leaves and an animator with the given states (state name = clip name).
@@ -48,9 +50,9 @@ protected:
         for (auto& c : clips) a->states.push_back({c, AnimClipRef{c, ""}});
         return a;
     }
-    GameObject* door = nullptr;
-    GameObject* left = nullptr;
-    GameObject* right = nullptr;
+    Node* door = nullptr;
+    Node* left = nullptr;
+    Node* right = nullptr;
 };
 
 TEST_F(Animators, PlaySetsTheCurrentState) {
@@ -67,7 +69,9 @@ TEST_F(Animators, PlaySetsTheCurrentState) {
 }
 
 TEST_F(Animators, AClipMovesAChildAndEndsOnItsLastKey) {
-    WriteClip("T_Slide", R"({"curves": [{"path": "Left", "property": "position.x", "keys": [[0, 0], [1, -2]]}]})");
+    WriteClip(
+        "T_Slide",
+        R"({"curves": [{"path": "Left", "property": "position.x", "keys": [[0, 0], [1, -2]]}]})");
     Animator* a = Door({"T_Slide"});
     left->transform().setLocalPosition({5, 1, 0});
     a->Play("T_Slide");
@@ -90,7 +94,8 @@ TEST_F(Animators, PlayFromANormalisedTime) {
 }
 
 TEST_F(Animators, ALoopingClipWraps) {
-    WriteClip("T_Loop", R"({"loop": true, "curves": [{"property": "scale.x", "keys": [[0, 1], [1, 2]]}]})");
+    WriteClip("T_Loop",
+              R"({"loop": true, "curves": [{"property": "scale.x", "keys": [[0, 1], [1, 2]]}]})");
     Animator* a = Door({"T_Loop"});
     a->Play("T_Loop");
     Frames(6, 0.25);  // 1.25 s in
@@ -177,10 +182,13 @@ const BadClip kBadClips[] = {
     {"NotJson", "{curves: ", "not valid JSON"},
     {"NoCurves", R"({"loop": false})", "curves"},
     {"UnknownProperty", R"({"curves": [{"property": "wobble", "keys": [[0, 1]]}]})", "wobble"},
-    {"KeysOutOfOrder", R"({"curves": [{"property": "scale.x", "keys": [[1, 1], [0, 2]]}]})", "ascending"},
+    {"KeysOutOfOrder", R"({"curves": [{"property": "scale.x", "keys": [[1, 1], [0, 2]]}]})",
+     "ascending"},
     {"KeyNotAPair", R"({"curves": [{"property": "scale.x", "keys": [[1]]}]})", "[time, value]"},
     {"NoKeys", R"({"curves": [{"property": "scale.x", "keys": []}]})", "keys"},
-    {"BadInterpolation", R"({"curves": [{"property": "scale.x", "interpolation": "cubic", "keys": [[0, 1]]}]})", "interpolation"},
+    {"BadInterpolation",
+     R"({"curves": [{"property": "scale.x", "interpolation": "cubic", "keys": [[0, 1]]}]})",
+     "interpolation"},
 };
 
 class MalformedClips : public Animators, public ::testing::WithParamInterface<BadClip> {};
@@ -199,7 +207,8 @@ TEST_P(MalformedClips, WriteOneClearErrorAndAnimateNothing) {
     EXPECT_EQ(door->transform().localScale(), Vec3(1, 1, 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, MalformedClips, ::testing::ValuesIn(kBadClips), [](const auto& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Anim, MalformedClips, ::testing::ValuesIn(kBadClips),
+                         [](const auto& i) { return i.param.name; });
 
 TEST_F(Animators, AStateWhoseClipFileIsMissingSaysSo) {
     Animator* a = Door({"T_NoSuchFile"});
@@ -210,10 +219,11 @@ TEST_F(Animators, AStateWhoseClipFileIsMissingSaysSo) {
 
 // The game's own clips: every file parses, and the door ends open or closed as named.
 class GameClips : public Animators {
-protected:
+  protected:
     void SetUp() override {
         Animators::SetUp();
-        if (!std::getenv("SW_ASSETS")) GTEST_SKIP() << "SW_ASSETS names the game's asset folder (ctest sets it)";
+        if (!std::getenv("SW_ASSETS"))
+            GTEST_SKIP() << "SW_ASSETS names the game's asset folder (ctest sets it)";
     }
 };
 
@@ -231,7 +241,8 @@ TEST_F(GameClips, DoorCloseEndsClosedAndDoorOpenEndsOpen) {
     Animator* a = Door({"DoorOpen", "DoorClose"});
     a->Play("DoorClose");
     Frames(5, 0.25);
-    float closedLeft = left->transform().localPosition().x, closedRight = right->transform().localPosition().x;
+    float closedLeft = left->transform().localPosition().x,
+          closedRight = right->transform().localPosition().x;
     a->Play("DoorOpen");
     Frames(5, 0.25);
     EXPECT_LT(left->transform().localPosition().x, closedLeft - 600);
@@ -254,10 +265,11 @@ class AnimatorScenes : public GameClips, public ::testing::WithParamInterface<Sc
 
 TEST_P(AnimatorScenes, StatesAreReadFromSceneFiles) {
     std::string path = ClipDir() + "/scene_" + GetParam().name + ".json";
-    std::ofstream(path) << R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "states": )"
-                        << GetParam().states << R"(, "defaultState": "Open"}],
+    std::ofstream(path)
+        << R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "states": )"
+        << GetParam().states << R"(, "defaultState": "Open"}],
         "children": [{"name": "Left"}, {"name": "Right"}]}]})";
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
     std::string error = scenefile::Build(path, World::Get().NewScene("t", -1), roots);
     if (*GetParam().error) {
         EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
@@ -270,7 +282,8 @@ TEST_P(AnimatorScenes, StatesAreReadFromSceneFiles) {
     EXPECT_FLOAT_EQ(roots[0]->Find("Left")->transform().localPosition().x, -960.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, AnimatorScenes, ::testing::ValuesIn(kScenes), [](const auto& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Anim, AnimatorScenes, ::testing::ValuesIn(kScenes),
+                         [](const auto& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace animtest

@@ -12,9 +12,9 @@ namespace {
 using anim::ParticleSystem;
 
 class Particles : public AnimTest {
-protected:
+  protected:
     ParticleSystem* Effect(bool playOnAwake = false) {
-        GameObject* go = World::Get().NewObject("Effect", World::Get().activeScene(), nullptr);
+        Node* go = World::Get().NewObject("Effect", World::Get().activeScene(), nullptr);
         auto* p = go->AddComponent<ParticleSystem>();
         p->playOnAwake = playOnAwake;
         p->lifetime = 0.5f;
@@ -42,7 +42,8 @@ TEST_P(ParticleEmit, EmitCreatesThatManyUpToTheMaximum) {
     EXPECT_FALSE(p->isPlaying());
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, ParticleEmit, ::testing::ValuesIn(kEmits), [](const auto& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Anim, ParticleEmit, ::testing::ValuesIn(kEmits),
+                         [](const auto& i) { return i.param.name; });
 
 TEST_F(Particles, ParticlesExpireAfterTheirLifetime) {
     ParticleSystem* p = Effect();
@@ -113,10 +114,10 @@ TEST_F(Particles, SameSeedSameEffect) {
 }
 
 TEST_F(Particles, DrawInTheParticleLayerAboveImagesAndFadeOut) {
-    GameObject* canvas = Make("Canvas");
+    Node* canvas = Make("Canvas");
     canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
     canvas->AddComponent<ui::Canvas>();
-    GameObject* img = Make("Picture", canvas);
+    Node* img = Make("Picture", canvas);
     img->AddComponent<ui::RectTransform>();
     img->AddComponent<ui::Image>();
     ParticleSystem* p = Effect();
@@ -140,7 +141,7 @@ TEST_F(Particles, HidingTheObjectStopsAndClearsIt) {
     p->Play();
     Frames(2, 0.25);
     ASSERT_GT(p->particleCount(), 0);
-    p->gameObject().SetActive(false);
+    p->node().SetActive(false);
     EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(p->particleCount(), 0);
 }

@@ -12,10 +12,11 @@ using tween::Loop;
 
 enum class Kind { Move, Scale };
 
-Vec3 Value(GameObject& go, Kind k) {
+Vec3 Value(Node& go, Kind k) {
     return k == Kind::Move ? go.transform().position() : go.transform().localScale();
 }
-tween::Handle Start(GameObject& go, Kind k, Vec3 to, float s, Ease e = Ease::Linear, Loop l = Loop::Once) {
+tween::Handle Begin(Node& go, Kind k, Vec3 to, float s, Ease e = Ease::Linear,
+                    Loop l = Loop::Once) {
     return k == Kind::Move ? tween::Move(go, to, s, e, l) : tween::Scale(go, to, s, e, l);
 }
 
@@ -23,10 +24,10 @@ class Tweens : public AnimTest {};
 class TweenKinds : public AnimTest, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(TweenKinds, LinearPassesTheMidpointAtHalfTimeAndEndsExactly) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     Kind k = GetParam();
     Vec3 from = Value(*go, k), to{3, -2, 1};
-    Start(*go, k, to, 1.f);
+    Begin(*go, k, to, 1.f);
     Frames(2, 0.25);
     EXPECT_EQ(Value(*go, k), Vec3::Lerp(from, to, 0.5f));
     Frames(2, 0.25);
@@ -37,10 +38,10 @@ TEST_P(TweenKinds, LinearPassesTheMidpointAtHalfTimeAndEndsExactly) {
 }
 
 TEST_P(TweenKinds, SpringOvershootsThenSettlesExactlyOnTheEnd) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     Kind k = GetParam();
     if (k == Kind::Scale) go->transform().setLocalScale({0, 0, 0});
-    Start(*go, k, {1, 1, 1}, 0.5f, Ease::Spring);
+    Begin(*go, k, {1, 1, 1}, 0.5f, Ease::Spring);
     float highest = 0;
     for (int i = 0; i < 30; ++i) {
         World::Get().Step(1 / 60.);
@@ -62,10 +63,10 @@ TEST_F(Tweens, SpringCurveStartsAtZeroEndsAtOneAndDipsBelowOnceOver) {
 }
 
 TEST_F(Tweens, MoveWorksInWorldSpaceUnderAMovedParent) {
-    GameObject* parent = Make("parent");
+    Node* parent = Make("parent");
     parent->transform().setLocalPosition({10, 0, 0});
     parent->transform().setLocalScale({2, 2, 2});
-    GameObject* child = Make("child", parent);
+    Node* child = Make("child", parent);
     tween::Move(*child, {1, 1, 0}, 0.5f);
     Frames(3, 0.25);
     Vec3 p = child->transform().position();
@@ -74,8 +75,8 @@ TEST_F(Tweens, MoveWorksInWorldSpaceUnderAMovedParent) {
 }
 
 TEST_F(Tweens, StartsAtOnceAndAZeroSecondTweenEndsAtTheNextFrame) {
-    GameObject* a = Make("a");
-    GameObject* b = Make("b");
+    Node* a = Make("a");
+    Node* b = Make("b");
     tween::Move(*a, {1, 0, 0}, 1.f);
     tween::Move(*b, {5, 0, 0}, 0.f);
     Frames(1, 0.25);
@@ -85,7 +86,7 @@ TEST_F(Tweens, StartsAtOnceAndAZeroSecondTweenEndsAtTheNextFrame) {
 
 // A tween made during a frame's updates has had no time yet when that frame's tweens advance.
 struct StartsTween : Behaviour {
-    void Start() override { tween::Move(gameObject(), {1, 0, 0}, 1.f); }
+    void OnStart() override { tween::Move(node(), {1, 0, 0}, 1.f); }
 };
 
 TEST_F(Tweens, ATweenMadeInAnUpdateTakesItsFirstStepNextFrame) {
@@ -115,18 +116,19 @@ const LoopCase kLoops[] = {
 class TweenLoops : public AnimTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(TweenLoops, EndlessTweensKeepCycling) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     tween::Move(*go, {4, 0, 0}, 1.f, Ease::Linear, GetParam().loop);
     Frames(GetParam().quarterSteps, 0.25);
     EXPECT_FLOAT_EQ(go->transform().position().x, 4 * GetParam().expectFraction);
     EXPECT_EQ(tween::ActiveCount(*go), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anim, TweenLoops, ::testing::ValuesIn(kLoops), [](const auto& i) { return i.param.name; });
+INSTANTIATE_TEST_SUITE_P(Anim, TweenLoops, ::testing::ValuesIn(kLoops),
+                         [](const auto& i) { return i.param.name; });
 
 TEST_F(Tweens, KillAllStopsTheObjectWhereItIsAndLeavesChildrenRunning) {
-    GameObject* hand = Make("hand");
-    GameObject* child = Make("child", hand);
+    Node* hand = Make("hand");
+    Node* child = Make("child", hand);
     tween::Move(*hand, {4, 0, 0}, 1.f, Ease::Linear, Loop::Restart);
     tween::Scale(*hand, {3, 3, 3}, 1.f);
     tween::Scale(*child, {2, 2, 2}, 1.f);
@@ -142,7 +144,7 @@ TEST_F(Tweens, KillAllStopsTheObjectWhereItIsAndLeavesChildrenRunning) {
 }
 
 TEST_F(Tweens, KillAllOnAnObjectWithoutTweensDoesNothing) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     tween::KillAll(*go);
     EXPECT_EQ(tween::ActiveCount(*go), 0);
     EXPECT_TRUE(Errors().empty());
@@ -162,10 +164,10 @@ const CompletionCase kCompletions[] = {
 class TweenCompletion : public AnimTest, public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(TweenCompletion, IsCalledOnceWhenTheTweenEnds) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     auto* rec = Make("script")->AddComponent<Recorder>();
     auto h = tween::Scale(*go, {2, 2, 2}, 0.5f);
-    tween::OnComplete(h, &rec->gameObject(), GetParam().method, GetParam().arg);
+    tween::OnComplete(h, &rec->node(), GetParam().method, GetParam().arg);
     Frames(1, 0.25);
     EXPECT_TRUE(rec->got.empty());
     Frames(1, 0.25);
@@ -178,11 +180,12 @@ INSTANTIATE_TEST_SUITE_P(Anim, TweenCompletion, ::testing::ValuesIn(kCompletions
                          [](const auto& i) { return i.param.name; });
 
 TEST_F(Tweens, EndlessAndStoppedTweensMakeNoCompletionCall) {
-    GameObject* a = Make("a");
-    GameObject* b = Make("b");
+    Node* a = Make("a");
+    Node* b = Make("b");
     auto* rec = Make("script")->AddComponent<Recorder>();
-    tween::OnComplete(tween::Move(*a, {1, 0, 0}, 0.25f, Ease::Linear, Loop::PingPong), &rec->gameObject(), "Done");
-    tween::OnComplete(tween::Move(*b, {1, 0, 0}, 0.5f), &rec->gameObject(), "Done");
+    tween::OnComplete(tween::Move(*a, {1, 0, 0}, 0.25f, Ease::Linear, Loop::PingPong), &rec->node(),
+                      "Done");
+    tween::OnComplete(tween::Move(*b, {1, 0, 0}, 0.5f), &rec->node(), "Done");
     Frames(1, 0.25);
     tween::KillAll(*b);
     Frames(8, 0.25);
@@ -191,10 +194,10 @@ TEST_F(Tweens, EndlessAndStoppedTweensMakeNoCompletionCall) {
 
 TEST_F(Tweens, ACompletionCallMayStartTheNextTween) {
     struct Chain : Behaviour {
-        void Next() { tween::Move(gameObject(), {0, 0, 0}, 0.5f); }
+        void Next() { tween::Move(node(), {0, 0, 0}, 0.5f); }
     };
     Register<Chain>("AnimChain", [](auto& t) { t.Method("Next", &Chain::Next); });
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     go->AddComponent<Chain>();
     tween::OnComplete(tween::Move(*go, {2, 0, 0}, 0.5f), go, "Next");
     Frames(2, 0.25);
@@ -205,14 +208,14 @@ TEST_F(Tweens, ACompletionCallMayStartTheNextTween) {
 }
 
 TEST_F(Tweens, TweensOfADestroyedObjectOrTargetDieQuietly) {
-    GameObject* doomed = Make("doomed");
-    GameObject* mover = Make("mover");
+    Node* doomed = Make("doomed");
+    Node* mover = Make("mover");
     auto* rec = Make("script")->AddComponent<Recorder>();
     tween::Move(*doomed, {1, 0, 0}, 1.f, Ease::Linear, Loop::Restart);
-    tween::OnComplete(tween::Move(*mover, {1, 0, 0}, 0.5f), &rec->gameObject(), "Done");
+    tween::OnComplete(tween::Move(*mover, {1, 0, 0}, 0.5f), &rec->node(), "Done");
     Frames(1, 0.25);
     Destroy(doomed);
-    Destroy(&rec->gameObject());
+    Destroy(&rec->node());
     Frames(4, 0.25);
     EXPECT_EQ(mover->transform().position(), Vec3(1, 0, 0));
     EXPECT_EQ(tween::ActiveCount(*mover), 0);
@@ -222,17 +225,17 @@ TEST_F(Tweens, TweensOfADestroyedObjectOrTargetDieQuietly) {
 TEST_F(Tweens, InstallingAgainDoesNotAdvanceTwicePerFrame) {
     tween::InstallTweens();
     tween::InstallTweens();
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     tween::Move(*go, {1, 0, 0}, 1.f);
     Frames(1, 0.25);
     EXPECT_FLOAT_EQ(go->transform().position().x, 0.25f);
 }
 
 TEST_F(Tweens, AResetWorldStartsWithNoTweens) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     tween::Move(*go, {1, 0, 0}, 1.f, Ease::Linear, Loop::Restart);
     World::Reset();
-    GameObject* fresh = Make("fresh");
+    Node* fresh = Make("fresh");
     EXPECT_EQ(tween::ActiveCount(*fresh), 0);
     tween::Move(*fresh, {1, 0, 0}, 1.f);
     Frames(1, 0.25);
@@ -240,7 +243,7 @@ TEST_F(Tweens, AResetWorldStartsWithNoTweens) {
 }
 
 TEST_F(Tweens, FollowScaledGameTime) {
-    GameObject* go = Make("go");
+    Node* go = Make("go");
     time::SetTimeScale(0.5f);
     tween::Move(*go, {1, 0, 0}, 1.f);
     Frames(2, 0.25);

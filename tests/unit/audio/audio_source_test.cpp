@@ -11,7 +11,7 @@ namespace sw {
 namespace {
 
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         if (const char* a = std::getenv("SW_ASSETS")) assets::SetRoot(a);
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(AudioSourceTest, PlaysOnAwakeAndMuteKeepsItRunning) {
-    GameObject* go = World::Get().NewObject("music", World::Get().activeScene(), nullptr);
+    Node* go = World::Get().NewObject("music", World::Get().activeScene(), nullptr);
     auto* s = go->AddComponent<AudioSource>();
     s->clip = clip;
     s->loop = true;

@@ -16,19 +16,19 @@ struct Caller : Behaviour {
     void TakeInt(int n) { got.push_back("int " + std::to_string(n)); }
     void TakeFloat(float f) { got.push_back("float " + std::to_string(static_cast<int>(f * 10))); }
     void TakeText(std::string s) { got.push_back("text " + s); }
-    void TakeObject(GameObject* g) { got.push_back("object " + (g ? g->name() : "none")); }
+    void TakeObject(Node* g) { got.push_back("object " + (g ? g->name() : "none")); }
     void Chain() {
         got.push_back("Chain");
-        Invoke("Ping", 0);  // scheduled during the pass: runs in the next frame
+        CallLater("Ping", 0);  // scheduled during the pass: runs in the next frame
     }
     void CancelOther() {
         got.push_back("CancelOther");
-        CancelInvoke("Tick");
+        CancelCalls("Tick");
     }
 };
 
 class Calls : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         Register<Caller>("Caller", [](auto& t) {
@@ -52,29 +52,29 @@ protected:
 }  // namespace
 
 TEST_F(Calls, DelayedCallRunsOnceWhenDue) {
-    c->Invoke("Ping", 0.5f);
-    EXPECT_TRUE(c->IsInvoking("Ping"));
+    c->CallLater("Ping", 0.5f);
+    EXPECT_TRUE(c->HasCall("Ping"));
     Frames(29);
     EXPECT_TRUE(c->got.empty());
     Frames(1);  // t = 0.5
     ASSERT_EQ(c->got.size(), 1u);
-    EXPECT_FALSE(c->IsInvoking("Ping"));
+    EXPECT_FALSE(c->HasCall("Ping"));
     Frames(60);
     EXPECT_EQ(c->got.size(), 1u);
 }
 
 TEST_F(Calls, RepeatingCallKeepsItsPhaseUntilCancelledByName) {
-    c->InvokeRepeating("Tick", 1, 1);
+    c->CallEvery("Tick", 1, 1);
     Frames(60 * 3);  // t = 3: calls at 1, 2, 3
     EXPECT_EQ(c->got.size(), 3u);
-    c->CancelInvoke("Tick");
-    EXPECT_FALSE(c->IsInvoking("Tick"));
+    c->CancelCalls("Tick");
+    EXPECT_FALSE(c->HasCall("Tick"));
     Frames(120);
     EXPECT_EQ(c->got.size(), 3u);
 }
 
 TEST_F(Calls, CallScheduledDuringThePassWaitsForTheNextFrame) {
-    c->Invoke("Chain", 0);
+    c->CallLater("Chain", 0);
     Frames(1);
     ASSERT_EQ(c->got, (std::vector<std::string>{"Chain"}));
     Frames(1);
@@ -83,8 +83,8 @@ TEST_F(Calls, CallScheduledDuringThePassWaitsForTheNextFrame) {
 }
 
 TEST_F(Calls, CancelDuringThePassStopsALaterDueCall) {
-    c->Invoke("CancelOther", 0.1f);
-    c->Invoke("Tick", 0.2f);
+    c->CallLater("CancelOther", 0.1f);
+    c->CallLater("Tick", 0.2f);
     Frames(30);
     EXPECT_EQ(c->got, (std::vector<std::string>{"CancelOther"}));
 }
@@ -95,13 +95,13 @@ TEST_F(Calls, ArgumentsByKindAndConversions) {
         Arg arg;
         const char* want;
     };
-    GameObject* other = World::Get().CreateObject("other");
+    Node* other = World::Get().CreateObject("other");
     std::vector<Case> cases = {
         {"TakeInt", 7, "int 7"},
         {"TakeFloat", 2.5f, "float 25"},
         {"TakeFloat", 3, "float 30"},  // an integer where a number is wanted
         {"TakeText", std::string("hi"), "text hi"},
-        {"TakeObject", Ref<GameObject>(other), "object other"},
+        {"TakeObject", Ref<Node>(other), "object other"},
         {"Ping", 5, "Ping@0"},  // an operation without argument ignores one
     };
     for (auto& k : cases) {
@@ -116,7 +116,7 @@ TEST_F(Calls, UnknownOperationOrWrongArgumentWritesAnErrorLine) {
     auto before = logcfg::Count();
     EXPECT_FALSE(CallMethod(*c, "Nope"));
     EXPECT_FALSE(CallMethod(*c, "TakeInt", std::string("x")));
-    c->Invoke("Nope", 0);
+    c->CallLater("Nope", 0);
     Frames(1);
     auto lines = logcfg::Since(before);
     ASSERT_EQ(lines.size(), 3u);
@@ -126,10 +126,10 @@ TEST_F(Calls, UnknownOperationOrWrongArgumentWritesAnErrorLine) {
 }
 
 TEST_F(Calls, PendingCallsDieWithTheirObject) {
-    c->Invoke("Ping", 0.1f);
-    c->InvokeRepeating("Tick", 0.1f, 0.1f);
+    c->CallLater("Ping", 0.1f);
+    c->CallEvery("Tick", 0.1f, 0.1f);
     Ref<Caller> ref(c);
-    World::Get().Destroy(&c->gameObject());
+    World::Get().Destroy(&c->node());
     auto before = logcfg::Count();
     Frames(30);
     EXPECT_FALSE(ref);
@@ -138,8 +138,8 @@ TEST_F(Calls, PendingCallsDieWithTheirObject) {
 }
 
 TEST_F(Calls, SendMessageReachesEveryComponentWithTheOperation) {
-    auto* second = c->gameObject().AddComponent<Caller>();
-    EXPECT_TRUE(SendMessage(c->gameObject(), "TakeInt", 3));
+    auto* second = c->node().AddComponent<Caller>();
+    EXPECT_TRUE(CallByName(c->node(), "TakeInt", 3));
     EXPECT_EQ(c->got, (std::vector<std::string>{"int 3"}));
     EXPECT_EQ(second->got, (std::vector<std::string>{"int 3"}));
 }

@@ -16,22 +16,22 @@ std::vector<std::string> g_events;
 
 struct Probe : Behaviour {
     std::string tag;
-    void Awake() override { g_events.push_back(tag + ":Awake"); }
+    void OnCreate() override { g_events.push_back(tag + ":OnCreate"); }
     void OnEnable() override { g_events.push_back(tag + ":OnEnable"); }
-    void Start() override { g_events.push_back(tag + ":Start"); }
-    void Update() override { g_events.push_back(tag + ":Update"); }
+    void OnStart() override { g_events.push_back(tag + ":OnStart"); }
+    void OnFrame() override { g_events.push_back(tag + ":OnFrame"); }
     void OnDisable() override { g_events.push_back(tag + ":OnDisable"); }
     void OnDestroy() override { g_events.push_back(tag + ":OnDestroy"); }
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         g_events.clear();
         Register<Probe>("Probe", [](auto& t) { t.Field("tag", &Probe::tag); });
     }
-    Probe* Make(const std::string& tag, GameObject* go) {
+    Probe* Make(const std::string& tag, Node* go) {
         auto* p = go->AddComponent<Probe>();
         p->tag = tag;
         return p;
@@ -43,34 +43,35 @@ protected:
 
 TEST_F(Lifecycle, CreationStartUpdateAndDestroyRunInOrder) {
     auto& w = World::Get();
-    GameObject* go = w.NewObject("a", w.activeScene(), nullptr);
+    Node* go = w.NewObject("a", w.activeScene(), nullptr);
     Make("a", go);
     w.Place(go);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:OnCreate", "a:OnEnable"}));
     Frame();
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:Update",
-                                                  "a:Update"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:OnCreate", "a:OnEnable", "a:OnStart",
+                                                  "a:OnFrame", "a:OnFrame"}));
     g_events.clear();
     w.Destroy(go);
-    Ref<GameObject> ref(go);
+    Ref<Node> ref(go);
     EXPECT_TRUE(ref) << "destroy takes effect at the end of the frame";
     Frame();  // still updates in the frame it was destroyed
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Update", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:OnFrame", "a:OnDisable", "a:OnDestroy"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationAndDisableEnablePair) {
     auto& w = World::Get();
-    GameObject* parent = w.NewObject("p", w.activeScene(), nullptr);
-    GameObject* child = w.NewObject("c", 0, parent);
+    Node* parent = w.NewObject("p", w.activeScene(), nullptr);
+    Node* child = w.NewObject("c", 0, parent);
     Make("p", parent);
     Make("c", child);
     parent->SetActive(false);
     w.Place(parent);
     EXPECT_TRUE(g_events.empty());
     parent->SetActive(true);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"p:OnCreate", "p:OnEnable", "c:OnCreate", "c:OnEnable"}));
     g_events.clear();
     parent->SetActive(false);
     EXPECT_FALSE(child->activeInHierarchy());
@@ -83,25 +84,26 @@ TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationAndDisableEnablePair) {
 
 TEST_F(Lifecycle, SceneTreeIsBuiltBeforeTheFirstAwakeParentsFirst) {
     auto& w = World::Get();
-    GameObject* root = w.NewObject("root", w.activeScene(), nullptr);
-    GameObject* kid = w.NewObject("kid", 0, root);
+    Node* root = w.NewObject("root", w.activeScene(), nullptr);
+    Node* kid = w.NewObject("kid", 0, root);
     Make("root", root);
     Probe* k = Make("kid", kid);
     EXPECT_TRUE(g_events.empty()) << "no hook runs before the tree is placed";
     w.Place(root);
-    EXPECT_EQ(g_events[0], "root:Awake");
-    EXPECT_EQ(g_events[2], "kid:Awake");
+    EXPECT_EQ(g_events[0], "root:OnCreate");
+    EXPECT_EQ(g_events[2], "kid:OnCreate");
     g_events.clear();
     k->setEnabled(false);
     EXPECT_EQ(g_events, (std::vector<std::string>{"kid:OnDisable"}));
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"kid:OnDisable", "root:Start", "root:Update"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"kid:OnDisable", "root:OnStart", "root:OnFrame"}));
 }
 
 TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
     auto& w = World::Get();
-    GameObject* a = w.CreateObject("a");
-    GameObject* b = w.CreateObject("b");
+    Node* a = w.CreateObject("a");
+    Node* b = w.CreateObject("b");
     a->transform().setPosition({2, 3, 0});
     a->transform().setLocalScale({2, 2, 1});
     b->transform().setPosition({1, 1, 0});
@@ -118,11 +120,11 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
 
 TEST_F(Lifecycle, FindsByNameTagAndPath) {
     auto& w = World::Get();
-    GameObject* canvas = w.CreateObject("Canvas");
-    GameObject* tools = w.CreateObject("Tools", canvas);
-    GameObject* tool = w.CreateObject("Tool-0", tools);
+    Node* canvas = w.CreateObject("Canvas");
+    Node* tools = w.CreateObject("Tools", canvas);
+    Node* tool = w.CreateObject("Tool-0", tools);
     tool->setTag("Player");
-    GameObject* hidden = w.CreateObject("Hidden");
+    Node* hidden = w.CreateObject("Hidden");
     hidden->SetActive(false);
     EXPECT_EQ(w.Find("Tool-0"), tool);
     EXPECT_EQ(w.FindAny("Canvas/Tools/Tool-0"), tool);
@@ -134,16 +136,16 @@ TEST_F(Lifecycle, FindsByNameTagAndPath) {
 
 TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
     struct Thrower : Behaviour {
-        Ref<GameObject> missing;
+        Ref<Node> missing;
         int updates = 0;
-        void Update() override {
+        void OnFrame() override {
             ++updates;
             missing->SetActive(false);  // a reference to nothing
         }
     };
     struct Counter : Behaviour {
         int updates = 0;
-        void Update() override { ++updates; }
+        void OnFrame() override { ++updates; }
     };
     auto& w = World::Get();
     auto* t = w.CreateObject("t")->AddComponent<Thrower>();
@@ -154,35 +156,35 @@ TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
     EXPECT_EQ(c->updates, 3);
     auto lines = logcfg::Since(before);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("Update"), std::string::npos);
+    EXPECT_NE(lines[0].find("OnFrame"), std::string::npos);
     EXPECT_NE(lines[0].find("missing"), std::string::npos);
 }
 
 TEST_F(Lifecycle, DestroyRunsParentsFirstAndLeavesEveryRefEmpty) {
     auto& w = World::Get();
-    GameObject* parent = w.CreateObject("p");
-    GameObject* child = w.CreateObject("c", parent);
-    GameObject* sleeper = w.NewObject("s", 0, child);  // never active: never awoken
+    Node* parent = w.CreateObject("p");
+    Node* child = w.CreateObject("c", parent);
+    Node* sleeper = w.NewObject("s", 0, child);  // never active: never awoken
     sleeper->SetActive(false);
     Make("p", parent);
     Ref<Probe> kid = Make("c", child);
     Make("s", sleeper);
     w.Place(sleeper);
-    Ref<GameObject> sleeperRef(sleeper);
+    Ref<Node> sleeperRef(sleeper);
     Frame();
     g_events.clear();
 
     w.Destroy(parent);
     EXPECT_TRUE(kid) << "nothing goes before the end of the frame";
     Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Update", "c:Update", "p:OnDisable", "p:OnDestroy",
-                                                  "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:OnFrame", "c:OnFrame", "p:OnDisable",
+                                                  "p:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
     EXPECT_FALSE(kid);
     EXPECT_FALSE(sleeperRef);
     EXPECT_EQ(w.FindAny("c"), nullptr);
     EXPECT_THROW(kid->tag, MissingReference) << "using an empty reference throws";
 
-    GameObject* keep = w.CreateObject("k");
+    Node* keep = w.CreateObject("k");
     Probe* part = Make("k", keep);
     Ref<Probe> partRef(part);
     Frame();

@@ -35,14 +35,14 @@ struct Runner : Behaviour {
     }
     Routine Fails() {
         co_await NextFrame{};
-        Ref<GameObject> none;
+        Ref<Node> none;
         none->SetActive(true);
         got.push_back("unreachable");
     }
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         r = World::Get().CreateObject("r")->AddComponent<Runner>();
@@ -94,13 +94,13 @@ TEST_F(Routines, StopByIdAndDeactivationAndDestroy) {
 
     r->got.clear();
     r->StartRoutine(r->Forever());
-    r->gameObject().SetActive(false);
-    r->gameObject().SetActive(true);
+    r->node().SetActive(false);
+    r->node().SetActive(true);
     Frames(3);
     EXPECT_EQ(r->got.size(), 1u) << "a deactivated object's routines stop";
 
     r->StartRoutine(r->Forever());
-    World::Get().Destroy(&r->gameObject());
+    World::Get().Destroy(&r->node());
     Frames(3);
     EXPECT_TRUE(World::Get().FindAny("r") == nullptr);
 }

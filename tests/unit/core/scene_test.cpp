@@ -19,18 +19,18 @@ struct Holder : Behaviour {
     float speed = 1;
     std::string label;
     Vec3 where;
-    Ref<GameObject> other;
+    Ref<Node> other;
     Ref<Holder> peer;
-    std::vector<Ref<GameObject>> list;
+    std::vector<Ref<Node>> list;
     Sprite pic;
     std::vector<Binding> onPress;
     int awakeSawPeer = -1;
-    void Awake() override { awakeSawPeer = peer ? 1 : 0; }
+    void OnCreate() override { awakeSawPeer = peer ? 1 : 0; }
     void Hit(int n) { count += n; }
 };
 
 class Scenes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         Register<Holder>("Holder", [](auto& t) {
@@ -48,7 +48,8 @@ protected:
         root = fs::temp_directory_path() / ("sw-scenes-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (auto d : {"scenes", "prefabs", "art"}) fs::create_directories(root / d);
-        Write("art/dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"></svg>)");
+        Write("art/dot.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"></svg>)");
         assets::SetRoot(root.string());
     }
     void TearDown() override { fs::remove_all(root); }
@@ -81,7 +82,7 @@ TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeAwake) {
     EXPECT_EQ(a->where, (Vec3{1, 2, 3}));
     EXPECT_EQ(a->other->name(), "C");
     EXPECT_EQ(a->peer.get(), b);
-    EXPECT_EQ(a->awakeSawPeer, 1) << "references are resolved before the first Awake";
+    EXPECT_EQ(a->awakeSawPeer, 1) << "references are resolved before the first OnCreate";
     ASSERT_EQ(a->list.size(), 2u);
     ASSERT_TRUE(a->pic);
     EXPECT_EQ(a->pic->width, 40);
@@ -98,7 +99,8 @@ TEST_F(Scenes, ValidationErrorsNameFileObjectAndField) {
         const char* want;
     };
     std::vector<Case> cases = {
-        {R"([{"name": "X", "components": [{"type": "Nope"}]}])", "object 'X': unknown component type 'Nope'"},
+        {R"([{"name": "X", "components": [{"type": "Nope"}]}])",
+         "object 'X': unknown component type 'Nope'"},
         {R"([{"name": "X", "components": [{"type": "Holder", "nope": 1}]}])",
          "object 'X': component 'Holder' field 'nope': unknown field"},
         {R"([{"name": "X", "components": [{"type": "Holder", "count": "three"}]}])",
@@ -134,13 +136,13 @@ TEST_F(Scenes, PrefabInstancesTakeOverrides) {
     Write("prefabs/Panel.json", R"({"name": "Panel", "components": [{"type": "Holder", "count": 1}],
         "children": [{"name": "Inner", "components": [{"type": "Holder", "label": "in"}]}]})");
     auto e = Load(R"([{"prefab": "Panel", "name": "Settings", "position": [3, 0, 0],
-        "set": {":Holder.count": 9, "Inner:Holder.label": "changed", "Inner:GameObject.active": false}}])");
+        "set": {":Holder.count": 9, "Inner:Holder.label": "changed", "Inner:Node.active": false}}])");
     ASSERT_EQ(e, "");
-    GameObject* s = World::Get().FindAny("Settings");
+    Node* s = World::Get().FindAny("Settings");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetComponent<Holder>()->count, 9);
     EXPECT_EQ(s->transform().position().x, 3);
-    GameObject* inner = World::Get().FindAny("Settings/Inner");
+    Node* inner = World::Get().FindAny("Settings/Inner");
     EXPECT_EQ(inner->GetComponent<Holder>()->label, "changed");
     EXPECT_FALSE(inner->activeSelf());
 }
@@ -150,7 +152,7 @@ TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAndSurvivorsStay) {
     Write("scenes/Two.json", R"({"objects": [{"name": "two"}]})");
     scenes::SetBuildList({"One", "Two"});
     ASSERT_EQ(scenes::LoadNow("One"), "");
-    World::Get().DontDestroyOnLoad(World::Get().FindAny("one"));
+    World::Get().KeepAcrossScenes(World::Get().FindAny("one"));
     ASSERT_TRUE(scenes::Load(1));
     EXPECT_EQ(scenes::ActiveName(), "One") << "a load takes effect at the end of the frame";
     World::Get().Step(1.0 / 60);
@@ -170,15 +172,16 @@ TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAndSurvivorsStay) {
 }
 
 TEST_F(Scenes, InstantiateCopiesFieldsAndMapsInnerReferences) {
-    auto e = Load(R"([{"name": "T", "components": [{"type": "Holder", "count": 5, "other": "T/Kid", "peer": "Outside"}],
+    auto e = Load(
+        R"([{"name": "T", "components": [{"type": "Holder", "count": 5, "other": "T/Kid", "peer": "Outside"}],
                        "children": [{"name": "Kid"}]},
                       {"name": "Outside", "components": [{"type": "Holder"}]}])");
     ASSERT_EQ(e, "");
-    GameObject* t = World::Get().FindAny("T");
-    GameObject* copy = World::Get().Instantiate(*t, {5, 0, 0}, {}, nullptr);
+    Node* t = World::Get().FindAny("T");
+    Node* copy = World::Get().Clone(*t, {5, 0, 0}, {}, nullptr);
     auto* h = copy->GetComponent<Holder>();
     EXPECT_EQ(h->count, 5);
     EXPECT_EQ(h->other->parent(), copy) << "a reference inside the tree points into the copy";
-    EXPECT_EQ(h->peer->gameObject().name(), "Outside") << "references outside stay";
+    EXPECT_EQ(h->peer->node().name(), "Outside") << "references outside stay";
     EXPECT_EQ(copy->transform().position().x, 5);
 }

@@ -49,7 +49,7 @@ TEST_F(AdsTest, SceneIdsWinOverTheConfiguration) {
 TEST_F(AdsTest, HandlerSurvivesSceneLoadsAndIsTheInstance) {
     auto& h = StartHandlers();
     EXPECT_EQ(Drovan_MediationHandler::Instance.get(), &h);
-    EXPECT_EQ(h.gameObject().scene(), 0);  // the set that survives scene loads
+    EXPECT_EQ(h.node().scene(), 0);  // the set that survives scene loads
 }
 
 // Preferences seeded on the first run -----------------------------------------------------
@@ -168,7 +168,7 @@ TEST_F(AdsTest, InterstitialRetriesAfterTheFirstTwoFailuresOfARunOnly) {
     auto& h = StartHandlers();
     Run(3.0);
     EXPECT_EQ(Lines(kInterstitialNoFill), 3);  // the first failure and two retries
-    h.RequestInterstitial();                    // as the debug panel may
+    h.RequestInterstitial();                   // as the debug panel may
     Run(3.0);
     EXPECT_EQ(Lines(kInterstitialNoFill), 4);  // logged, not retried
     EXPECT_EQ(Lines("HandleRewardBasedVideoFailedToLoad event received with message: No fill"), 1);
@@ -183,10 +183,10 @@ TEST_F(AdsTest, RewardedVideoEventsAreLoggedAndTheHandlerLoadsNoNextOne) {
     h.ShowRewardBasedVideo();
     EXPECT_FALSE(h.bannerView);
     Run(ads::Config().rewardedSeconds + 1.0);
-    for (const char* line :
-         {"HandleRewardBasedVideoOpened event received", "HandleRewardBasedVideoStarted event received",
-          "HandleRewardBasedVideoRewarded event received for 10 coins",
-          "HandleRewardBasedVideoClosed event received"})
+    for (const char* line : {"HandleRewardBasedVideoOpened event received",
+                             "HandleRewardBasedVideoStarted event received",
+                             "HandleRewardBasedVideoRewarded event received for 10 coins",
+                             "HandleRewardBasedVideoClosed event received"})
         EXPECT_EQ(Lines(line), 1) << line;
     EXPECT_EQ(Lines("HandleRewardBasedVideoLoaded event received"), 1);
     EXPECT_FALSE(h.rewardBasedVideo->IsLoaded());
@@ -203,7 +203,7 @@ TEST_F(AdsTest, ShowRewardedVideoWithNoneLoadedOnlyLogs) {
 TEST_F(AdsTest, EventsForADestroyedHandlerAreDropped) {
     auto& h = StartHandlers();
     auto video = h.rewardBasedVideo;
-    sw::Destroy(&h.gameObject());
+    sw::Destroy(&h.node());
     sw::World::Get().Step(kFrame);
     EXPECT_EQ(video->OnAdLoaded.Count(), 0u);  // its subscriptions on the shared video went too
     Run(0.6);
@@ -253,7 +253,8 @@ TEST_P(FpsReadout, ShowsTheNearestWholeNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, FpsReadout,
-                         ::testing::Values(FpsCase{1 / 59.6f, "60 fps"}, FpsCase{1 / 59.4f, "59 fps"},
+                         ::testing::Values(FpsCase{1 / 59.6f, "60 fps"},
+                                           FpsCase{1 / 59.4f, "59 fps"},
                                            FpsCase{1 / 30.f, "30 fps"}, FpsCase{2.f, "1 fps"},
                                            FpsCase{0.f, "-- fps"}));
 
@@ -271,13 +272,13 @@ class PanelTest : public AdsTest {
     }
     void TearDown() override {
         gui::Reset();
-        sw::ui::SetViewport(sw::render::Viewport::Fit(sw::render::kReferenceWidth,
-                                                      sw::render::kReferenceHeight));
+        sw::ui::SetViewport(
+            sw::render::Viewport::Fit(sw::render::kReferenceWidth, sw::render::kReferenceHeight));
         AdsTest::TearDown();
     }
     static std::vector<sw::render::DrawItem> Pass(sw::Behaviour& b) {
         gui::BeginPass();
-        b.OnGUI();
+        b.OnDebugGui();
         gui::EndPass();
         gui::ClearTaps();
         return gui::LastPassItems();
@@ -311,9 +312,13 @@ TEST_F(PanelTest, LaysOutTheReadoutAndButtonsAtFractionsOfTheScreen) {
     EXPECT_EQ(fps->vAlign, sw::render::VAlign::Bottom);
     EXPECT_EQ(fps->color, (sw::Color{0, 0, 0.5f, 1}));
 
-    struct Where { const char* caption; float x, y; };
-    for (Where w : {Where{"Request\nBanner", 100, 25}, Where{"Destroy\nInterstitial", 100, 375},
-                    Where{"Request\nRewarded Video", 550, 200}, Where{"Show\nRewarded Video", 550, 287.5f}}) {
+    struct Where {
+        const char* caption;
+        float x, y;
+    };
+    for (Where w :
+         {Where{"Request\nBanner", 100, 25}, Where{"Destroy\nInterstitial", 100, 375},
+          Where{"Request\nRewarded Video", 550, 200}, Where{"Show\nRewarded Video", 550, 287.5f}}) {
         const auto* b = Text(items, w.caption);
         ASSERT_TRUE(b) << w.caption;
         EXPECT_FLOAT_EQ(b->position.x, w.x) << w.caption;

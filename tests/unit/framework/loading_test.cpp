@@ -178,7 +178,7 @@ TEST_F(Loading, FactoryBuildsTheRealScreenOnItsOwnObjectAndFallsBackToTheNullOne
     EXPECT_EQ(CountNamed("LoadingScreen"), 1);
     const auto* behaviour = Tarnvale::LoadingScreen::Impl::LoadingScreen::Instance();
     ASSERT_NE(behaviour, nullptr);
-    EXPECT_EQ(behaviour->gameObject().name(), "LoadingScreen");
+    EXPECT_EQ(behaviour->node().name(), "LoadingScreen");
     EXPECT_EQ(dynamic_cast<NullLoadingScreen*>(real.get()), nullptr);
     EXPECT_EQ(real->Progress(), 0);
 

@@ -151,7 +151,7 @@ TEST_F(Notifications, LaunchReportsGoToTheHubsAnalytics) {
 
 // Reads a setup the way a scene file hands it over.
 struct NoReferences : sw::LoadContext {
-    void DeferObject(const std::string&, std::function<std::string(sw::GameObject*)>) override {}
+    void DeferObject(const std::string&, std::function<std::string(sw::Node*)>) override {}
 };
 
 TEST(NotificationSetupField, ReadsItsFourPartsAndRejectsOthers) {

@@ -106,7 +106,7 @@ class FrameworkTest : public ::testing::Test {
     }
     static int CountNamed(const std::string& name) {
         int n = 0;
-        sw::World::Get().ForEachObject([&](sw::GameObject* go) {
+        sw::World::Get().ForEachObject([&](sw::Node* go) {
             if (go->name() == name && !go->destroyPending()) ++n;
         });
         return n;

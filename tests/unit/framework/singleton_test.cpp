@@ -40,7 +40,7 @@ TEST_F(SingletonTest, ALaterCopyDestroysItselfAndTheFirstStays) {
 TEST_F(SingletonTest, InstanceCreatesAnObjectNamedAfterTheTypeOnce) {
     Keeper* made = Keeper::Instance();
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->gameObject().name(), "Keeper");
+    EXPECT_EQ(made->node().name(), "Keeper");
     EXPECT_EQ(made->inis, 1);
     EXPECT_EQ(Keeper::Instance(), made);
     EXPECT_EQ(made->inis, 1);
@@ -54,7 +54,7 @@ TEST_F(SingletonTest, UnSafeInstanceCreatesNothing) {
 
 TEST_F(SingletonTest, AGoneInstanceIsReplacedOnTheNextRequest) {
     Keeper* made = Keeper::Instance();
-    sw::Destroy(&made->gameObject());
+    sw::Destroy(&made->node());
     sw::World::Get().FlushDestroys();
     EXPECT_EQ(Keeper::UnSafeInstance(), nullptr);
     Keeper* again = Keeper::Instance();

@@ -14,7 +14,9 @@ namespace {
 
 using gametest::GameTest;
 
-sw::AudioClipRef Clip(const std::string& name) { return {name, name}; }
+sw::AudioClipRef Clip(const std::string& name) {
+    return {name, name};
+}
 
 class AudioTest : public GameTest {
   protected:
@@ -58,7 +60,8 @@ class AudioTest : public GameTest {
             *field = b;
         }
         auto* btns = Make("Btns", go);
-        btns->AddComponent<sw::anim::Animator>()->states = {{"SettingsAnimIn", {}}, {"SettingsAnimOut", {}}};
+        btns->AddComponent<sw::anim::Animator>()->states = {{"SettingsAnimIn", {}},
+                                                            {"SettingsAnimOut", {}}};
         s->btns = btns;
         s->btnSprs = {Pic(10, 10, "music-on"), Pic(10, 10, "music-off"), Pic(10, 10, "sound-on"),
                       Pic(10, 10, "sound-off")};
@@ -107,10 +110,11 @@ TEST_F(AudioTest, SoundOffMutesTheTenSourcesButNotTheMusic) {
     Linked();
     panel->SoundControl(1);
     EXPECT_EQ(Shown(panel->soundBtn)->name, "sound-off");
-    for (auto* s : {&audio->btnClickSrc, &audio->settingClickSrc, &audio->dropSrc, &audio->revealSrc,
-                    &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1, &audio->particleSrc2,
-                    &audio->specialSrc1, &audio->specialSrc2})
-        EXPECT_TRUE((*s)->mute) << (*s)->gameObject().name();
+    for (auto* s :
+         {&audio->btnClickSrc, &audio->settingClickSrc, &audio->dropSrc, &audio->revealSrc,
+          &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1, &audio->particleSrc2,
+          &audio->specialSrc1, &audio->specialSrc2})
+        EXPECT_TRUE((*s)->mute) << (*s)->node().name();
     EXPECT_FALSE(audio->bgmSrc->mute);
     panel->DropSnd();
     EXPECT_TRUE(audio->dropSrc->IsPlaying()) << "cues still start, silently";
@@ -130,12 +134,12 @@ TEST_F(AudioTest, StopSoundsStopsOnlyItsFiveSources) {
     panel->PlayParticleSnd(0);
     audio->PlayParticle2Snd(2);
     panel->StopSounds();
-    for (auto* s : {&audio->btnClickSrc, &audio->particleSrc1, &audio->particleSrc2, &audio->specialSrc1,
-                    &audio->specialSrc2})
-        EXPECT_FALSE((*s)->IsPlaying()) << (*s)->gameObject().name();
+    for (auto* s : {&audio->btnClickSrc, &audio->particleSrc1, &audio->particleSrc2,
+                    &audio->specialSrc1, &audio->specialSrc2})
+        EXPECT_FALSE((*s)->IsPlaying()) << (*s)->node().name();
     for (auto* s : {&audio->bgmSrc, &audio->fireSrc, &audio->revealSrc, &audio->dropSrc,
                     &audio->levelFinishSrc, &audio->settingClickSrc})
-        EXPECT_TRUE((*s)->IsPlaying()) << (*s)->gameObject().name();
+        EXPECT_TRUE((*s)->IsPlaying()) << (*s)->node().name();
     panel->StopFire();
     EXPECT_FALSE(audio->fireSrc->IsPlaying());
 }
@@ -178,10 +182,10 @@ TEST_F(AudioTest, LevelFinishStartsTheFlowerEvenWithoutTheAudioObject) {
     effect->playOnAwake = false;
     auto* flower = flowerGo->AddComponent<FlowerParticle>();
     flower->FlowerP = {effect};
-    sw::World::Get().Destroy(&audio->gameObject());
+    sw::World::Get().Destroy(&audio->node());
     Linked();
     panel->LevelFinishSnd();
-    EXPECT_TRUE(effect->gameObject().activeSelf());
+    EXPECT_TRUE(effect->node().activeSelf());
     EXPECT_TRUE(effect->isPlaying());
     panel->BtnClickSnd();  // no audio object: nothing to reach, nothing reported
     EXPECT_TRUE(Errors().empty());
@@ -205,7 +209,7 @@ TEST_F(AudioTest, ReenteringTheSceneKeepsOneAudioObject) {
     Frames(1);
     auto players = sw::World::Get().FindAllWithTag("Player");
     ASSERT_EQ(players.size(), 1u);
-    EXPECT_EQ(players[0], &audio->gameObject());
+    EXPECT_EQ(players[0], &audio->node());
     EXPECT_EQ(sw::World::Get().FindObjectsOfType<AudioManager>().size(), 1u);
     (void)copy;
     EXPECT_TRUE(audio->bgmSrc->mute) << "the switch state lives on in the survivor";

@@ -21,8 +21,8 @@ using CM = CommonManager;
 using gametest::GameTest;
 
 bool DefaultsHold() {
-    const bool processesClear =
-        std::all_of(CM::processFinished.begin(), CM::processFinished.end(), [](int v) { return v == 0; });
+    const bool processesClear = std::all_of(CM::processFinished.begin(), CM::processFinished.end(),
+                                            [](int v) { return v == 0; });
     return CM::curCharId == 0 && CM::processNo == 0 && CM::min == 4 && CM::sec == 59 &&
            CM::bpRate == 180 && !CM::isFreezed && processesClear &&
            CM::finishedLevels == std::array<int, 4>{0, 0, 0, 1} && CM::charID == 1 &&
@@ -49,7 +49,7 @@ class CommonManagerTest : public GameTest {
         GameTest::TearDown();
     }
     // The money template: an image element with data, hidden like a prefab in the scene.
-    sw::GameObject* Template() {
+    sw::Node* Template() {
         auto* t = MakeUi("Coin");
         t->AddComponent<sw::ui::Image>();
         t->AddComponent<ObjManager>();
@@ -162,8 +162,8 @@ TEST_F(CommonManagerTest, ScenariosReachTheSharedFieldsByName) {
     EXPECT_EQ(CM::processFinished[12], 1);
     EXPECT_EQ(sw::state::Get("finishedLevels[3]"), std::to_string(CM::finishedLevels[3]));
     EXPECT_EQ(sw::state::Get("isFreezed"), CM::isFreezed ? "true" : "false");
-    for (const char* name : {"curCharId", "processNo", "min", "sec", "bpRate", "charID", "processFinished[0]",
-                             "finishedLevels[0]"})
+    for (const char* name : {"curCharId", "processNo", "min", "sec", "bpRate", "charID",
+                             "processFinished[0]", "finishedLevels[0]"})
         EXPECT_TRUE(sw::state::Get(name).has_value()) << name;
     EXPECT_FALSE(sw::state::Get("processFinished[13]").has_value());
     CM::processFinished = saved;
@@ -189,7 +189,9 @@ class CheckHeightTest : public CommonManagerTest {
         CM::Btns.clear();
         CommonManagerTest::TearDown();
     }
-    static float Y(int i) { return CM::Btns[static_cast<std::size_t>(i)]->transform().localPosition().y; }
+    static float Y(int i) {
+        return CM::Btns[static_cast<std::size_t>(i)]->transform().localPosition().y;
+    }
 };
 
 TEST_F(CheckHeightTest, ButtonsThatFitAreStackedAndTheColumnCentred) {

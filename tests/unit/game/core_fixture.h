@@ -36,8 +36,8 @@ class GameTest : public ::testing::Test {
         RegisterGameTypes();
         sw::logcfg::SetEcho(false);
         logStart = sw::logcfg::Count();
-        root = std::filesystem::temp_directory_path() /
-               ("sw-game-core-" + std::to_string(::getpid()));
+        root =
+            std::filesystem::temp_directory_path() / ("sw-game-core-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "scenes");
         sw::assets::SetRoot(root.string());
         if (const char* a = std::getenv("SW_ASSETS")) sw::assets::AddRoot(a);
@@ -56,11 +56,11 @@ class GameTest : public ::testing::Test {
         }
     }
     static void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kFrame))); }
-    static sw::GameObject* Make(const std::string& name, sw::GameObject* parent = nullptr) {
+    static sw::Node* Make(const std::string& name, sw::Node* parent = nullptr) {
         return sw::World::Get().CreateObject(name, parent);
     }
     // A UI element: rectangle and group settings of its own.
-    static sw::GameObject* MakeUi(const std::string& name, sw::GameObject* parent = nullptr) {
+    static sw::Node* MakeUi(const std::string& name, sw::Node* parent = nullptr) {
         auto* go = Make(name, parent);
         go->AddComponent<sw::ui::RectTransform>();
         return go;

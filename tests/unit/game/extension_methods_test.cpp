@@ -36,7 +36,7 @@ class HelpersTest : public GameTest {
             t.Method("ArrivedWith", &Listener::ArrivedWith);
         });
     }
-    sw::GameObject* At(const std::string& name, Vec3 p) {
+    sw::Node* At(const std::string& name, Vec3 p) {
         auto* go = Make(name);
         go->transform().setPosition(p);
         return go;
@@ -105,7 +105,8 @@ TEST_F(HelpersTest, CheckHitIsAStrictBoxAndIgnoresDepth) {
     auto* target = At("target", {0, 0, 0});
     for (const auto& c : cases) {
         auto* obj = At("obj", c.obj);
-        EXPECT_EQ(EM::CheckHit(obj, target, 1, 0.5f), c.hit) << c.obj.x << "," << c.obj.y << "," << c.obj.z;
+        EXPECT_EQ(EM::CheckHit(obj, target, 1, 0.5f), c.hit)
+            << c.obj.x << "," << c.obj.y << "," << c.obj.z;
     }
     EXPECT_FLOAT_EQ(EM::getDistance(At("p", {3, 4, 0}), target), 5);
 }

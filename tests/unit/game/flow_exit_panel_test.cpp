@@ -15,9 +15,9 @@ class ExitPanelTest : public flowtest::FlowTest {
         Frames(1);
     }
     ExitPanel* Make(const std::string& name) {
-        sw::GameObject* root = sw::CreateObject(name);
+        sw::Node* root = sw::CreateObject(name);
         root->setTag("GameController");
-        sw::GameObject* panel = sw::World::Get().CreateObject("Panel", root);
+        sw::Node* panel = sw::World::Get().CreateObject("Panel", root);
         animator = panel->AddComponent<sw::anim::Animator>();
         animator->states = {{"movein", {"movein", ""}}, {"moveout", {"moveout", ""}}};
         block = sw::World::Get().CreateObject("ExitBlock", root);
@@ -34,7 +34,7 @@ class ExitPanelTest : public flowtest::FlowTest {
 
     ExitPanel* exitPanel = nullptr;
     sw::anim::Animator* animator = nullptr;
-    sw::GameObject* block = nullptr;
+    sw::Node* block = nullptr;
 };
 
 TEST_F(ExitPanelTest, BackTwiceOpensOnceAndAfterClosingItOpensAgain) {

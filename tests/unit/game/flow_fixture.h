@@ -24,8 +24,8 @@
 namespace flowtest {
 
 // An object of the loaded scenes by name or path; a missing one fails the test loudly.
-inline sw::GameObject& Named(const std::string& nameOrPath) {
-    sw::GameObject* go = sw::World::Get().FindAny(nameOrPath);
+inline sw::Node& Named(const std::string& nameOrPath) {
+    sw::Node* go = sw::World::Get().FindAny(nameOrPath);
     if (!go) throw std::runtime_error("no object " + nameOrPath);
     return *go;
 }

@@ -49,7 +49,7 @@ class LoadingScreenTest : public ::testing::Test {
         sw::time::Reset();
         Tarnvale::TarnvaleManager::ResetForTests();
         screen = MakeScreen("LoadingScreen");
-        Frames(1);  // Start: registers with the hub, which hands over its services
+        Frames(1);  // OnStart: registers with the hub, which hands over its services
         screen->Init(loader, nullptr, nullptr);
     }
     void TearDown() override {
@@ -57,7 +57,7 @@ class LoadingScreenTest : public ::testing::Test {
         Tarnvale::TarnvaleManager::ResetForTests();
     }
     LoadingScreen* MakeScreen(const std::string& name) {
-        sw::GameObject* root = sw::CreateObject(name);
+        sw::Node* root = sw::CreateObject(name);
         auto* canvas = sw::World::Get().CreateObject("Canvas", root);
         overlay = sw::World::Get().CreateObject("Overlay", canvas);
         background = sw::World::Get().CreateObject("Background", canvas);
@@ -75,8 +75,8 @@ class LoadingScreenTest : public ::testing::Test {
 
     std::shared_ptr<ManualLoader> loader = std::make_shared<ManualLoader>();
     LoadingScreen* screen = nullptr;
-    sw::GameObject* overlay = nullptr;
-    sw::GameObject* background = nullptr;
+    sw::Node* overlay = nullptr;
+    sw::Node* background = nullptr;
 };
 
 TEST_F(LoadingScreenTest, RegistersItselfWithTheHubsHandler) {

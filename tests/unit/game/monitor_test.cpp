@@ -28,7 +28,8 @@ class MonitorTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        sw::Register<Mourner>("MonitorMourner", [](auto& t) { t.Method("Mourn", &Mourner::Mourn); });
+        sw::Register<Mourner>("MonitorMourner",
+                              [](auto& t) { t.Method("Mourn", &Mourner::Mourn); });
         WriteScene("Dead", R"({"objects": [{"name": "DeadMarker"}]})");
         saved = {CM::min, CM::sec, CM::bpRate, CM::isFreezed};
     }
@@ -40,11 +41,11 @@ class MonitorTest : public GameTest {
         GameTest::TearDown();
     }
     // Everything survives the load of "Dead" so the test can look at it afterwards.
-    sw::GameObject* Keep(sw::GameObject* go) {
-        sw::World::Get().DontDestroyOnLoad(go);
+    sw::Node* Keep(sw::Node* go) {
+        sw::World::Get().KeepAcrossScenes(go);
         return go;
     }
-    HeartMonitor* Start(int min, int sec, int bp, bool frozen = false) {
+    HeartMonitor* OnStart(int min, int sec, int bp, bool frozen = false) {
         CM::min = min;
         CM::sec = sec;
         CM::bpRate = bp;
@@ -60,7 +61,7 @@ class MonitorTest : public GameTest {
         auto* mourner = Make("Mourner", go);
         mourner->AddComponent<Mourner>();
         m->PatientDead = {sw::Binding{mourner, "", "Mourn", {}}};
-        Frames(1);  // Start
+        Frames(1);  // OnStart
         return m;
     }
     // The panel is already linked: the audio object was there long before this scene.
@@ -68,9 +69,10 @@ class MonitorTest : public GameTest {
         auto* a = Keep(Make("AudioManager"));
         a->setTag("Player");
         audio = a->AddComponent<AudioManager>();
-        for (auto* s : {&audio->bgmSrc, &audio->btnClickSrc, &audio->settingClickSrc, &audio->revealSrc,
-                        &audio->dropSrc, &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1,
-                        &audio->particleSrc2, &audio->specialSrc1, &audio->specialSrc2})
+        for (auto* s :
+             {&audio->bgmSrc, &audio->btnClickSrc, &audio->settingClickSrc, &audio->revealSrc,
+              &audio->dropSrc, &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1,
+              &audio->particleSrc2, &audio->specialSrc1, &audio->specialSrc2})
             *s = Make("src", a)->AddComponent<sw::AudioSource>();
         audio->clips = {{"type", "type"}, {"bp-beep", "bp-beep"}, {"bp-alarm", "bp-alarm"}};
         audio->particleClips = {{"weld", "weld"}, {"dead", "dead"}};
@@ -84,7 +86,7 @@ class MonitorTest : public GameTest {
         auto& s = m->BpPanel->GetComponent<sw::ui::Image>()->sprite;
         return s ? s->name : "";
     }
-    int Mourned(HeartMonitor* m) { return m->gameObject().GetComponentInChildren<Mourner>()->calls; }
+    int Mourned(HeartMonitor* m) { return m->node().GetComponentInChildren<Mourner>()->calls; }
     bool SpecialTwoSounds() { return audio->specialSrc2->IsPlaying(); }
 
     struct {
@@ -96,16 +98,16 @@ class MonitorTest : public GameTest {
 
 TEST_F(MonitorTest, ShowsTheSharedValuesAtStart) {
     MakeSettings();
-    auto* m = Start(4, 59, 180);
+    auto* m = OnStart(4, 59, 180);
     EXPECT_EQ(Time(m), "4:59");
     EXPECT_EQ(Bp(m), "180");
-    auto* n = Start(0, 7, 90);
+    auto* n = OnStart(0, 7, 90);
     EXPECT_EQ(Time(n), "0:07");
 }
 
 TEST_F(MonitorTest, TheLastSecondRunsOutAndThePatientDies) {
     MakeSettings();
-    auto* m = Start(0, 1, 180);
+    auto* m = OnStart(0, 1, 180);
     Seconds(1);
     EXPECT_EQ(Time(m), "0:00");
     EXPECT_FALSE(m->isFreezed);
@@ -123,7 +125,7 @@ TEST_F(MonitorTest, TheLastSecondRunsOutAndThePatientDies) {
 
 TEST_F(MonitorTest, MinutesRollOverToFiftyNine) {
     MakeSettings();
-    auto* m = Start(2, 0, 180);
+    auto* m = OnStart(2, 0, 180);
     Seconds(1);
     EXPECT_EQ(Time(m), "1:59");
 }
@@ -136,19 +138,19 @@ TEST_F(MonitorTest, BloodPressureAlarmLevels) {
         bool cue;
     };
     const Case cases[] = {
-        {181, "180", "normal", true}, {61, "60", "normal", true}, {60, "59", "low", true},
+        {181, "180", "normal", true}, {61, "60", "normal", true},   {60, "59", "low", true},
         {21, "20", "low", true},      {20, "19", "critical", true}, {187, "186", "", false},
     };
     MakeSettings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
         audio->specialSrc2->Stop();
-        auto* m = Start(4, 59, c.start);
+        auto* m = OnStart(4, 59, c.start);
         Seconds(1);
         EXPECT_EQ(Bp(m), c.shown);
         EXPECT_EQ(Picture(m), c.picture);
         EXPECT_EQ(SpecialTwoSounds(), c.cue);
-        sw::World::Get().Destroy(&m->gameObject());
+        sw::World::Get().Destroy(&m->node());
     }
 }
 
@@ -156,7 +158,7 @@ TEST_F(MonitorTest, TheCueNamesTheAlarm) {
     MakeSettings();
     // Cue 2 is the alarm clip, cue 1 the beep: a silenced beep leaves only the alarm audible.
     audio->clips[1] = {};
-    auto* m = Start(4, 59, 21);
+    auto* m = OnStart(4, 59, 21);
     Seconds(1);
     EXPECT_FALSE(SpecialTwoSounds()) << "20 plays cue 1";
     Seconds(1);
@@ -166,7 +168,7 @@ TEST_F(MonitorTest, TheCueNamesTheAlarm) {
 
 TEST_F(MonitorTest, HighPressureStaysSilentForFiveTicks) {
     MakeSettings();
-    auto* m = Start(4, 59, 186);
+    auto* m = OnStart(4, 59, 186);
     for (int i = 0; i < 5; ++i) {
         Seconds(1);
         EXPECT_FALSE(SpecialTwoSounds()) << i;
@@ -180,7 +182,7 @@ TEST_F(MonitorTest, HighPressureStaysSilentForFiveTicks) {
 
 TEST_F(MonitorTest, AFrozenMonitorNeverChanges) {
     MakeSettings();
-    auto* m = Start(0, 5, 50, true);
+    auto* m = OnStart(0, 5, 50, true);
     EXPECT_EQ(Time(m), "0:05");
     Seconds(3);
     EXPECT_EQ(Time(m), "0:05");
@@ -209,7 +211,7 @@ class FeedbackTest : public MonitorTest {
 
 TEST_F(FeedbackTest, AGoodMarkFliesToThePanelAndRaisesThePressureAfterASecond) {
     MakeSettings();
-    auto* m = Start(4, 59, 100);
+    auto* m = OnStart(4, 59, 100);
     auto* gb = MakeFeedback(m);
     EXPECT_EQ(gb->panel, m->BpPanel);
     m->BpPanel->transform().setPosition({2, 1, 0});
@@ -228,7 +230,7 @@ TEST_F(FeedbackTest, AGoodMarkFliesToThePanelAndRaisesThePressureAfterASecond) {
 
 TEST_F(FeedbackTest, ABadMarkBelowZeroKillsAtTheNextTick) {
     MakeSettings();
-    auto* m = Start(4, 59, 6);
+    auto* m = OnStart(4, 59, 6);
     auto* gb = MakeFeedback(m);
     Seconds(0.9);  // the first tick comes 1 s after the monitor started
     ASSERT_EQ(m->bpRate, 6);

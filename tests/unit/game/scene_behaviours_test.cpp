@@ -27,7 +27,7 @@ class BehavioursTest : public GameTest {
         return e;
     }
     static const std::string& Shown(EyeBlinkControl* e) {
-        return e->gameObject().GetComponent<sw::ui::Image>()->sprite->name;
+        return e->node().GetComponent<sw::ui::Image>()->sprite->name;
     }
     sw::Sprite first = Pic(10, 10, "open");
 };
@@ -41,7 +41,7 @@ TEST_F(BehavioursTest, EyesWithoutScriptControlNeverChange) {
 
 TEST_F(BehavioursTest, ScriptedEyesBlinkThroughTheirSetAndStopWhenDisabled) {
     auto* e = MakeEyes(true, 1);
-    auto* img = e->gameObject().GetComponent<sw::ui::Image>();
+    auto* img = e->node().GetComponent<sw::ui::Image>();
     std::vector<std::string> seen;
     for (int i = 0; i < 60 * 4; ++i) {
         Frames(1);
@@ -83,11 +83,11 @@ TEST_F(BehavioursTest, TheFlowerObjectIsKeptOnceAcrossLoads) {
         Frames(1);
         auto flowers = sw::World::Get().FindObjectsOfType<FlowerParticle>(true);
         ASSERT_EQ(flowers.size(), 1u);
-        EXPECT_EQ(&flowers[0]->gameObject(), firstFlower);
+        EXPECT_EQ(&flowers[0]->node(), firstFlower);
     }
     firstFlower->GetComponent<FlowerParticle>()->PlayFlowerParticle();
     auto* petals = firstFlower->child(0)->GetComponent<sw::anim::ParticleSystem>();
-    EXPECT_TRUE(petals->gameObject().activeSelf());
+    EXPECT_TRUE(petals->node().activeSelf());
     EXPECT_TRUE(petals->isPlaying());
     EXPECT_TRUE(Errors().empty());
 }

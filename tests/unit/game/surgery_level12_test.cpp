@@ -13,7 +13,6 @@
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/register.h"
-#include "tests/unit/game/flow_fixture.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
 #include "platform/anim/anim.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui.h"
+#include "tests/unit/game/flow_fixture.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ class LevelTest : public flowtest::FlowTest {
         Frames(1);
         return *Named("Level")->GetComponent<L>();
     }
-    static sw::GameObject* Named(const std::string& name) {
-        sw::GameObject* go = sw::World::Get().FindAny(name);
+    static sw::Node* Named(const std::string& name) {
+        sw::Node* go = sw::World::Get().FindAny(name);
         if (!go) throw std::runtime_error("no object " + name);
         return go;
     }
@@ -81,7 +81,7 @@ TEST_F(LevelTest, KnifePointsMustMeetCloserThanOneUnit) {
     for (Case c : {Case{1.0f, false}, Case{1.5f, false}, Case{0.99f, true}}) {
         auto& level = Open<Level1>("Level1", 0);
         level.EnableTool(0);
-        sw::GameObject* point0 = Named("point-0");
+        sw::Node* point0 = Named("point-0");
         const sw::Vec3 start = EM::GetPosition(point0);
         level.beginDragKnife(point0);
         EM::SetPosition(point0, EM::GetPosition(Named("point-1")) + sw::Vec3{c.apart, 0, 0});
@@ -102,7 +102,7 @@ TEST_F(LevelTest, TheFourthWrongStitchGivesOneBadMark) {
     for (int i = 0; i < 12; ++i) level.stichCut(3);
     EXPECT_TRUE(level.isStich4);
     Seconds(1.1);  // the good mark flies off
-    sw::GameObject* bad = Named("Feedback/Bad");
+    sw::Node* bad = Named("Feedback/Bad");
     for (int i = 0; i < 3; ++i) level.stichCut(3);
     EXPECT_FALSE(bad->activeSelf());
     EXPECT_EQ(level.badCount, 3);
@@ -246,7 +246,7 @@ TEST_F(LevelTest, LevelTwoEndsProcessOneOnCutSixEvenWithThePopupOpen) {
 int ShownGuide(const std::string& prefix, int count) {
     int shown = -1;
     for (int i = 0; i < count; ++i) {
-        sw::GameObject* g = sw::World::Get().FindAny(prefix + std::to_string(i));
+        sw::Node* g = sw::World::Get().FindAny(prefix + std::to_string(i));
         if (!g || EM::getAlpha(g) != 1.f) continue;
         if (shown != -1) return -2;
         shown = i;
@@ -361,8 +361,10 @@ TEST_F(LevelTest, EachCutFillsFromItsOwnTable) {
                    Case{2, 1, 2, &kThirteenStepA}, Case{2, 1, 5, &kThirteenStepA},
                    Case{2, 1, 6, &kThirteenStepB}}) {
         SCOPED_TRACE("Level" + std::to_string(c.level) + " cut " + std::to_string(c.cut));
-        if (c.level == 1) ExpectFill(Open<Level1>("Level1", c.process), c.cut, *c.table);
-        else ExpectFill(Open<Level2>("Level2", c.process), c.cut, *c.table);
+        if (c.level == 1)
+            ExpectFill(Open<Level1>("Level1", c.process), c.cut, *c.table);
+        else
+            ExpectFill(Open<Level2>("Level2", c.process), c.cut, *c.table);
         Fresh();
         SetUp();
     }

@@ -20,7 +20,9 @@ sw::ui::CanvasGroup& Group(const std::string& path) {
     return *Named(path).GetComponent<sw::ui::CanvasGroup>();
 }
 
-float Fill(const std::string& path) { return Named(path).GetComponent<sw::ui::Image>()->fillAmount; }
+float Fill(const std::string& path) {
+    return Named(path).GetComponent<sw::ui::Image>()->fillAmount;
+}
 
 template <typename Level>
 class LevelScene : public flowtest::FlowTest {
@@ -52,7 +54,7 @@ class LevelScene : public flowtest::FlowTest {
     }
     // What a press on the object reaches first.
     static std::string HitAt(const std::string& name) {
-        sw::GameObject* hit = sw::ui::HitTest(sw::ui::ScreenPointOf(Named(name)));
+        sw::Node* hit = sw::ui::HitTest(sw::ui::ScreenPointOf(Named(name)));
         return hit ? hit->name() : "";
     }
     Level* level = nullptr;
@@ -103,7 +105,9 @@ struct FillCase {
     const FillTable* table;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << "process " << c.process << " cut " << c.cut; }
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << "process " << c.process << " cut " << c.cut;
+}
 
 class Level3FillTest : public Level3Test, public ::testing::WithParamInterface<FillCase> {};
 
@@ -166,7 +170,9 @@ struct PlateDrop {
     bool onPlate;
 };
 
-void PrintTo(const PlateDrop& d, std::ostream* os) { *os << d.distance << " units from the plate"; }
+void PrintTo(const PlateDrop& d, std::ostream* os) {
+    *os << d.distance << " units from the plate";
+}
 
 class Level4GlassTest : public Level4Test, public ::testing::WithParamInterface<PlateDrop> {};
 
@@ -174,7 +180,7 @@ TEST_P(Level4GlassTest, ASplinterLandsOnThePlateOnlyWithinThreeUnits) {
     const PlateDrop d = GetParam();
     Open("Level4", 0);
     level->EnableTool(6);
-    sw::GameObject& glass = Named("glass-0");
+    sw::Node& glass = Named("glass-0");
     level->beginGlass(&glass);
     EXPECT_FLOAT_EQ(EM::getAlpha(&glass), 0);
     const sw::Vec3 plate = EM::GetPosition(level->plate.get());

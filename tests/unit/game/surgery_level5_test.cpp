@@ -94,8 +94,8 @@ class StomachDropTest : public Level5Test, public ::testing::WithParamInterface<
 TEST_P(StomachDropTest, SnapsBackAndIsTakenOnlyWithinThreeUnits) {
     const StomachDrop c = GetParam();
     OpenPopup(3);
-    sw::GameObject& dragged = Named(c.id == 0 ? "stomach-0" : "stomach-1");
-    sw::GameObject& target = Named(c.id == 0 ? "Plate" : "stomach-0");
+    sw::Node& dragged = Named(c.id == 0 ? "stomach-0" : "stomach-1");
+    sw::Node& target = Named(c.id == 0 ? "Plate" : "stomach-0");
     EM::SetPosition(&target, 0, 0, 0);
     const sw::Vec3 start = EM::GetPosition(&dragged);
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, StomachDropTest,
 
 // Removes fat piece n with the fat remover; returns the drag events it took.
 int RemoveFat(Level5& level, int n) {
-    sw::GameObject* piece = &Named("fat-" + std::to_string(n));
+    sw::Node* piece = &Named("fat-" + std::to_string(n));
     level.beginFatTool(piece);
     int events = 0;
     while (!level.isCleaned[static_cast<std::size_t>(n)] && events < 100) {

@@ -43,7 +43,7 @@ TEST_P(ScreenToWorld, MapsThroughTheLetterboxAndBack) {
 INSTANTIATE_TEST_SUITE_P(Ui, ScreenToWorld, ::testing::ValuesIn(kScreenCases));
 
 TEST_F(UiTest, CameraPlaceAndDepthMoveTheWorldPoint) {
-    GameObject* camObj = World::Get().Find("Main Camera");
+    Node* camObj = World::Get().Find("Main Camera");
     camObj->transform().setLocalPosition({1, 2, -100});
     ExpectNear(Camera::Main()->ScreenToWorldPoint({640, 360, 100}), {1, 2, 0});
     ExpectNear(Camera::Main()->ScreenToWorldPoint({740, 360, 50}), {2, 2, -50});
@@ -75,11 +75,11 @@ class Anchoring : public UiTest, public ::testing::WithParamInterface<AnchorCase
 
 TEST_P(Anchoring, LocalPositionIsAnchorPointPlusAnchoredPosition) {
     const auto& c = GetParam();
-    GameObject* parent = World::Get().CreateObject("parent", canvas);
+    Node* parent = World::Get().CreateObject("parent", canvas);
     auto* prt = parent->AddComponent<ui::RectTransform>();
     prt->sizeDelta = c.parentSize;
     prt->pivot = c.parentPivot;
-    GameObject* child = World::Get().CreateObject("child", parent);
+    Node* child = World::Get().CreateObject("child", parent);
     auto* rt = child->AddComponent<ui::RectTransform>();
     rt->anchor = c.anchor;
     rt->setAnchoredPosition(c.anchored);
@@ -93,7 +93,7 @@ TEST_P(Anchoring, LocalPositionIsAnchorPointPlusAnchoredPosition) {
 INSTANTIATE_TEST_SUITE_P(Ui, Anchoring, ::testing::ValuesIn(kAnchorCases));
 
 TEST_F(UiTest, ACanvasWithoutRectangleAnchorsToTheReferenceScreen) {
-    GameObject* go = World::Get().CreateObject("corner", canvas);
+    Node* go = World::Get().CreateObject("corner", canvas);
     auto* rt = go->AddComponent<ui::RectTransform>();
     rt->anchor = {0, 1};
     rt->setAnchoredPosition({50, -50});
@@ -110,10 +110,10 @@ TEST_F(UiTest, SceneFileAppliesAnchoredPositionsOnceTheTreeIsBuilt) {
           {"type": "RectTransform", "anchoredPosition": [-10, -20], "anchor": [1, 1]},
           {"type": "Image", "fillMethod": "Radial360", "color": [1, 0, 0, 1]},
           {"type": "Text", "alignment": "LowerRight"}]}]}]}]})";
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
     ASSERT_EQ(scenefile::Build(path, World::Get().activeScene(), roots), "");
     ASSERT_EQ(roots.size(), 1u);
-    GameObject* corner = roots[0]->Find("Panel/Corner");
+    Node* corner = roots[0]->Find("Panel/Corner");
     ASSERT_NE(corner, nullptr);
     ExpectNear(corner->transform().localPosition(), {190, 80, 0});
     EXPECT_EQ(corner->GetComponent<ui::Image>()->fillMethod, ui::FillMethod::Radial360);
@@ -125,7 +125,7 @@ TEST_F(UiTest, SceneFileRejectsUnknownEnumerationNames) {
     std::string path = ::testing::TempDir() + "ui_bad_enum.json";
     std::ofstream(path)
         << R"({"objects": [{"name": "A", "components": [{"type": "Image", "fillMethod": "Spiral"}]}]})";
-    std::vector<GameObject*> roots;
+    std::vector<Node*> roots;
     std::string e = scenefile::Build(path, World::Get().activeScene(), roots);
     EXPECT_NE(e.find("unknown fill method 'Spiral'"), std::string::npos) << e;
     std::remove(path.c_str());

@@ -13,7 +13,7 @@ std::vector<render::DrawItem> Draws() {
 }
 
 TEST_F(UiTest, ImagesDrawInReferencePixelsWithTheirSettings) {
-    GameObject* g = Element("g", {100, 50}, {200, 80});
+    Node* g = Element("g", {100, 50}, {200, 80});
     g->transform().setLocalEulerAngles({0, 0, 30});
     auto* img = g->GetComponent<ui::Image>();
     img->color = {1, 0, 0, 0.5f};
@@ -34,7 +34,7 @@ TEST_F(UiTest, ImagesDrawInReferencePixelsWithTheirSettings) {
 }
 
 TEST_F(UiTest, PivotMovesTheRectangleAroundThePosition) {
-    GameObject* g = Element("g", {0, 0}, {200, 100});
+    Node* g = Element("g", {0, 0}, {200, 100});
     g->GetComponent<ui::RectTransform>()->pivot = {0, 0};  // bottom-left corner at the centre
     auto items = Draws();
     ASSERT_EQ(items.size(), 1u);
@@ -43,21 +43,21 @@ TEST_F(UiTest, PivotMovesTheRectangleAroundThePosition) {
 }
 
 TEST_F(UiTest, OpacityIsGroupAlphasTimesRenderOpacity) {
-    GameObject* outer = World::Get().CreateObject("outer", canvas);
+    Node* outer = World::Get().CreateObject("outer", canvas);
     outer->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
-    GameObject* inner = World::Get().CreateObject("inner", outer);
+    Node* inner = World::Get().CreateObject("inner", outer);
     inner->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
     auto* img = Element("g", {0, 0}, {10, 10}, inner)->GetComponent<ui::Image>();
     img->SetRenderOpacity(0.8f);
     auto items = Draws();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_FLOAT_EQ(items[0].opacity, 0.2f);
-    EXPECT_FLOAT_EQ(ui::GroupAlpha(img->gameObject()), 0.25f);
+    EXPECT_FLOAT_EQ(ui::GroupAlpha(img->node()), 0.25f);
 }
 
 TEST_F(UiTest, HiddenAndDisabledElementsDrawNothing) {
-    GameObject* a = Element("a", {0, 0}, {10, 10});
-    GameObject* b = Element("b", {0, 0}, {10, 10});
+    Node* a = Element("a", {0, 0}, {10, 10});
+    Node* b = Element("b", {0, 0}, {10, 10});
     a->SetActive(false);
     b->GetComponent<ui::Image>()->setEnabled(false);
     EXPECT_TRUE(Draws().empty());
@@ -86,7 +86,7 @@ TEST_F(UiTest, CrossFadeInGameTimeWaitsForAPausedClock) {
 }
 
 TEST_F(UiTest, TextScalesWithTheCanvasAndKeepsItsAlignment) {
-    GameObject* g = World::Get().CreateObject("label", canvas);
+    Node* g = World::Get().CreateObject("label", canvas);
     g->AddComponent<ui::RectTransform>()->sizeDelta = {300, 60};
     auto* t = g->AddComponent<ui::Text>();
     t->text = "Hello";
@@ -128,7 +128,7 @@ TEST_F(UiTest, TheParticleLayerDrawsAndSortsAboveTheDefaultOne) {
 
 struct DebugPanel : Behaviour {
     int presses = 0;
-    void OnGUI() override {
+    void OnDebugGui() override {
         ui::gui::Label({10, 10, 200, 30}, "fps", 20);
         if (ui::gui::Button({10, 50, 100, 40}, "Skip", 20)) ++presses;
     }

@@ -11,45 +11,36 @@ using Strings = std::vector<std::string>;
 // setting and names the object a press in the overlap should reach.
 struct HitCase {
     const char* name;
-    void (*setup)(GameObject* below, GameObject* above, GameObject* aboveGroup);
+    void (*setup)(Node* below, Node* above, Node* aboveGroup);
     const char* expect;  // "" for nothing
 };
 
 const HitCase kHitCases[] = {
-    {"topmost wins", [](GameObject*, GameObject*, GameObject*) {}, "above"},
+    {"topmost wins", [](Node*, Node*, Node*) {}, "above"},
     {"no raycast target",
-     [](GameObject*, GameObject* a, GameObject*) {
-         a->GetComponent<ui::Image>()->raycastTarget = false;
-     },
-     "below"},
+     [](Node*, Node* a, Node*) { a->GetComponent<ui::Image>()->raycastTarget = false; }, "below"},
     {"image disabled",
-     [](GameObject*, GameObject* a, GameObject*) {
-         a->GetComponent<ui::Image>()->setEnabled(false);
-     },
-     "below"},
-    {"hidden", [](GameObject*, GameObject* a, GameObject*) { a->SetActive(false); }, "below"},
+     [](Node*, Node* a, Node*) { a->GetComponent<ui::Image>()->setEnabled(false); }, "below"},
+    {"hidden", [](Node*, Node* a, Node*) { a->SetActive(false); }, "below"},
     {"collapsed to scale 0",
-     [](GameObject*, GameObject* a, GameObject*) {
+     [](Node*, Node* a, Node*) {
          a->transform().setLocalScale({0, 0, 0});
      },
      "below"},
     {"parent group lets it through",
-     [](GameObject*, GameObject*, GameObject* g) {
-         g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
-     },
+     [](Node*, Node*, Node* g) { g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false; },
      "below"},
     {"parent group alpha 0 still takes it",
-     [](GameObject*, GameObject*, GameObject* g) { g->AddComponent<ui::CanvasGroup>()->alpha = 0; },
-     "above"},
+     [](Node*, Node*, Node* g) { g->AddComponent<ui::CanvasGroup>()->alpha = 0; }, "above"},
     {"both let it through",
-     [](GameObject* b, GameObject*, GameObject* g) {
+     [](Node* b, Node*, Node* g) {
          g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
          b->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
      },
      ""},
     {"higher canvas order draws and hits first",
-     [](GameObject* b, GameObject*, GameObject*) {
-         GameObject* c2 = World::Get().CreateObject("Canvas2");
+     [](Node* b, Node*, Node*) {
+         Node* c2 = World::Get().CreateObject("Canvas2");
          c2->transform().setLocalScale({0.01f, 0.01f, 0.01f});
          c2->AddComponent<ui::Canvas>()->sortingOrder = 5;
          b->SetParent(c2, true);
@@ -60,11 +51,11 @@ const HitCase kHitCases[] = {
 class HitTesting : public UiTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(HitTesting, PressReachesTheExpectedObject) {
-    GameObject* below = Element("below", {0, 0}, {200, 200});
-    GameObject* group = World::Get().CreateObject("group", canvas);
-    GameObject* above = Element("above", {50, 0}, {200, 200}, group);
+    Node* below = Element("below", {0, 0}, {200, 200});
+    Node* group = World::Get().CreateObject("group", canvas);
+    Node* above = Element("above", {50, 0}, {200, 200}, group);
     GetParam().setup(below, above, group);
-    GameObject* hit = ui::HitTest(ui::WorldToScreen({0.2f, 0, 0}));
+    Node* hit = ui::HitTest(ui::WorldToScreen({0.2f, 0, 0}));
     EXPECT_EQ(hit ? hit->name() : "", GetParam().expect);
 }
 
@@ -76,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Ui, HitTesting, ::testing::ValuesIn(kHitCases), [](cons
 });
 
 TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
-    GameObject* bar = Element("bar", {0, 0}, {400, 40});
+    Node* bar = Element("bar", {0, 0}, {400, 40});
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({1.5f, 0, 0})), bar);
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({0, 1.5f, 0})), nullptr);
     bar->transform().setLocalEulerAngles({0, 0, 90});
@@ -85,7 +76,7 @@ TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
 }
 
 TEST_F(UiTest, DragGoesToThePressedObjectUntilRelease) {
-    GameObject* knife = Element("point-0", {0, 0}, {100, 100});
+    Node* knife = Element("point-0", {0, 0}, {100, 100});
     Element("other", {400, 0}, {100, 100});
     auto* pb = knife->AddComponent<ui::PointerBindings>();
     pb->onPointerDown = {Bind("Down")};
@@ -108,7 +99,7 @@ TEST_F(UiTest, DragGoesToThePressedObjectUntilRelease) {
 }
 
 TEST_F(UiTest, PressWithoutMoveIsNoDrag) {
-    GameObject* g = Element("g", {0, 0}, {100, 100});
+    Node* g = Element("g", {0, 0}, {100, 100});
     auto* pb = g->AddComponent<ui::PointerBindings>();
     pb->onBeginDrag = {Bind("Begin")};
     pb->onEndDrag = {Bind("End")};
@@ -117,14 +108,14 @@ TEST_F(UiTest, PressWithoutMoveIsNoDrag) {
 }
 
 TEST_F(UiTest, EventsBubbleToTheNearestAncestorWithAHandler) {
-    GameObject* grand = Element("grand", {0, 0}, {300, 300});
+    Node* grand = Element("grand", {0, 0}, {300, 300});
     grand->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
-    GameObject* parent = Element("parent", {0, 0}, {200, 200}, grand);
+    Node* parent = Element("parent", {0, 0}, {200, 200}, grand);
     parent->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
-    GameObject* child = Element("child", {0, 0}, {50, 50}, parent);
+    Node* child = Element("child", {0, 0}, {50, 50}, parent);
     auto* button = Element("button", {120, 120}, {50, 50}, grand)->AddComponent<ui::Button>();
     button->onClick = {Bind("HitInt", 1)};
-    GameObject* label = Element("label", {0, 0}, {20, 20}, &button->gameObject());
+    Node* label = Element("label", {0, 0}, {20, 20}, &button->node());
 
     Tap(At(*child));
     EXPECT_EQ(rec->got, (Strings{"down parent"}));
@@ -136,24 +127,24 @@ TEST_F(UiTest, EventsBubbleToTheNearestAncestorWithAHandler) {
 }
 
 TEST_F(UiTest, ButtonBindingsPassTheirArgumentThenListenersRun) {
-    GameObject* target = Element("target", {300, 0}, {10, 10});
+    Node* target = Element("target", {300, 0}, {10, 10});
     auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
-    b->onClick = {Bind("HitInt", 7), Bind("HitObj", Arg{Ref<GameObject>(target)}),
-                  Bind("HitObj", Arg{Ref<GameObject>(&b->gameObject())})};
+    b->onClick = {Bind("HitInt", 7), Bind("HitObj", Arg{Ref<Node>(target)}),
+                  Bind("HitObj", Arg{Ref<Node>(&b->node())})};
     int id = b->AddListener([&] { rec->got.push_back("listener"); });
-    Tap(At(b->gameObject()));
+    Tap(At(b->node()));
     EXPECT_EQ(rec->got, (Strings{"int 7", "obj target", "obj btn", "listener"}));
 
     rec->got.clear();
     b->RemoveListener(id);
-    Tap(At(b->gameObject()));
+    Tap(At(b->node()));
     EXPECT_EQ(rec->got, (Strings{"int 7", "obj target", "obj btn"}));
 }
 
 TEST_F(UiTest, ClickNeedsTheReleaseOverThePressedObject) {
     auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
     b->onClick = {Bind("Hit")};
-    input::PointerDown(At(b->gameObject()));
+    input::PointerDown(At(b->node()));
     input::PointerMove(ui::WorldToScreen({4, 0, 0}));
     input::PointerUp();
     Frame();
@@ -161,26 +152,26 @@ TEST_F(UiTest, ClickNeedsTheReleaseOverThePressedObject) {
 }
 
 TEST_F(UiTest, NonInteractableControlsSwallowTheClickWithoutReacting) {
-    GameObject* below = Element("below", {0, 0}, {200, 200});
+    Node* below = Element("below", {0, 0}, {200, 200});
     below->AddComponent<ui::PointerBindings>()->onPointerClick = {Bind("Down")};
-    GameObject* panel = World::Get().CreateObject("panel", canvas);
+    Node* panel = World::Get().CreateObject("panel", canvas);
     auto* b = Element("btn", {0, 0}, {100, 100}, panel)->AddComponent<ui::Button>();
     b->onClick = {Bind("Hit")};
     auto* t = Element("tgl", {0, 0}, {50, 50}, panel)->AddComponent<ui::Toggle>();
 
     b->interactable = false;
-    Tap(At(b->gameObject()) + Vec2{30, 0});
+    Tap(At(b->node()) + Vec2{30, 0});
     EXPECT_TRUE(rec->got.empty());
 
     b->interactable = true;
     panel->AddComponent<ui::CanvasGroup>()->interactable = false;
-    Tap(At(b->gameObject()) + Vec2{30, 0});
-    Tap(At(t->gameObject()));
+    Tap(At(b->node()) + Vec2{30, 0});
+    Tap(At(t->node()));
     EXPECT_TRUE(rec->got.empty());
     EXPECT_FALSE(t->isOn);
 
     panel->GetComponent<ui::CanvasGroup>()->interactable = true;
-    Tap(At(b->gameObject()) + Vec2{30, 0});
+    Tap(At(b->node()) + Vec2{30, 0});
     EXPECT_EQ(rec->got, (Strings{"hit"}));
 }
 
@@ -189,8 +180,8 @@ TEST_F(UiTest, ToggleFlipsAndPassesTheNewValue) {
     t->onValueChanged = {Bind("HitBool"), Bind("HitInt", 3)};
     std::vector<bool> seen;
     t->AddListener([&](bool on) { seen.push_back(on); });
-    Tap(At(t->gameObject()));
-    Tap(At(t->gameObject()));
+    Tap(At(t->node()));
+    Tap(At(t->node()));
     EXPECT_EQ(rec->got, (Strings{"on", "int 3", "off", "int 3"}));
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     t->SetIsOn(false);  // no change, no call
@@ -212,7 +203,7 @@ TEST_F(UiTest, ScrollbarFollowsTheDrag) {
 }
 
 TEST_F(UiTest, ATapShorterThanAFrameIsOnePressAndOneClick) {
-    GameObject* g = Element("g", {0, 0}, {100, 100});
+    Node* g = Element("g", {0, 0}, {100, 100});
     auto* pb = g->AddComponent<ui::PointerBindings>();
     pb->onPointerDown = {Bind("Down")};
     pb->onPointerClick = {Bind("Hit")};
@@ -242,7 +233,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
 }
 
 TEST_F(UiTest, OneTouchIsOnePressWhateverSdlMakesUpForIt) {
-    GameObject* g = Element("g", {0, 0}, {100, 100});
+    Node* g = Element("g", {0, 0}, {100, 100});
     g->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
     const SDL_Event events[] = {
         Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f),
@@ -305,7 +296,7 @@ TEST_F(UiTest, BackKeyIsDownForOneFrame) {
 }
 
 TEST_F(UiTest, PointerPositionIsThatOfTheEventBeingHandled) {
-    GameObject* g = Element("g", {0, 0}, {100, 100});
+    Node* g = Element("g", {0, 0}, {100, 100});
     std::vector<Vec2> seen;
     struct Spy : Behaviour {
         std::vector<Vec2>* seen = nullptr;
@@ -314,8 +305,7 @@ TEST_F(UiTest, PointerPositionIsThatOfTheEventBeingHandled) {
     Register<Spy>("UiSpy", [](auto& t) { t.Method("Drag", &Spy::Drag); });
     auto* spy = g->AddComponent<Spy>();
     spy->seen = &seen;
-    g->AddComponent<ui::PointerBindings>()->onDrag = {
-        Binding{Ref<GameObject>(g), "UiSpy", "Drag", {}}};
+    g->AddComponent<ui::PointerBindings>()->onDrag = {Binding{Ref<Node>(g), "UiSpy", "Drag", {}}};
     input::PointerDown(At(*g));
     input::PointerMove({600, 300});
     input::PointerMove({610, 310});

@@ -25,11 +25,11 @@ struct Recorder : Behaviour {
     void Hit() { got.push_back("hit"); }
     void HitInt(int n) { got.push_back("int " + std::to_string(n)); }
     void HitBool(bool b) { got.push_back(b ? "on" : "off"); }
-    void HitObj(GameObject* g) { got.push_back("obj " + (g ? g->name() : std::string("none"))); }
-    void Begin(GameObject* g) { got.push_back("begin " + g->name()); }
-    void Drag(GameObject* g) { got.push_back("drag " + g->name()); }
-    void End(GameObject* g) { got.push_back("end " + g->name()); }
-    void Down(GameObject* g) { got.push_back("down " + g->name()); }
+    void HitObj(Node* g) { got.push_back("obj " + (g ? g->name() : std::string("none"))); }
+    void Begin(Node* g) { got.push_back("begin " + g->name()); }
+    void Drag(Node* g) { got.push_back("drag " + g->name()); }
+    void End(Node* g) { got.push_back("end " + g->name()); }
+    void Down(Node* g) { got.push_back("down " + g->name()); }
 };
 
 class UiTest : public ::testing::Test {
@@ -49,7 +49,7 @@ class UiTest : public ::testing::Test {
             t.Method("Down", &Recorder::Down);
         });
         auto& w = World::Get();
-        GameObject* cam = w.CreateObject("Main Camera");
+        Node* cam = w.CreateObject("Main Camera");
         cam->transform().setLocalPosition({0, 0, -100});
         cam->AddComponent<Camera>();
         canvas = w.CreateObject("Canvas");
@@ -60,9 +60,8 @@ class UiTest : public ::testing::Test {
     void TearDown() override { World::Reset(); }
 
     // An image element centred at `pos` (reference pixels from the screen centre, y up).
-    GameObject* Element(const std::string& name, Vec2 pos, Vec2 size,
-                        GameObject* parent = nullptr) {
-        GameObject* go = World::Get().CreateObject(name, parent ? parent : canvas);
+    Node* Element(const std::string& name, Vec2 pos, Vec2 size, Node* parent = nullptr) {
+        Node* go = World::Get().CreateObject(name, parent ? parent : canvas);
         auto* rt = go->AddComponent<ui::RectTransform>();
         rt->sizeDelta = size;
         rt->setAnchoredPosition(pos);
@@ -70,7 +69,7 @@ class UiTest : public ::testing::Test {
         return go;
     }
     Binding Bind(const std::string& method, Arg arg = {}) {
-        return Binding{Ref<GameObject>(&rec->gameObject()), "", method, std::move(arg)};
+        return Binding{Ref<Node>(&rec->node()), "", method, std::move(arg)};
     }
     static void Frame() { World::Get().Step(1.0 / 60); }
     static void Tap(Vec2 window) {
@@ -79,9 +78,9 @@ class UiTest : public ::testing::Test {
         input::PointerUp();
         Frame();
     }
-    static Vec2 At(const GameObject& go) { return ui::ScreenPointOf(go); }
+    static Vec2 At(const Node& go) { return ui::ScreenPointOf(go); }
 
-    GameObject* canvas = nullptr;
+    Node* canvas = nullptr;
     Recorder* rec = nullptr;
 };
 

@@ -47,7 +47,8 @@ std::string FindAssets(const std::string& flag) {
     std::error_code ec;
     auto exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (auto p : {exe.parent_path() / "assets", exe.parent_path() / "../share/stitchwell/assets"})
+        for (auto p :
+             {exe.parent_path() / "assets", exe.parent_path() / "../share/stitchwell/assets"})
             if (fs::is_directory(p)) return p.string();
     }
     return "assets";
@@ -103,10 +104,18 @@ void FrameDraw() {
 
 }  // namespace
 
-Input& ScenarioInput() { return g_input; }
-void Quit() { g_run.quit = true; }
-bool QuitRequested() { return g_run.quit; }
-render::Renderer* CurrentRenderer() { return g_run.renderer.get(); }
+Input& ScenarioInput() {
+    return g_input;
+}
+void Quit() {
+    g_run.quit = true;
+}
+bool QuitRequested() {
+    return g_run.quit;
+}
+render::Renderer* CurrentRenderer() {
+    return g_run.renderer.get();
+}
 
 void DrawNow() {
     if (!g_run.renderer) return;
@@ -126,16 +135,19 @@ int Main(int argc, char** argv, const Game& game) {
     std::uint64_t seed = 0;
     cli.add_flag("--headless", o.headless, "no window; fixed step of 1/60 s");
     cli.add_option("--scene", o.scene, "start in this scene instead of the start-up scene");
-    cli.add_option("--script", o.script, "play a scenario file (implies --headless)")->check(CLI::ExistingFile);
+    cli.add_option("--script", o.script, "play a scenario file (implies --headless)")
+        ->check(CLI::ExistingFile);
     cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
     auto* seedOpt = cli.add_option("--seed", seed, "seed of the random generator");
     cli.add_option("--prefs", o.prefs, "preferences file (default: the user's data folder)");
     cli.add_option("--log", o.log, "also write the log to this file");
     std::vector<std::string> assetDirs;
     cli.add_option("--assets", assetDirs,
-                   "folder holding scenes/, art/, anim/, audio/; given again, a further folder searched after it")
+                   "folder holding scenes/, art/, anim/, audio/; given again, a further folder "
+                   "searched after it")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")->check(CLI::ExistingFile);
+    cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--check-scenes", o.checkScenes, "validate every scene file and exit");
     cli.add_option("--window", window, "window size WxH (default 1280x720)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
@@ -145,16 +157,18 @@ int Main(int argc, char** argv, const Game& game) {
             int w = 0, h = 0;
             char x = 0;
             std::istringstream in(window);
-            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 160 || h < 90 || w > 16384 || h > 16384 ||
-                !in.eof())
-                throw CLI::ValidationError("--window", "expected WxH such as 1600x900, got '" + window + "'");
+            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 160 || h < 90 || w > 16384 ||
+                h > 16384 || !in.eof())
+                throw CLI::ValidationError("--window",
+                                           "expected WxH such as 1600x900, got '" + window + "'");
             o.windowWidth = w;
             o.windowHeight = h;
         }
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "stitchwell: " << e.what() << "\n" << "Run with --help for the options.\n";
+        std::cerr << "stitchwell: " << e.what() << "\n"
+                  << "Run with --help for the options.\n";
         return 2;
     }
     if (*seedOpt) o.seed = seed;
@@ -165,11 +179,11 @@ int Main(int argc, char** argv, const Game& game) {
     return Run(o, game);
 }
 
-int Run(const Options& options, const Game& game) {
-    Options o = options;
-    if (!o.script.empty()) o.headless = true;
-    g_run = RunState{};
-    g_run.headless = o.headless || o.checkScenes;
+namespace {
+
+// Start-up: log, assets, SDL, preferences, types, renderer, engine systems and the first scene.
+// Returns an exit code when the run ends here (bad flags, a failed start, --check-scenes).
+std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempPrefs) {
     if (!o.log.empty() && !logcfg::SetFile(o.log)) {
         std::cerr << "stitchwell: cannot open the log file " << o.log << "\n";
         return 2;
@@ -192,7 +206,6 @@ int Run(const Options& options, const Game& game) {
     std::string prefsPath = o.prefs;
     // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
     // damaged files aside beside it, and nobody else may plant those names first.
-    TempFolder tempPrefs;
     if (prefsPath.empty() && !o.script.empty()) {
         char tmpl[] = "/tmp/stitchwell-prefs-XXXXXX";
         if (mkdtemp(tmpl)) {
@@ -241,71 +254,104 @@ int Run(const Options& options, const Game& game) {
     });
     world.AddSystem(Phase::EndOfFrame, [] { prefs::Global().Flush(); });
 
-    std::string first = o.scene.empty() ? (scenes::BuildList().empty() ? "" : scenes::BuildList()[0]) : o.scene;
+    std::string first =
+        o.scene.empty() ? (scenes::BuildList().empty() ? "" : scenes::BuildList()[0]) : o.scene;
     if (auto err = scenes::LoadNow(first); !err.empty()) {
         std::cerr << "stitchwell: " << err << "\n";
         World::Reset();
         SDL_Quit();
         return 1;
     }
+    return std::nullopt;
+}
 
-    int rc = 0;
-    if (!o.script.empty()) {
-        auto out = scenario::RunFile(o.script);
-        if (out.passed) {
-            std::cout << "scenario passed: " << o.script << " (" << out.checks << " checks)" << std::endl;
-        } else {
-            std::cout << "scenario failed: " << o.script << ":" << out.line << ": " << out.reason << std::endl;
-            rc = 1;
-        }
-    } else if (g_run.headless) {
-        for (long f = 0; (o.frames < 0 || f < o.frames) && !g_run.quit; ++f) StepHeadless();
-    } else {
-        audio::Mixer::Get().OpenDevice();
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        bool paused = false;
-        long frames = 0;
-        while (!g_run.quit && (o.frames < 0 || frames < o.frames)) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) g_run.quit = true;
-                if (e.type == SDL_WINDOWEVENT) {
-                    auto ev = e.window.event;
-                    if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
-                    if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
-                }
-                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                    (e.key.keysym.sym == SDLK_F11 ||
-                     (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                    g_run.renderer->ToggleFullscreen();
-                audio::Mixer::Get().HandleEvent(e);
-                modules::HandleEvent(e);
-            }
-            auto now = Clock::now();
-            double dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (paused) {  // game time stands still while the window is away
-                SDL_Delay(50);
-                last = Clock::now();
-                continue;
-            }
-            g_run.drawThisFrame = true;
-            world.Step(dt);
-            ++frames;
-            auto spent = Clock::now() - now;
-            auto budget = std::chrono::microseconds(16667);
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
-        }
-        audio::Mixer::Get().CloseDevice();
+int DriveScenario(const std::string& script) {
+    auto out = scenario::RunFile(script);
+    if (out.passed) {
+        std::cout << "scenario passed: " << script << " (" << out.checks << " checks)" << std::endl;
+        return 0;
     }
+    std::cout << "scenario failed: " << script << ":" << out.line << ": " << out.reason
+              << std::endl;
+    return 1;
+}
 
+// The fixed step, as fast as it goes; frames < 0 runs until something asks to quit.
+void DriveHeadless(long frames) {
+    for (long f = 0; (frames < 0 || f < frames) && !g_run.quit; ++f) StepHeadless();
+}
+
+// Real time in a window: events, pause while the window is away, one frame per 1/60 s at most.
+void DriveWindow(long maxFrames) {
+    auto& world = World::Get();
+    audio::Mixer::Get().OpenDevice();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool paused = false;
+    long frames = 0;
+    while (!g_run.quit && (maxFrames < 0 || frames < maxFrames)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) g_run.quit = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                auto ev = e.window.event;
+                if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST)
+                    paused = true;
+                if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    paused = false;
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.sym == SDLK_F11 ||
+                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+                g_run.renderer->ToggleFullscreen();
+            audio::Mixer::Get().HandleEvent(e);
+            modules::HandleEvent(e);
+        }
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (paused) {  // game time stands still while the window is away
+            SDL_Delay(50);
+            last = Clock::now();
+            continue;
+        }
+        g_run.drawThisFrame = true;
+        world.Step(dt);
+        ++frames;
+        auto spent = Clock::now() - now;
+        auto budget = std::chrono::microseconds(16667);
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
+    audio::Mixer::Get().CloseDevice();
+}
+
+void ShutDown() {
     modules::Shutdown();
     World::Reset();
     prefs::Global().Flush();
     g_run.renderer.reset();
     SDL_Quit();
     logcfg::SetFile("");
+}
+
+}  // namespace
+
+int Run(const Options& options, const Game& game) {
+    Options o = options;
+    if (!o.script.empty()) o.headless = true;
+    g_run = RunState{};
+    g_run.headless = o.headless || o.checkScenes;
+    TempFolder tempPrefs;
+    if (auto rc = StartUp(o, game, tempPrefs)) return *rc;
+
+    int rc = 0;
+    if (!o.script.empty())
+        rc = DriveScenario(o.script);
+    else if (g_run.headless)
+        DriveHeadless(o.frames);
+    else
+        DriveWindow(o.frames);
+    ShutDown();
     return rc;
 }
 

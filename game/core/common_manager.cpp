@@ -1,5 +1,6 @@
 #include "game/core/common_manager.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "game/core/scene_behaviours.h"
@@ -169,6 +170,22 @@ void CM::RegisterType() {
     sw::Register<CommonManager>("CommonManager");
 }
 
+namespace {
+void RegisterSlot(const std::string& name, std::vector<int>& list, std::size_t i) {
+    sw::state::Register(
+        name, [&list, i] { return i < list.size() ? std::to_string(list[i]) : std::string(); },
+        [&list, i, name](const std::string& v) -> std::string {
+            if (i >= list.size()) return name + " is not a slot of this roster";
+            int n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size())
+                return "'" + v + "' is not an integer (for " + name + ")";
+            list[i] = n;
+            return {};
+        });
+}
+}  // namespace
+
 void RegisterGameState() {
     using sw::state::RegisterInt;
     RegisterInt("curCharId", &CM::curCharId);
@@ -177,9 +194,10 @@ void RegisterGameState() {
     RegisterInt("sec", &CM::sec);
     RegisterInt("bpRate", &CM::bpRate);
     sw::state::RegisterBool("isFreezed", &CM::isFreezed);
+    // The progress lists are resized when the roster is read: registered by index, not address.
     for (std::size_t i = 0; i < CM::processFinished.size(); ++i)
-        RegisterInt("processFinished[" + std::to_string(i) + "]", &CM::processFinished[i]);
+        RegisterSlot("processFinished[" + std::to_string(i) + "]", CM::processFinished, i);
     for (std::size_t i = 0; i < CM::finishedLevels.size(); ++i)
-        RegisterInt("finishedLevels[" + std::to_string(i) + "]", &CM::finishedLevels[i]);
+        RegisterSlot("finishedLevels[" + std::to_string(i) + "]", CM::finishedLevels, i);
     RegisterInt("charID", &CM::charID);
 }

@@ -31,8 +31,10 @@ class CommonManager : public sw::Behaviour {
     static inline int sec = 59;
     static inline int bpRate = 180;
     static inline bool isFreezed = false;
-    static inline std::array<int, 13> processFinished{};
-    static inline std::array<int, 4> finishedLevels{0, 0, 0, 1};
+    // Sized by the patient roster when it is read (game/core/patients.h); these are its sizes
+    // for the five patients of the game.
+    static inline std::vector<int> processFinished = std::vector<int>(13, 0);
+    static inline std::vector<int> finishedLevels{0, 0, 0, 1};
     static inline int charID = 1;
     static inline std::array<sw::Sprite, 8> dress{};
 

@@ -4,20 +4,23 @@
 
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
+#include "game/core/patients.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
+#include "game/surgery/level_constants.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
 
 namespace {
 using EM = ExtensionMethods;
 
-// The door closes, and the controller's "loadLevel" follows once it is shut.
-constexpr float kDoorCloseSeconds = 0.833f;
+using surgery::kDoorCloseSeconds;
 
 sw::Ref<SettingsManager> FindSettingsPanel() {
     sw::Node* panel = sw::Find("SettingPanel");
@@ -29,8 +32,35 @@ void CloseDoorThenLoad(sw::Behaviour& controller, const ObjectRef& door) {
     controller.CallLater("loadLevel", kDoorCloseSeconds);
 }
 
-void ShowPatient(const ObjectRef& chars, const std::vector<sw::Sprite>& charSpr) {
-    EM::SetSprite(chars.get(), charSpr.at(CommonManager::curCharId), 100, true);
+// The scene's picture of the current patient, or the roster's when the scene names none.
+void ShowPatient(const ObjectRef& chars, const std::vector<sw::Sprite>& charSpr,
+                 std::string Patient::*picture) {
+    const auto n = static_cast<std::size_t>(CommonManager::curCharId);
+    const sw::Sprite spr = n < charSpr.size()
+                               ? charSpr[n]
+                               : sw::LoadSprite(patients::At(CommonManager::curCharId).*picture);
+    EM::SetSprite(chars.get(), spr, 100, true);
+}
+
+// The eyes drawn over the patient's picture, where the scene has them.
+void ShowEyes(const ObjectRefs& eyes) {
+    const auto n = static_cast<std::size_t>(CommonManager::curCharId);
+    if (n < eyes.size() && eyes[n]) eyes[n]->SetActive(true);
+}
+
+// Points the copy's bindings of `method` at a new argument.
+void Rebind(sw::Node& node, const std::string& method, const sw::Arg& arg) {
+    if (auto* b = node.GetComponent<sw::ui::Button>())
+        for (auto& binding : b->onClick)
+            if (binding.method == method) binding.arg = arg;
+}
+
+// A copy of `original` beside it, under the same parent, named `name`.
+sw::Node* CopyBeside(sw::Node& original, const std::string& name) {
+    sw::Node* copy =
+        sw::World::Get().Clone(original, EM::GetPosition(&original), {}, original.parent());
+    copy->setName(name);
+    return copy;
 }
 }  // namespace
 
@@ -65,6 +95,7 @@ void HomeManager::RegisterType() {
 
 void MenuManager::OnStart() {
     settingsMngr = FindSettingsPanel();
+    TakeRoster();
     for (auto& b : Btns) EM::SetScale(b.get(), 0);
     EM::Play(Door.get(), "DoorOpen", true);
     StartRoutine(ShowButtons());
@@ -84,12 +115,49 @@ sw::Routine MenuManager::ShowButtons() {
     ApplyLocks();
 }
 
-// Lock picture j covers button j + 1; button 4 is never locked, and slot 3 starts finished.
+// Scene names and minutes the scene leaves unset come from the roster, and a patient the
+// scene has no button for gets a copy of the last button (and of its lock), the row spread
+// again across the same width.
+void MenuManager::TakeRoster() {
+    const int count = patients::Count();
+    if (levelNames.empty())
+        for (int n = 0; n < count; ++n) levelNames.push_back(patients::At(n).introScene);
+    if (LevelMinutes.empty())
+        for (int n = 0; n < count; ++n) LevelMinutes.push_back(patients::At(n).minutes);
+    const int had = static_cast<int>(Btns.size());
+    if (had == 0 || count <= had) return;
+    const float left = EM::GetLocalPosition(Btns.front().get()).x;
+    const float right = EM::GetLocalPosition(Btns.back().get()).x;
+    for (int n = had; n < count; ++n) {
+        sw::Node* b = CopyBeside(*Btns.back(), "Patient-" + std::to_string(n));
+        Rebind(*b, "LoadLevel", n);
+        if (auto* img = b->GetComponent<sw::ui::Image>())
+            img->sprite = sw::LoadSprite(patients::At(n).buttonPicture);
+        if (sw::Node* label = b->Find("Name"))
+            if (auto* t = label->GetComponent<sw::ui::Text>()) t->text = patients::At(n).name;
+        Btns.emplace_back(b);
+        if (!blockImg.empty())
+            blockImg.emplace_back(CopyBeside(*blockImg.back(), "Lock-" + std::to_string(n - 1)));
+    }
+    for (int n = 0; n < count; ++n) {
+        const float x =
+            left + (right - left) * static_cast<float>(n) / static_cast<float>(count - 1);
+        const sw::Vec3 p = EM::GetLocalPosition(Btns[n].get());
+        EM::SetLocalPosition(Btns[n].get(), x, p.y, p.z);
+        if (n >= 1 && static_cast<std::size_t>(n - 1) < blockImg.size())
+            EM::SetLocalPosition(blockImg[n - 1].get(), x,
+                                 EM::GetLocalPosition(blockImg[n - 1].get()).y, p.z);
+    }
+}
+
+// Lock picture j covers button j + 1, which waits for patient j to succeed; a patient open
+// from the start has its slot finished from the start and its button is never locked.
 void MenuManager::ApplyLocks() {
-    for (int j = 0; j < 4; ++j) {
+    const int slots = static_cast<int>(CommonManager::finishedLevels.size());
+    for (int j = 0; j < slots; ++j) {
         const bool finished = CommonManager::finishedLevels[j] == 1;
         blockImg.at(j)->SetActive(!finished);
-        if (j <= 2) EM::EnableDrag(Btns.at(j + 1).get(), finished);
+        if (!patients::At(j + 1).openFromStart) EM::EnableDrag(Btns.at(j + 1).get(), finished);
     }
 }
 
@@ -122,11 +190,18 @@ void MenuManager::RegisterType() {
 
 // Introduction ---------------------------------------------------------------------------
 
+// Texts the scene leaves unset are the roster's, two per patient.
+void InfoLevel::OnCreate() {
+    if (!charInfo.empty()) return;
+    for (const Patient& p : patients::All())
+        charInfo.insert(charInfo.end(), p.intro.begin(), p.intro.end());
+}
+
 void InfoLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
-    ShowPatient(chars, charSpr);
-    Eyes.at(CommonManager::curCharId)->SetActive(true);
+    ShowPatient(chars, charSpr, &Patient::picture);
+    ShowEyes(Eyes);
     CallLater("startTyping", kDoorCloseSeconds);
 }
 
@@ -140,7 +215,7 @@ void InfoLevel::startTyping() {
 }
 
 void InfoLevel::typeSound() {
-    settingsMngr->PlayAtOnce(0);
+    settingsMngr->PlayAtOnce(surgery::kTypingCue);
 }
 
 bool InfoLevel::FirstWords(const std::string& text, int words, std::string& out) {
@@ -217,7 +292,8 @@ void InfoLevel::RegisterType() {
 void OperationTheatre::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
-    ShowPatient(chars, charSpr);
+    TakeRoster();
+    ShowPatient(chars, charSpr, &Patient::bodyPicture);
     cuts.at(CommonManager::curCharId)->SetActive(true);
     lvlNo = CommonManager::curCharId;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -230,6 +306,54 @@ void OperationTheatre::OnStart() {
     int done = 0;
     for (int i = first; i < end; ++i) done += CommonManager::processFinished[i] == 1;
     if (done >= end - first) continueBtn->SetActive(true);
+}
+
+// The first slots and level scenes come from the roster; a patient the scene has no process buttons
+// for gets copies of the first patient's first button, one per process, loading its level scene.
+void OperationTheatre::TakeRoster() {
+    const int count = patients::Count();
+    startIndx.clear();
+    for (int n = 0; n < count; ++n) startIndx.push_back(patients::At(n).firstSlot);
+    startIndx.push_back(patients::SlotCount());
+    // Every process button loads its patient's level scene as the roster names it.
+    for (int n = 0; n < count; ++n)
+        for (int slot = startIndx[n]; slot < startIndx[n + 1]; ++slot)
+            if (static_cast<std::size_t>(slot) < btns.size() && btns[slot])
+                Rebind(*btns[slot], "LoadLevel", patients::At(n).levelScene);
+    if (cuts.empty() || btns.empty()) return;
+    for (int n = static_cast<int>(cuts.size()); n < count; ++n) {
+        const Patient& p = patients::At(n);
+        sw::Node* group =
+            sw::World::Get().CreateObject("Cuts-" + std::to_string(n), cuts.front()->parent());
+        group->SetActive(false);
+        cuts.emplace_back(group);
+        sw::Node& model = *btns.front();
+        const sw::Vec3 at = EM::GetLocalPosition(&model);
+        for (int k = 0; k < p.processes; ++k) {
+            const int slot = p.firstSlot + k;
+            sw::Node* b = sw::World::Get().Clone(model, EM::GetPosition(&model), {}, group);
+            b->setName("Process-" + std::to_string(slot));
+            EM::SetLocalPosition(b, at.x + 150.f * static_cast<float>(k), at.y, at.z);
+            Rebind(*b, "setprocessId", k);
+            Rebind(*b, "LoadLevel", p.levelScene);
+            if (sw::Node* number = b->Find("Number"))
+                if (auto* t = number->GetComponent<sw::ui::Text>()) t->text = std::to_string(k + 1);
+            for (sw::Node* child : b->children()) {
+                const std::string& name = child->name();
+                if (name.rfind("Tick-", 0) == 0) {
+                    child->setName("Tick-" + std::to_string(slot));
+                    ticks.resize(static_cast<std::size_t>(slot) + 1);
+                    ticks[static_cast<std::size_t>(slot)] = child;
+                } else if (name.rfind("Highlight-", 0) == 0) {
+                    child->setName("Highlight-" + std::to_string(slot));
+                    highlight.resize(static_cast<std::size_t>(slot) + 1);
+                    highlight[static_cast<std::size_t>(slot)] = child;
+                }
+            }
+            btns.resize(static_cast<std::size_t>(slot) + 1);
+            btns[static_cast<std::size_t>(slot)] = b;
+        }
+    }
 }
 
 void OperationTheatre::setprocessId(int n) {
@@ -271,10 +395,10 @@ void OperationTheatre::RegisterType() {
 void SuccessLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     settingsMngr = FindSettingsPanel();
-    ShowPatient(chars, charSpr);
-    Eyes.at(CommonManager::curCharId)->SetActive(true);
-    // The last patient unlocks nothing.
-    if (CommonManager::curCharId != 4)
+    ShowPatient(chars, charSpr, &Patient::picture);
+    ShowEyes(Eyes);
+    // The last patient on the roster unlocks nothing.
+    if (CommonManager::curCharId < patients::Count() - 1)
         sw::At(CommonManager::finishedLevels, CommonManager::curCharId) = 1;
 }
 
@@ -303,7 +427,7 @@ void SuccessLevel::RegisterType() {
 // The door stays as it is when this scene starts.
 void deadScene::OnStart() {
     settingsMngr = FindSettingsPanel();
-    ShowPatient(chars, charSpr);
+    ShowPatient(chars, charSpr, &Patient::picture);
     lvlNo = CommonManager::curCharId;
 }
 

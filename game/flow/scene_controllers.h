@@ -43,13 +43,15 @@ class MenuManager : public sw::Behaviour {
     ObjectRefs Btns;
     ObjectRefs blockImg;
     ObjectRef Door;
-    std::vector<int> LevelMinutes{4, 4, 7, 11, 14};
+    // Unset in the scene: the roster's (4, 4, 7, 11, 14 for the game's patients).
+    std::vector<int> LevelMinutes;
 
   protected:
     void OnStart() override;
 
   private:
     sw::Routine ShowButtons();
+    void TakeRoster();
     void ApplyLocks();
 
     sw::Ref<SettingsManager> settingsMngr;
@@ -82,6 +84,7 @@ class InfoLevel : public sw::Behaviour {
     std::string textShownOnScreen;
 
   protected:
+    void OnCreate() override;
     void OnStart() override;
     void OnFrame() override;
 
@@ -115,8 +118,11 @@ class OperationTheatre : public sw::Behaviour {
     void OnStart() override;
 
   private:
+    void TakeRoster();
+
     sw::Ref<SettingsManager> settingsMngr;
-    std::array<int, 6> startIndx{0, 2, 4, 8, 12, 13};
+    // First process slot of each patient, and the end (0, 2, 4, 8, 12, 13 for the game's).
+    std::vector<int> startIndx;
     int lvlNo = 0;
 };
 

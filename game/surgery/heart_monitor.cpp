@@ -4,6 +4,7 @@
 
 #include "game/core/common_manager.h"
 #include "game/core/settings_manager.h"
+#include "game/surgery/level_constants.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
 #include "platform/core/guard.h"
@@ -54,7 +55,7 @@ void HeartMonitor::updateBp() {
         level = 0;
     else
         return;
-    settingsMngr->PlayAtOnce1(level == 2 ? 2 : 1);
+    settingsMngr->PlayAtOnce1(level == 2 ? surgery::kMonitorAlarmCue : surgery::kMonitorBeepCue);
     ExtensionMethods::SetSprite(BpPanel.get(), sw::At(BpPanelSpr, level), 100, true);
 }
 
@@ -75,7 +76,7 @@ void HeartMonitor::PatientDies() {
     CancelCalls("updateTime");
     sw::scenes::Load("Dead");
     if (!PatientDead.empty()) sw::InvokeBindings(PatientDead);
-    settingsMngr->PlayParticleSnd(1);
+    settingsMngr->PlayParticleSnd(surgery::kDeathEffect);
     isFreezed = true;
     CommonManager::isFreezed = true;
 }

@@ -2,14 +2,14 @@
 
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
+#include "game/surgery/level_constants.h"
 #include "platform/core/guard.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
+using namespace surgery;
 
 namespace {
-constexpr float kPopupDelay = 1.f;
-constexpr int kStitchCue = 3;
 constexpr int kPopupHelp = 2;
 constexpr int kOutsideHelp = 0;
 }  // namespace

@@ -27,7 +27,6 @@ class Level2 : public LevelBase {
     FillTable stich3Count = kThirteenStepB;
 
   protected:
-    int firstSlot() const override { return 2; }
     bool& stiched(int n) override;
     bool& welded(int n) override;
     bool& wiped(int n) override;

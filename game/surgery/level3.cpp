@@ -1,16 +1,13 @@
 #include "game/surgery/level3.h"
+#include "game/surgery/level_constants.h"
 
 #include "platform/core/guard.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
+using namespace surgery;
 
-namespace {
-
-constexpr float kPopupDelay = 1.f;
-constexpr int kIceTool = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 // CutArrayLevel ------------------------------------------------------------------------------
 

@@ -61,7 +61,6 @@ class Level3 : public CutArrayLevel {
     ObjectRef process1Pop;
 
   protected:
-    int firstSlot() const override { return 4; }
     bool isBigCut(int n) const override { return n == 9; }
     ObjectRefs toolTargets(int n) override;
     bool isKnifeProcess() const override { return processNo == 1; }

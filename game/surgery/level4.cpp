@@ -1,18 +1,16 @@
 #include "game/surgery/level4.h"
 
 #include "game/core/settings_manager.h"
+#include "game/surgery/level_constants.h"
 #include "platform/core/guard.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
+using namespace surgery;
 
 namespace {
 
-constexpr float kPopupDelay = 1.f;
 constexpr float kPlateReach = 3.f;
-constexpr int kKnifeCue = 4;
-constexpr int kIceTool = 4;
-constexpr int kTweezers = 6;
 constexpr int kLineCount = 2;
 
 }  // namespace

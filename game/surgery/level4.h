@@ -29,7 +29,6 @@ class Level4 : public CutArrayLevel {
     std::deque<bool> isGlass;  // per cut: no splinter left
 
   protected:
-    int firstSlot() const override { return 8; }
     bool isBigCut(int n) const override { return n == 8 || n == 9; }
     bool cueBeforeShow(int) const override { return true; }
     ObjectRefs toolTargets(int n) override;

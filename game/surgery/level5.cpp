@@ -5,22 +5,20 @@
 
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
+#include "game/surgery/level_constants.h"
 #include "platform/anim/particles.h"
 #include "platform/core/guard.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
+using namespace surgery;
 
 namespace {
-constexpr float kPopupDelay = 1.f;
 constexpr float kCheckpointReach = 1.f;
 constexpr float kStomachReach = 3.f;
 constexpr float kFatGone = 0.4f;
 constexpr float kHintSeconds = 1.f;
 constexpr float kLooseStomachScale = 0.98f;
-constexpr int kKnifeCue = 4;
-constexpr int kKnifeTool = 0;
-constexpr int kIceTool = 4;
 constexpr int kLastLine = 3;
 // Fat pieces of pop-ups 0, 1 and 2.
 constexpr int kFatOf[3][2] = {{0, 7}, {8, 17}, {18, 28}};

@@ -60,7 +60,6 @@ class Level5 : public LevelBase {
     float fadeSpeed2 = 0.04f;
 
   protected:
-    int firstSlot() const override { return 12; }
     bool& stiched(int n) override;
     bool& welded(int n) override;
     bool& wiped(int n) override;

@@ -4,15 +4,19 @@
 #include <stdexcept>
 
 #include "game/core/common_manager.h"
+#include "game/core/patients.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
+#include "game/surgery/level_constants.h"
 #include "platform/anim/particles.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/graphics.h"
 
 using EM = ExtensionMethods;
+using namespace surgery;
 
 const FillTable kTenStepFill{0, 0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.65f, 0.78f, 0.9f, 1};
 const FillTable kThirteenStepA{0,    0.06f, 0.12f, 0.26f, 0.35f, 0.45f, 0.55f,
@@ -21,15 +25,6 @@ const FillTable kThirteenStepB{0,     0.05f, 0.14f, 0.2f,  0.3f,  0.4f, 0.48f,
                                0.55f, 0.68f, 0.75f, 0.84f, 0.93f, 1};
 
 namespace {
-
-constexpr float kPopupDelay = 1.f;
-constexpr float kDoorCloseSeconds = 0.833f;
-constexpr float kCutDistance = 1.f;
-constexpr int kStitchCue = 3;
-constexpr int kKnifeCue = 4;
-constexpr int kWeldEffect = 0;
-constexpr int kWipeEffect = 2;
-constexpr int kWrongAttemptsBeforeMark = 3;
 
 // The piece-th part of name between hyphens, or false when there are fewer parts.
 bool Piece(const std::string& name, int piece, std::string_view& out) {
@@ -112,6 +107,11 @@ void LevelBase::knifeCut() {
 void LevelBase::finishProcess() {
     sw::Log("Finished");
     setprocessEnd();
+}
+
+int LevelBase::firstSlot() const {
+    const int here = patients::ForLevelScene(sw::scenes::ActiveName(), CommonManager::curCharId);
+    return patients::At(here >= 0 ? here : CommonManager::curCharId).firstSlot;
 }
 
 void LevelBase::setprocessEnd() {

@@ -116,9 +116,11 @@ class LevelBase : public sw::Behaviour {
   protected:
     void OnStart() override;
 
+    // First slot in CommonManager::processFinished of the patient operated on in this scene,
+    // from the roster (the chosen patient when this is their scene).
+    int firstSlot() const;
+
     // ---- Hooks every level answers -----------------------------------------------------
-    // First slot of this patient in CommonManager::processFinished (0, 2, 4, 8, 12).
-    virtual int firstSlot() const = 0;
     // Per-cut state, by cut number (the level decides how it stores it).
     virtual bool& stiched(int n) = 0;
     virtual bool& welded(int n) = 0;

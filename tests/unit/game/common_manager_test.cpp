@@ -21,11 +21,12 @@ using CM = CommonManager;
 using gametest::GameTest;
 
 bool DefaultsHold() {
-    const bool processesClear = std::all_of(CM::processFinished.begin(), CM::processFinished.end(),
+    const bool processesClear = CM::processFinished.size() == 13 &&
+                                std::all_of(CM::processFinished.begin(), CM::processFinished.end(),
                                             [](int v) { return v == 0; });
     return CM::curCharId == 0 && CM::processNo == 0 && CM::min == 4 && CM::sec == 59 &&
            CM::bpRate == 180 && !CM::isFreezed && processesClear &&
-           CM::finishedLevels == std::array<int, 4>{0, 0, 0, 1} && CM::charID == 1 &&
+           CM::finishedLevels == std::vector<int>{0, 0, 0, 1} && CM::charID == 1 &&
            CM::curLevel == -1 && CM::levelCoin[5] == 100 && CM::levelCoin.size() == 11 &&
            CM::levelsComplete.size() == 18 && CM::dress.size() == 8 && !CM::dress[0];
 }

@@ -65,7 +65,7 @@ class FlowTest : public ::testing::Test {
         CommonManager::sec = 59;
         CommonManager::bpRate = 180;
         CommonManager::isFreezed = false;
-        CommonManager::processFinished.fill(0);
+        CommonManager::processFinished.assign(13, 0);
         CommonManager::finishedLevels = {0, 0, 0, 1};
     }
     static void Frames(int n) {

@@ -2,6 +2,7 @@
 // introduction's typing, success and death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ void Press(const std::string& name) {
 // The menu's locks once its buttons have popped in (0.7 s + 4 x 0.4 s + 0.75 s).
 struct LockCase {
     const char* name;
-    std::array<int, 4> finishedLevels;
+    std::vector<int> finishedLevels;
     std::array<bool, 4> lockShown;
     std::array<bool, 3> buttonTakesPresses;  // buttons 1 to 3
 };
@@ -78,13 +79,13 @@ TEST_F(MenuLocks, EnteringTheMenuResetsTheMonitor) {
 }
 
 TEST_F(MenuLocks, ChoosingAPatientSetsTheStateAndLoadsItsIntroductionBehindTheDoor) {
-    CommonManager::processFinished.fill(1);
+    std::fill(CommonManager::processFinished.begin(), CommonManager::processFinished.end(), 1);
     ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
     Frames(1);
     Named("MenuManager").GetComponent<MenuManager>()->LoadLevel(3);
     EXPECT_EQ(CommonManager::curCharId, 3);
     EXPECT_EQ(CommonManager::min, 11);
-    EXPECT_EQ(CommonManager::processFinished, (std::array<int, 13>{}));
+    EXPECT_EQ(CommonManager::processFinished, std::vector<int>(13, 0));
     EXPECT_EQ(Named("Door").GetComponent<sw::anim::Animator>()->CurrentState(), "DoorClose");
     Seconds(0.8);
     EXPECT_EQ(sw::scenes::ActiveName(), "Menu");
@@ -231,7 +232,7 @@ TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
 
 struct SuccessCase {
     int patient;
-    std::array<int, 4> after;
+    std::vector<int> after;
 };
 class Success : public FlowTest, public ::testing::WithParamInterface<SuccessCase> {};
 

@@ -1,13 +1,11 @@
 #include "game/surgery/level3.h"
-#include "game/surgery/level_constants.h"
 
+#include "game/surgery/level_constants.h"
 #include "platform/core/guard.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
 using namespace surgery;
-
-namespace {}  // namespace
 
 // CutArrayLevel ------------------------------------------------------------------------------
 

@@ -12,6 +12,8 @@
 #include "game/surgery/level5.h"
 // Scene flow (controllers and loading screen).
 #include "game/flow/register_flow.h"
+// Activity scenes.
+#include "game/minigames/register_minigames.h"
 
 void RegisterGameTypes() {
     // Game core.
@@ -37,6 +39,8 @@ void RegisterGameTypes() {
     // ---- Scene flow: registered by its own module ----
     RegisterFlowTypes();
     // ---- end of scene flow ----
+
+    RegisterMinigameTypes();
 
     RegisterGameState();
 }

@@ -77,6 +77,15 @@ void HomeManager::AnimateIntro() {
     if (Title) EM::popUp(Title.get(), 0, 0.85f, 1);
 }
 
+void HomeManager::GotoActivities() {
+    if (settingMngr) settingMngr->BtnClickSnd();
+    CloseDoorThenLoad(*this, Door);
+}
+
+void HomeManager::loadLevel() {
+    sw::scenes::Load("Activities");
+}
+
 void HomeManager::OnFrame() {
     if (!Title) return;
     sw::Vec3 p = EM::GetPosition(Title.get());
@@ -87,7 +96,10 @@ void HomeManager::OnFrame() {
 void HomeManager::RegisterType() {
     sw::Register<HomeManager>("HomeManager", [](auto& t) {
         t.Field("Title", &HomeManager::Title);
+        t.Field("Door", &HomeManager::Door);
         t.Method("AnimateIntro", &HomeManager::AnimateIntro);
+        t.Method("GotoActivities", &HomeManager::GotoActivities);
+        t.Method("loadLevel", &HomeManager::loadLevel);
     });
 }
 

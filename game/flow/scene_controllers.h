@@ -21,8 +21,12 @@ class HomeManager : public sw::Behaviour {
   public:
     static void RegisterType();
     void AnimateIntro();
+    // The activities button: the door closes on the way to the activities room.
+    void GotoActivities();
+    void loadLevel();
 
     ObjectRef Title;
+    ObjectRef Door;
 
   protected:
     void OnStart() override;

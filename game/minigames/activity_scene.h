@@ -1,0 +1,69 @@
+// The activities room and what every activity scene shares with it: the room's controller,
+// which opens an activity behind the theatre door, and the activity kit, which opens the door
+// when an activity starts, leads back to the room and celebrates the activity's completion.
+// How a scene uses them: game/minigames/README.md.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "game/core/extension_methods.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/handle.h"
+#include "platform/reflect/codec.h"
+
+class SettingsManager;
+
+// Behaviour of the "Activities" scene. Its buttons call OpenActivity with a scene name; the
+// picture buttons under `grid` are laid out in rows of `columns`, in the order of the children.
+class ActivitiesManager : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void OpenActivity(const std::string& scene);
+    void GoHome();
+    void loadLevel();
+    void Layout();
+
+    ObjectRef Door;
+    ObjectRef grid;
+    int columns = 5;
+    float cellWidth = 230;
+    float cellHeight = 190;
+
+  protected:
+    void OnStart() override;
+
+  private:
+    sw::Routine PopButtons();
+    sw::Ref<SettingsManager> settingMngr;
+    std::string nextScene;
+};
+
+// On the root of the activity kit prefab (minigames/ActivityKit). Finds its parts by their
+// names below the kit and the door by its name in the scene, so a scene needs no references.
+class ActivityScene : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    // Bound to the completion event of the scene's game: star burst, the level-finished cue
+    // with the flower effect, and the big next button.
+    void Celebrate();
+    // BackBtn and NextBtn: back to the room behind the door.
+    void GoBack();
+    void loadLevel();
+    // Runs onBegin (the scene's own start of its game).
+    void Begin();
+
+    std::string backScene = "Activities";
+    std::vector<sw::Binding> onBegin;
+    float beginDelay = 1;
+    bool celebrated = false;
+
+  protected:
+    void OnStart() override;
+
+  private:
+    sw::Ref<SettingsManager> settingMngr;
+    bool leaving = false;
+};
+
+// The scene's settings panel, or none (a scene started on its own in a test).
+sw::Ref<SettingsManager> FindSettingPanel();

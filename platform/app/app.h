@@ -66,6 +66,11 @@ struct Input {
     std::function<Vec2()> pointerPosition;
     std::function<void()> backKey;
     std::function<bool()> adClose;  // presses the close button of the shown ad
+    // Who a press at this window point would reach: "" when it is `target` or a child of it,
+    // else what takes it instead, for a person ("'Popup/Blocker'", "the ad", "nothing").
+    std::function<std::string(Vec2, const Node& target)> pressTaker;
+    // Whether a player sees the object (see the scenario command `expect visible`).
+    std::function<bool(const Node&)> visible;
 };
 Input& ScenarioInput();
 

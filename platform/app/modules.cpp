@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cmath>
+
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
 #include "platform/app/state.h"
@@ -18,6 +20,8 @@
 #include "platform/time/clock.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/ui.h"
 
 namespace sw::app::modules {
@@ -105,6 +109,32 @@ void Install(const Setup& s) {
     in.backKey = [] { input::KeyBack(); };
     in.objectOnScreen = [](const Node& g) -> std::optional<Vec2> { return ui::ScreenPointOf(g); };
     in.worldOnScreen = [](Vec2 w) { return ui::WorldToScreen({w.x, w.y, 0}); };
+    in.pressTaker = [](Vec2 p, const Node& target) -> std::string {
+        if (g_renderer && AdTakesPointer(g_renderer->GetViewport().ToReference(p), false))
+            return "the ad shown over the game";
+        Node* hit = ui::HitTest(p);
+        if (!hit) return "nothing (no object takes the pointer there)";
+        for (const Node* g = hit; g; g = g->parent())
+            if (g == &target) return "";
+        // A picture with no control of its own takes the press of the control it sits in.
+        if (!ui::TakesPointer(target))
+            for (const Node* g = target.parent(); g; g = g->parent())
+                if (g == hit) return "";
+        return "'" + hit->path() + "'";
+    };
+    in.visible = [](const Node& g) {
+        if (!g.activeInHierarchy() || ui::GroupAlpha(g) <= 0.01f) return false;
+        if (auto* img = g.GetComponent<ui::Image>()) {
+            bool hasText = g.GetComponent<ui::Text>() != nullptr;
+            if (!hasText && (!img->enabled() || img->color.a * img->renderOpacity() <= 0.01f))
+                return false;
+        }
+        Vec3 scale = g.transform().lossyScale();
+        if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return false;
+        Vec2 at = ui::ScreenPointOf(g);
+        render::Viewport vp = g_renderer ? g_renderer->GetViewport() : render::Viewport{};
+        return vp.Contains(at);
+    };
 }
 
 void CollectDraws(render::Renderer& r) {

@@ -10,6 +10,7 @@
 #include "platform/app/app.h"
 #include "platform/app/scenario_script.h"
 #include "platform/app/state.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -34,7 +35,7 @@ std::string Quote(const std::string& s) {
 
 class Runner {
   public:
-    explicit Runner(std::size_t logStart) : logStart_(logStart) {}
+    explicit Runner(std::size_t logStart) : logStart_(logStart), heardAtStart_(SoundsHeardAll()) {}
 
     int checks = 0;
 
@@ -65,6 +66,20 @@ class Runner {
         auto p = In("pointer").objectOnScreen(g);
         if (!p) throw Failure{"object '" + g.path() + "' is not on screen (no camera?)"};
         return *p;
+    }
+
+    // The press must reach the object named, as a finger's would.
+    static Vec2 PressPoint(const char* what, const std::string& name) {
+        auto& in = In(what);
+        Node& g = *Object(name);
+        Vec2 p = OnScreen(g);
+        if (in.pressTaker) {
+            std::string other = in.pressTaker(p, g);
+            if (!other.empty())
+                throw Failure{std::string("'") + what + " " + name + "' would press " + other +
+                              ", not '" + g.path() + "'"};
+        }
+        return p;
     }
 
     Vec2 TargetOnScreen(const Target& t) {
@@ -120,7 +135,7 @@ class Runner {
     }
     void Do(const Tap& t) {
         auto& in = In("tap");
-        Vec2 p = OnScreen(*Object(t.object));
+        Vec2 p = PressPoint("tap", t.object);
         in.pointerDown(p);
         Frame();
         in.pointerUp();
@@ -128,7 +143,7 @@ class Runner {
     }
     void Do(const Press& p) {
         auto& in = In("press");
-        in.pointerDown(OnScreen(*Object(p.object)));
+        in.pointerDown(PressPoint("press", p.object));
         Frame();
     }
     void Do(const Release&) {
@@ -137,7 +152,7 @@ class Runner {
     }
     void Do(const Drag& d) {
         auto& in = In("drag");
-        Vec2 start = OnScreen(*Object(d.object));
+        Vec2 start = PressPoint("drag", d.object);
         in.pointerDown(start);
         Frame();
         Vec2 from = start;
@@ -196,6 +211,28 @@ class Runner {
             throw Failure{"object '" + e.object + "' is " +
                           (g ? (active ? "active" : "inactive") : "missing") + ", expected " +
                           (e.active ? "active" : "inactive")};
+    }
+    void Do(const ExpectVisible& e) {
+        ++checks;
+        auto& in = app::ScenarioInput();
+        if (!in.visible) throw Failure{"'expect visible' is not available in this build"};
+        Node* g = World::Get().FindAny(e.object);
+        bool seen = g && in.visible(*g);
+        if (seen != e.visible)
+            throw Failure{"object '" + e.object + "' is " +
+                          (g ? (seen ? "visible" : "not visible") : "missing") + ", expected " +
+                          (e.visible ? "visible" : "not visible")};
+    }
+    void Do(const ExpectSound& e) {
+        ++checks;
+        auto it = heardAtStart_.find(e.clip);
+        long before = it == heardAtStart_.end() ? 0 : it->second;
+        long n = SoundsHeard(e.clip) - before;
+        if (e.count < 0 ? n == 0 : n != e.count)
+            throw Failure{"the sound " + Quote(e.clip) + " was heard " + std::to_string(n) +
+                          " times" +
+                          (e.count < 0 ? ", expected at least once"
+                                       : ", expected " + std::to_string(e.count))};
     }
     void Do(const KeyValue& kv) {
         if (kv.of == KeyValue::Of::State) {
@@ -279,6 +316,7 @@ class Runner {
     }
 
     std::size_t logStart_;
+    std::map<std::string, long> heardAtStart_;
 };
 
 }  // namespace

@@ -202,8 +202,8 @@ class Reader {
     }
 
     Action ParseExpect() {
-        std::string_view what =
-            Choose("expect", {"log", "nolog", "count", "scene", "active", "pref", "state"});
+        std::string_view what = Choose("expect", {"log", "nolog", "count", "scene", "active",
+                                                  "visible", "sound", "pref", "state"});
         if (what == "log" || what == "nolog") {
             ExpectLog e{what == "log" ? ExpectLog::Kind::Written : ExpectLog::Kind::NotWritten,
                         Next("log text", fmt::format("expect {}", what)).text, 0};
@@ -220,6 +220,16 @@ class Reader {
             ExpectActive e{Object("expect active"), false};
             e.active = Choose("expect active OBJECT", {"true", "false"}) == "true";
             return Done(e, "expect active OBJECT true|false");
+        }
+        if (what == "visible") {
+            ExpectVisible e{Object("expect visible"), false};
+            e.visible = Choose("expect visible OBJECT", {"true", "false"}) == "true";
+            return Done(e, "expect visible OBJECT true|false");
+        }
+        if (what == "sound") {
+            ExpectSound e{NonEmpty("clip name", "expect sound"), -1};
+            if (pos_ < tokens_.size()) e.count = Count("count", "expect sound CLIP", 0);
+            return Done(e, "expect sound CLIP [N]");
         }
         return ParseKeyValue(what == "pref" ? KeyValue::Of::Pref : KeyValue::Of::State, false);
     }

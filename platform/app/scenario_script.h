@@ -5,6 +5,12 @@
 //   repeat 12 tap cut-0
 //   drag Tool-0 to Patient/Wound to 1.5,-2 steps 30
 //   expect log "Level finished"
+//   expect visible Popup true          (what a player sees; `expect active` reads the flag)
+//   expect sound KnifeCut 1            (heard exactly once since the start; without N: at least
+//   once)
+//
+// `tap`, `press` and `drag` fail when the press would land on another object than the one
+// named (or its children): a pop-up over a cut takes the tap, not the cut.
 //
 // Errors are values: the first bad line gives its number and a reason for a person.
 #pragma once
@@ -64,9 +70,21 @@ struct ExpectLog {
 struct ExpectScene {
     std::string name;
 };
+// The active flag alone; a hidden pop-up may still be active with its group faded out.
 struct ExpectActive {
     std::string object;
     bool active;
+};
+// What a player sees: active in the hierarchy, every group and its own picture more than
+// transparent, not scaled to nothing, and its middle inside the window.
+struct ExpectVisible {
+    std::string object;
+    bool visible;
+};
+// A clip heard since the scenario began: at least once, or exactly `count` times.
+struct ExpectSound {
+    std::string clip;
+    int count = -1;  // -1: at least once
 };
 // expect pref / set pref and expect state / set state. Values stay text; the runner knows
 // what kind the stored value has.
@@ -94,9 +112,9 @@ struct Echo {
 };
 struct AdClose {};
 
-using Action =
-    std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog, ExpectScene,
-                 ExpectActive, KeyValue, Screenshot, IfActive, Repeat, Echo, AdClose>;
+using Action = std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog,
+                            ExpectScene, ExpectActive, ExpectVisible, ExpectSound, KeyValue,
+                            Screenshot, IfActive, Repeat, Echo, AdClose>;
 
 struct Command {
     int line;  // 1-based line in the file; nested commands share their parent's line

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_source.h"
 
+#include <map>
+
 #include "platform/reflect/registry.h"
 
 namespace sw {
@@ -8,7 +10,21 @@ namespace {
 audio::ClipPtr Decode(const AudioClipRef& r) {
     return r ? audio::LoadClip(r.name) : nullptr;
 }
+
+std::map<std::string, long>& Heard() {
+    static auto* heard = new std::map<std::string, long>;  // never freed: read at exit
+    return *heard;
+}
 }  // namespace
+
+std::map<std::string, long> SoundsHeardAll() {
+    return Heard();
+}
+
+long SoundsHeard(const std::string& clip) {
+    auto it = Heard().find(clip);
+    return it == Heard().end() ? 0 : it->second;
+}
 
 audio::Source& AudioSource::Src() {
     if (!src_) {
@@ -32,9 +48,13 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Play() {
     Src().Play();
+    if (clip && !mute) ++Heard()[clip.name];
 }
 void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
-    if (auto decoded = Decode(c)) Src().PlayOneShot(decoded, volumeScale);
+    if (auto decoded = Decode(c)) {
+        Src().PlayOneShot(decoded, volumeScale);
+        if (!mute) ++Heard()[c.name];
+    }
 }
 void AudioSource::Stop() {
     Src().Stop();

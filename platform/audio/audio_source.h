@@ -1,7 +1,9 @@
 // AudioSource: a scene component that plays clips through the mixer. Scene fields: `clip`
 // (an asset name), `loop`, `volume`, `mute`, `playOnAwake`.
 #pragma once
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/audio/clip.h"
 #include "platform/audio/mixer.h"
@@ -41,5 +43,10 @@ class AudioSource : public Behaviour {
 };
 
 void RegisterAudioTypes();
+
+// What a player could have heard: every start of an unmuted source's clip (Play) or one-shot,
+// counted by clip asset name since the program started. Scenarios compare these counts.
+long SoundsHeard(const std::string& clip);
+std::map<std::string, long> SoundsHeardAll();
 
 }  // namespace sw

@@ -54,12 +54,6 @@ bool HasDragHandler(const Node& go) {
     return Enabled<Scrollbar>(go) ||
            (pb && (!pb->onBeginDrag.empty() || !pb->onDrag.empty() || !pb->onEndDrag.empty()));
 }
-bool TakesPointer(const Node& go) {
-    auto* img = Enabled<Image>(go);
-    return (img && img->raycastTarget) || Enabled<PointerBindings>(go) || Enabled<Button>(go) ||
-           Enabled<Toggle>(go) || Enabled<Scrollbar>(go);
-}
-
 Node* Bubble(Node* from, bool (*has)(const Node&)) {
     for (Node* g = from; g; g = g->parent())
         if (has(*g)) return g;
@@ -147,6 +141,12 @@ void Up(Vec2 window) {
 }
 
 }  // namespace
+
+bool TakesPointer(const Node& go) {
+    auto* img = Enabled<Image>(go);
+    return (img && img->raycastTarget) || Enabled<PointerBindings>(go) || Enabled<Button>(go) ||
+           Enabled<Toggle>(go) || Enabled<Scrollbar>(go);
+}
 
 Node* HitTest(Vec2 window) {
     struct Candidate {

@@ -39,6 +39,8 @@ void AttachRenderer(render::Renderer* r);
 void DispatchInput();
 // The topmost object under a window point that takes the pointer, or nullptr.
 Node* HitTest(Vec2 window);
+// Whether the object itself can be hit: an enabled raycast-target image or an enabled control.
+bool TakesPointer(const Node& go);
 // Window pixel of an object's middle (its rectangle's centre, else its position).
 Vec2 ScreenPointOf(const Node& go);
 

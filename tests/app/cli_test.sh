@@ -41,6 +41,22 @@ printf 'expect scene ClickCheck\n' >"$work/pass.scn"
 check "passing scenario" 0 "scenario passed: $work/pass.scn (1 checks)" \
     -- "$bin" --script "$work/pass.scn" "${assets[@]}" --scene ClickCheck
 
+# What a player sees and hears, and taps that must reach the object named.
+printf 'expect visible Open true\nexpect visible Cover false\nexpect active Cover true\nexpect visible Away false\nexpect visible Covered true\ntap Open\nexpect sound click 1\ntap Open\nexpect sound click 2\nexpect sound knife 0\n' >"$work/see.scn"
+check "seen and heard" 0 "scenario passed: $work/see.scn (8 checks)" \
+    -- "$bin" --script "$work/see.scn" "${assets[@]}" --scene SeeCheck
+printf 'tap Open\nexpect sound click 2\n' >"$work/heard.scn"
+check "sound counted" 1 "scenario failed: $work/heard.scn:2: the sound \"click\" was heard 1 times, expected 2" \
+    -- "$bin" --script "$work/heard.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect visible Cover true\n' >"$work/faded.scn"
+check "faded is not visible" 1 "object 'Cover' is not visible, expected visible" \
+    -- "$bin" --script "$work/faded.scn" "${assets[@]}" --scene SeeCheck
+for cmd in "tap Covered" "tap Label" "drag Covered to Open" "press Covered"; do
+    printf '%s\n' "$cmd" >"$work/covered.scn"
+    check "$cmd under a cover" 1 "would press 'Canvas/Cover'" \
+        -- "$bin" --script "$work/covered.scn" "${assets[@]}" --scene SeeCheck
+done
+
 check "game scenes" 0 "scenes checked" -- "$bin" --check-scenes --assets "$src/assets"
 check "broken scene" 1 "object 'Canvas/Thing': component 'Image' field 'sprite': missing asset: picture 'no-such-picture'" \
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/broken"

@@ -44,6 +44,12 @@ std::string Show(const Command& c) {
                                    e.count);
             },
             [](const ExpectScene& e) { return fmt::format("expect scene [{}]", e.name); },
+            [](const ExpectVisible& e) {
+                return fmt::format("expect visible [{}] {}", e.object, e.visible);
+            },
+            [](const ExpectSound& e) {
+                return fmt::format("expect sound [{}] {}", e.clip, e.count);
+            },
             [](const ExpectActive& e) {
                 return fmt::format("expect active [{}] {}", e.object, e.active);
             },
@@ -93,6 +99,11 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"expect scene Surgery", "expect scene [Surgery]"},
         {"expect active Canvas/Done true", "expect active [Canvas/Done] true"},
         {"expect active Done false", "expect active [Done] false"},
+        {"expect visible Popup true", "expect visible [Popup] true"},
+        {"expect visible \"Canvas/Pop up\" false", "expect visible [Canvas/Pop up] false"},
+        {"expect sound KnifeCut", "expect sound [KnifeCut] -1"},
+        {"expect sound KnifeCut 0", "expect sound [KnifeCut] 0"},
+        {"expect sound KnifeCut 2", "expect sound [KnifeCut] 2"},
         {"expect pref Money 87", "expect pref [Money] [87]"},
         {"set pref Level \"\"", "set pref [Level] []"},
         {"expect state curCharId 2", "expect state [curCharId] [2]"},
@@ -196,14 +207,20 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
          "unexpected 'fast' after 'drag OBJECT to TARGET [to TARGET ...] [steps N]'"},
         {"key home", "expected 'back' after 'key', got 'home'"},
         {"expect",
-         "missing 'log', 'nolog', 'count', 'scene', 'active', 'pref' or 'state' after 'expect'"},
+         "missing 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'sound', 'pref' or "
+         "'state' after 'expect'"},
         {"expect logs x",
-         "expected 'log', 'nolog', 'count', 'scene', 'active', 'pref' or 'state' after 'expect', "
-         "got 'logs'"},
+         "expected 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'sound', 'pref' or "
+         "'state' after 'expect', got 'logs'"},
         {"expect log", "missing log text after 'expect log'"},
         {"expect count \"x\"", "missing count after 'expect count \"TEXT\"'"},
         {"expect count x -1",
          "the count after 'expect count \"TEXT\"' must be at least 0, got '-1'"},
+        {"expect visible A maybe",
+         "expected 'true' or 'false' after 'expect visible OBJECT', got 'maybe'"},
+        {"expect sound", "missing clip name after 'expect sound'"},
+        {"expect sound Cut -1", "the count after 'expect sound CLIP' must be at least 0, got '-1'"},
+        {"expect sound Cut 2 3", "unexpected '3' after 'expect sound CLIP [N]'"},
         {"expect active A yes",
          "expected 'true' or 'false' after 'expect active OBJECT', got 'yes'"},
         {"expect active A \"true\"",

@@ -1,8 +1,11 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
+#include <deque>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <map>
+#include <unordered_set>
 
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
@@ -61,58 +64,92 @@ std::string ReadJson(const std::string& path, json& out) {
 
 namespace {
 
-struct Deferred {
-    std::string where;  // object/component/field, for the message
-    std::string path;
-    std::function<std::string(Node*)> assign;
+// Prefab nesting deeper than this is taken for a prefab that contains itself.
+constexpr int kMaxPrefabDepth = 8;
+
+// Where a value is written: the scene file, or a prefab file placed as one instance. A path in
+// a reference is read in the scope it is written in.
+struct Scope {
+    std::string prefix;    // start of an error message: the file and, in a prefab, the instance
+    Node* root = nullptr;  // the instance's root; nullptr in the scene file
 };
+
+struct Deferred {
+    std::string where;  // prefix, object, component and field, for the message
+    std::string path;
+    std::size_t scope;
+    std::function<std::string(Node*)> assign;  // empty once the field was read again
+};
+
+std::string SafeName(const json& j) {
+    if (j.is_object()) {
+        auto it = j.find("name");
+        if (it != j.end() && it->is_string()) return it->get<std::string>();
+    }
+    return "?";
+}
 
 class Builder : public LoadContext {
   public:
-    Builder(std::string file, int handle) : file_(std::move(file)), handle_(handle) {}
-
-    void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) override {
-        deferred_.push_back({where_, path, std::move(assign)});
+    Builder(const std::string& file, int handle) : handle_(handle) {
+        scopes_.push_back({file + ": ", nullptr});
     }
 
-    std::string Object(const json& j, Node* parent, std::vector<Node*>* roots, int prefabDepth) {
-        if (!j.is_object()) return At(parent, "") + "an object must be a JSON object";
-        if (j.contains("prefab")) return Prefab(j, parent, roots, prefabDepth);
+    void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) override {
+        if (field_.first) byField_[field_].push_back(deferred_.size());
+        deferred_.push_back({where_, path, scope_, std::move(assign)});
+    }
+
+    // Builds one object (or prefab instance) of the current file under parent (nullptr: a
+    // scene root). `rename` is the name its placer gives it.
+    std::string Object(const json& j, Node* parent, int depth, Node** out,
+                       const std::string* rename = nullptr) {
+        if (!j.is_object()) return At(parent, "?") + "an object must be a JSON object";
+        if (j.contains("prefab")) return Prefab(j, parent, depth, out, rename);
         static const char* keys[] = {"name",     "tag",   "active",     "position",
                                      "rotation", "scale", "components", "children"};
         for (auto& [k, v] : j.items())
             if (std::find_if(std::begin(keys), std::end(keys),
-                             [&](const char* s) { return k == s; }) == std::end(keys))
-                return At(parent, j.value("name", "?")) + "unknown key '" + k + "'";
+                             [&k = k](const char* s) { return k == s; }) == std::end(keys))
+                return At(parent, SafeName(j)) + "unknown key '" + k + "'";
         if (!j.contains("name") || !j["name"].is_string())
             return At(parent, "?") + "every object needs a \"name\"";
-        Node* go = World::Get().NewObject(j["name"].get<std::string>(), handle_, parent);
-        if (!parent && roots) roots->push_back(go);
+        if (++objects_ > kMaxObjects)
+            return At(parent, SafeName(j)) + "more than " + std::to_string(kMaxObjects) +
+                   " objects in one load";
+        Node* go = World::Get().NewObject(rename ? *rename : j["name"].get<std::string>(), handle_,
+                                          parent);
         made_.push_back(go);
+        if (!parent) roots_.push_back(go);
+        if (out) *out = go;
         if (auto e = Common(j, go); !e.empty()) return e;
         if (j.contains("components")) {
             if (!j["components"].is_array()) return At(go) + "\"components\" must be a list";
             for (auto& c : j["components"])
                 if (auto e = Component(c, go); !e.empty()) return e;
         }
-        return Children(j, go, prefabDepth);
+        return Children(j, go, depth);
     }
 
-    std::string Resolve(const std::vector<Node*>& roots) {
+    std::string Resolve() {
         for (auto& d : deferred_) {
-            Node* target = Lookup(roots, d.path);
+            if (!d.assign) continue;
+            Node* target = Lookup(scopes_[d.scope], d.path);
             std::string e = d.assign(target);
-            if (!e.empty()) return file_ + ": " + d.where + e;
+            if (!e.empty()) return d.where + e;
         }
         return {};
     }
 
     const std::vector<Node*>& made() const { return made_; }
+    const std::vector<Node*>& roots() const { return roots_; }
+    const std::string& prefix() const { return scopes_.front().prefix; }
 
   private:
-    std::string At(Node* go) { return file_ + ": object '" + go->path() + "': "; }
+    const std::string& Prefix() const { return scopes_[scope_].prefix; }
+    std::string At(Node* go) { return Prefix() + "object '" + go->path() + "': "; }
     std::string At(Node* parent, const std::string& name) {
-        return file_ + ": object '" + (parent ? parent->path() + "/" : "") + name + "': ";
+        return Prefix() + "object '" + (parent ? parent->path() + "/" : "") + name + "': ";
     }
 
     std::string Common(const json& j, Node* go) {
@@ -131,7 +168,9 @@ class Builder : public LoadContext {
             }
             const json& v = j[key];
             if (v.is_number() && std::string(key) == "scale") {
-                float s = v.get<float>();
+                float s = 0;
+                std::string e = FieldCodec<float>::Read(v, s, *this);
+                if (!e.empty()) return At(go) + "field '" + key + "': " + e;
                 out = {s, s, s};
                 return {};
             }
@@ -150,11 +189,11 @@ class Builder : public LoadContext {
         return {};
     }
 
-    std::string Children(const json& j, Node* go, int prefabDepth) {
+    std::string Children(const json& j, Node* go, int depth) {
         if (!j.contains("children")) return {};
         if (!j["children"].is_array()) return At(go) + "\"children\" must be a list";
         for (auto& c : j["children"])
-            if (auto e = Object(c, go, nullptr, prefabDepth); !e.empty()) return e;
+            if (auto e = Object(c, go, depth, nullptr); !e.empty()) return e;
         return {};
     }
 
@@ -182,43 +221,81 @@ class Builder : public LoadContext {
     std::string Field(Node* go, sw::Component* comp, const TypeInfo& t, const std::string& name,
                       const json& v) {
         const FieldInfo* f = t.FindField(name);
-        std::string where =
-            "object '" + go->path() + "': component '" + t.name + "' field '" + name + "': ";
-        if (!f) return file_ + ": " + where + "unknown field";
+        std::string where = At(go) + "component '" + t.name + "' field '" + name + "': ";
+        if (!f) return where + "unknown field";
+        // A field read again (an override) replaces its value: references deferred by the
+        // first read point into storage the new read may have freed, so they are dropped.
+        field_ = {comp, f};
+        if (auto it = byField_.find(field_); it != byField_.end()) {
+            for (std::size_t i : it->second) deferred_[i].assign = nullptr;
+            it->second.clear();
+        }
         where_ = where;
         std::string e = f->read(v, *comp, *this);
-        if (!e.empty()) return file_ + ": " + where + e;
+        field_ = {};
+        if (!e.empty()) return where + e;
         return {};
     }
 
-    std::string Prefab(const json& j, Node* parent, std::vector<Node*>* roots, int depth) {
-        std::string name = j["prefab"].is_string() ? j["prefab"].get<std::string>() : "";
-        if (depth > 8)
-            return At(parent, name) +
-                   "prefabs nested more than 8 deep (a prefab that contains itself?)";
+    // The parsed prefab file, read once per load.
+    std::string LoadPrefab(const std::string& name, const json*& out, std::string& path) {
+        auto found = assets::Find(AssetKind::Prefab, name);
+        if (!found) return "missing asset: prefab '" + name + "'";
+        path = *found;
+        auto it = prefabs_.find(path);
+        if (it == prefabs_.end()) {
+            json pj;
+            if (auto e = ReadJson(path, pj); !e.empty()) return path + ": " + e;
+            it = prefabs_.emplace(path, std::move(pj)).first;
+        }
+        out = &it->second;
+        return {};
+    }
+
+    std::string Prefab(const json& j, Node* parent, int depth, Node** out,
+                       const std::string* rename) {
+        if (!j["prefab"].is_string())
+            return At(parent, SafeName(j)) + "\"prefab\" must be the name of a prefab";
+        std::string name = j["prefab"].get<std::string>();
         static const char* keys[] = {"prefab",   "name",  "tag", "active",  "position",
                                      "rotation", "scale", "set", "children"};
         for (auto& [k, v] : j.items())
             if (std::find_if(std::begin(keys), std::end(keys),
-                             [&](const char* s) { return k == s; }) == std::end(keys))
-                return At(parent, j.value("name", name)) + "unknown key '" + k + "'";
-        auto path = assets::Find(AssetKind::Prefab, name);
-        if (!path)
-            return At(parent, j.value("name", name)) + "missing asset: prefab '" + name + "'";
-        json pj;
-        if (auto e = ReadJson(*path, pj); !e.empty()) return *path + ": " + e;
-        std::string savedFile = file_;
-        file_ = *path;
-        std::vector<Node*> tmpRoots;
-        std::string e = Object(pj, parent, roots ? &tmpRoots : nullptr, depth + 1);
-        file_ = savedFile;
+                             [&k = k](const char* s) { return k == s; }) == std::end(keys))
+                return At(parent, SafeName(j) == "?" ? name : SafeName(j)) + "unknown key '" + k +
+                       "'";
+        if (j.contains("name") && !j["name"].is_string())
+            return At(parent, name) + "field 'name': expected a text";
+        std::string instName = rename               ? *rename
+                               : j.contains("name") ? j["name"].get<std::string>()
+                                                    : std::string();
+        std::string shown = instName.empty() ? name : instName;
+        if (depth >= kMaxPrefabDepth)
+            return At(parent, shown) + "prefabs nested more than " +
+                   std::to_string(kMaxPrefabDepth) + " deep (a prefab that contains itself?)";
+        if (++instances_ > kMaxInstances)
+            return At(parent, shown) + "more than " + std::to_string(kMaxInstances) +
+                   " prefab instances in one load";
+        const json* pj = nullptr;
+        std::string path;
+        if (auto e = LoadPrefab(name, pj, path); !e.empty()) return At(parent, shown) + e;
+        if (instName.empty()) instName = SafeName(*pj) == "?" ? name : SafeName(*pj);
+        std::string instPath = (parent ? parent->path() + "/" : "") + instName;
+
+        // The prefab's own values are read in a scope of their own, rooted at this instance.
+        std::size_t outer = scope_;
+        scopes_.push_back(
+            {Prefix() + "prefab '" + name + "' at '" + instPath + "' (" + path + "): ", nullptr});
+        scope_ = scopes_.size() - 1;
+        std::size_t mine = scope_;
+        Node* inst = nullptr;
+        std::string e = Object(*pj, parent, depth + 1, &inst, &instName);
+        scopes_[mine].root = inst;
+        scope_ = outer;
         if (!e.empty()) return e;
-        Node* inst = parent ? parent->children().back() : tmpRoots.back();
-        if (roots) roots->push_back(inst);
-        if (j.contains("name")) {
-            if (!j["name"].is_string()) return At(inst) + "field 'name': expected a text";
-            inst->setName(j["name"].get<std::string>());
-        }
+        if (out) *out = inst;
+
+        // What the placer writes (place, overrides, extra children) is read in its own scope.
         if (auto e2 = Common(j, inst); !e2.empty()) return e2;
         if (j.contains("set")) {
             if (!j["set"].is_object()) return At(inst) + "\"set\" must be an object";
@@ -261,10 +338,19 @@ class Builder : public LoadContext {
         return At(target) + "override '" + key + "': the object has no component '" + type + "'";
     }
 
-    static Node* Lookup(const std::vector<Node*>& roots, const std::string& path) {
+    // "/A/B" from the scene root; otherwise from the scope's root ("." is the root itself), or
+    // from the scene root in the scene file.
+    Node* Lookup(const Scope& s, const std::string& path) const {
+        if (!path.empty() && path[0] == '/') return FromSceneRoot(path.substr(1));
+        if (!s.root) return FromSceneRoot(path);
+        if (path == ".") return s.root;
+        return path.empty() ? nullptr : s.root->Find(path);
+    }
+
+    Node* FromSceneRoot(const std::string& path) const {
         auto slash = path.find('/');
         std::string first = path.substr(0, slash);
-        for (auto* r : roots) {
+        for (auto* r : roots_) {
             if (r->name() != first) continue;
             if (slash == std::string::npos) return r;
             if (auto* g = r->Find(path.substr(slash + 1))) return g;
@@ -272,12 +358,27 @@ class Builder : public LoadContext {
         return nullptr;
     }
 
-    std::string file_;
     int handle_;
+    std::deque<Scope> scopes_;
+    std::size_t scope_ = 0;
     std::string where_;
+    std::pair<const void*, const void*> field_{};
+    std::map<std::pair<const void*, const void*>, std::vector<std::size_t>> byField_;
     std::vector<Deferred> deferred_;
+    std::map<std::string, json> prefabs_;
     std::vector<Node*> made_;
+    std::vector<Node*> roots_;
+    int objects_ = 0;
+    int instances_ = 0;
 };
+
+// Takes a partly built tree down without a trace: nothing of it has run yet.
+void TakeDown(const std::vector<Node*>& made) {
+    std::unordered_set<const Node*> ours(made.begin(), made.end());
+    for (auto* g : made)
+        if (!g->parent() || !ours.count(g->parent())) World::Get().Destroy(g);
+    World::Get().FlushDestroys();
+}
 
 }  // namespace
 
@@ -289,22 +390,21 @@ std::string Build(const std::string& path, int handle, std::vector<Node*>& roots
     for (auto& [k, v] : j.items())
         if (k != "objects") return path + ": unknown key '" + k + "'";
     Builder b(path, handle);
-    std::vector<Node*> made;
     std::string err;
-    for (auto& o : j["objects"]) {
-        err = b.Object(o, nullptr, &made, 0);
-        if (!err.empty()) break;
+    try {
+        for (auto& o : j["objects"]) {
+            err = b.Object(o, nullptr, 0, nullptr);
+            if (!err.empty()) break;
+        }
+        if (err.empty()) err = b.Resolve();
+    } catch (const std::exception& e) {
+        err = b.prefix() + e.what();
     }
-    if (err.empty()) err = b.Resolve(made);
     if (!err.empty()) {
-        // Nothing has run yet; take the partial tree down without a trace.
-        for (auto* r : made) World::Get().Destroy(r);
-        for (auto* g : b.made())
-            if (!g->parent()) World::Get().Destroy(g);
-        World::Get().FlushDestroys();
+        TakeDown(b.made());
         return err;
     }
-    roots = made;
+    roots = b.roots();
     return {};
 }
 

@@ -1,17 +1,37 @@
-// Scene files: JSON under assets/scenes/, prefabs under assets/prefabs/.
+// Scene files: JSON under assets/scenes/, prefabs under assets/prefabs/ (one object each).
 //
 //   {"objects": [ OBJECT, ... ]}
 //   OBJECT = {"name": "Door", "tag": "", "active": true,
 //             "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z] or
 //             s, "components": [{"type": "Animator", "enabled": true, FIELD: VALUE, ...}],
 //             "children": [OBJECT, ...]}
-//   A prefab instance: {"prefab": "SettingPanel", "name": ..., "active": ..., "position": ...,
-//             "set": {"Child/Path:Type.field": VALUE, ":Type.field": VALUE}, "children": [...]}
-//   where ":Type.field" addresses the instance root. Reference fields take a path from the
-//   scene root; pictures, clips and animation clips take an asset name.
+//   A prefab instance, wherever an OBJECT may stand (at a scene root, as a child, inside another
+//   prefab), as often as wanted:
+//             {"prefab": "surgery/Help", "name": "Guide", "active": ..., "position": ...,
+//              "set": {"Child/Path:Type.field": VALUE, ":Type.field": VALUE,
+//                      "Child/Path:Node.active": false, ":Type.enabled": false},
+//              "children": [OBJECT, ...]}
+//   "name" renames the instance's root (default: the prefab's own root name). A "set" key is a
+//   path below the instance root (empty for the root itself), a component type and a field;
+//   the value replaces the prefab's value as a whole (a list gets exactly the entries given).
+//
+// References (fields holding an object or component, binding targets, {"object": PATH}
+// arguments) are paths of object names, read in the file they are written in:
+//   - in a scene file, from the scene root: "Canvas/Tools/Tool-0";
+//   - in a prefab file, from that instance's root, without the root's own name:
+//     "Monitor/BpPanel" is the child Monitor's child BpPanel, and "." is the root itself. Each
+//     instance resolves to its own objects, whatever it is called and wherever it stands;
+//   - "/Canvas/Tools" (a leading slash) is from the scene root in either kind of file, for a
+//     prefab that points at an object of the scene around it.
+// A value in "set", and the "children" added to an instance, are written in the placing file,
+// so their paths are read there: in a scene from the scene root ("Canvas/Guide/Panel-3"), in a
+// prefab from that prefab's root. Pictures, clips and animation clips take an asset name.
 //
 // Loading validates everything and reports the first problem as
-//   "FILE: object 'PATH': component 'TYPE' field 'FIELD': REASON".
+//   "FILE: object 'PATH': component 'TYPE' field 'FIELD': REASON"
+// where PATH uses the names as placed; inside a prefab FILE reads
+//   "SCENE: prefab 'NAME' at 'INSTANCE PATH' (PREFAB FILE)".
+// A load that fails leaves nothing behind.
 #pragma once
 #include <string>
 #include <vector>
@@ -26,6 +46,9 @@ namespace scenefile {
 
 constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr int kMaxDepth = 64;
+// Most objects and prefab instances one load builds (prefabs multiply what a file holds).
+constexpr int kMaxObjects = 100000;
+constexpr int kMaxInstances = 10000;
 
 // Reads a JSON file, refusing files over kMaxFileBytes and nesting deeper than kMaxDepth
 // (checked before parsing: deep input would overflow the stack). Returns an error or "".

@@ -1,0 +1,205 @@
+// Prefab instances: references inside a prefab point into the instance they belong to, however
+// it is named, wherever it stands and however often it is placed; overrides replace values
+// safely; errors name the instance as placed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/assets.h"
+#include "platform/core/world.h"
+#include "platform/reflect/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/scene/scene_manager.h"
+
+using namespace sw;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Gadget : Behaviour {
+    int count = 0;
+    Ref<Node> self, needle, outside;
+    std::vector<Ref<Node>> list;
+    std::vector<Binding> onPress;
+    Node* hit = nullptr;
+    void Hit(Node* n) { hit = n; }
+};
+
+class Prefabs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        World::Reset();
+        Register<Gadget>("Gadget", [](auto& t) {
+            t.Field("count", &Gadget::count);
+            t.Field("self", &Gadget::self);
+            t.Field("needle", &Gadget::needle);
+            t.Field("outside", &Gadget::outside);
+            t.Field("list", &Gadget::list);
+            t.Field("onPress", &Gadget::onPress);
+            t.Method("Hit", &Gadget::Hit);
+        });
+        const char* data = std::getenv("SW_TEST_DATA");
+        ASSERT_NE(data, nullptr) << "SW_TEST_DATA must name the tests folder";
+        tmp = fs::temp_directory_path() / ("sw-prefabs-" + std::to_string(::getpid()));
+        fs::remove_all(tmp);
+        for (auto d : {"scenes", "prefabs"}) fs::create_directories(tmp / d);
+        assets::SetRoot(std::string(data) + "/fixtures/prefabs");
+        assets::AddRoot(tmp.string());
+    }
+    void TearDown() override { fs::remove_all(tmp); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(tmp / rel) << text;
+    }
+    std::string LoadObjects(const std::string& objectsJson) {
+        Write("scenes/E.json", "{\"objects\": " + objectsJson + "}");
+        return scenes::LoadNow("E");
+    }
+    static Node* At(const std::string& path) {
+        Node* n = World::Get().FindAny(path);
+        EXPECT_NE(n, nullptr) << "no object " << path;
+        return n;
+    }
+    static Gadget* GadgetAt(const std::string& path) {
+        Node* n = At(path);
+        return n ? n->GetComponent<Gadget>() : nullptr;
+    }
+    static std::string PathOf(const Ref<Node>& r) { return r ? r->path() : "(none)"; }
+    fs::path tmp;
+};
+
+}  // namespace
+
+TEST_F(Prefabs, ReferencesResolveInsideTheirOwnInstanceNestedRenamedAndPlacedTwice) {
+    ASSERT_EQ(scenes::LoadNow("Nested"), "");
+    struct Case {
+        std::string owner, field, want;
+    };
+    // Gauge at the root under its own name, Gauge renamed at depth 3, Board (which holds two
+    // Gauges) at the root and again renamed under Canvas.
+    std::vector<Case> cases;
+    for (std::string g : {"Gauge", "Canvas/Row/Deep", "Board/Left", "Board/Right",
+                          "Canvas/Panel/Left", "Canvas/Panel/Right"}) {
+        cases.push_back({g, "self", g});
+        cases.push_back({g, "outside", "Anchor"});
+    }
+    for (std::string g : {"Gauge", "Canvas/Row/Deep", "Board/Left", "Canvas/Panel/Left"}) {
+        cases.push_back({g, "needle", g + "/Dial/Needle"});
+        cases.push_back({g, "list0", g + "/Dial"});
+        cases.push_back({g, "list1", g + "/Dial/Needle"});
+    }
+    for (std::string b : {"Board", "Canvas/Panel"}) {
+        cases.push_back({b, "self", b});
+        cases.push_back({b, "needle", b + "/Right/Dial/Needle"});
+        cases.push_back({b, "list0", b + "/Left"});
+        cases.push_back({b, "list1", b + "/Right"});
+        // Board overrides its Right gauge; those values are read from Board's root.
+        cases.push_back({b + "/Right", "needle", b + "/Left/Dial/Needle"});
+        cases.push_back({b + "/Right", "list0", b + "/Right/Dial"});
+        cases.push_back({b + "/Right", "list1", b + "/Left"});
+    }
+    for (auto& c : cases) {
+        Gadget* p = GadgetAt(c.owner);
+        ASSERT_NE(p, nullptr) << c.owner;
+        std::string got = c.field == "self"      ? PathOf(p->self)
+                          : c.field == "needle"  ? PathOf(p->needle)
+                          : c.field == "outside" ? PathOf(p->outside)
+                          : c.field == "list0"   ? PathOf(p->list.at(0))
+                                                 : PathOf(p->list.at(1));
+        EXPECT_EQ(got, c.want) << c.owner << " field " << c.field;
+    }
+    EXPECT_EQ(At("Canvas/Row/Deep")->transform().localPosition().x, 5);
+    // Bindings and object arguments inside a prefab follow the same rule.
+    Gadget* deep = GadgetAt("Canvas/Row/Deep");
+    InvokeBindings(deep->onPress);
+    EXPECT_EQ(deep->hit, At("Canvas/Row/Deep/Dial"));
+    EXPECT_EQ(GadgetAt("Gauge")->hit, nullptr);
+}
+
+// A list that an override makes longer than the prefab's: the prefab's deferred references
+// used to write into the list's freed storage (caught by the sanitizer build).
+TEST_F(Prefabs, ListOverrideWithMoreEntriesThanThePrefab) {
+    ASSERT_EQ(scenes::LoadNow("ListOverride"), "");
+    Gadget* p = GadgetAt("Canvas/Guide");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->list.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(PathOf(p->list[i]), "Canvas/Guide/Panel-" + std::to_string(i));
+    EXPECT_EQ(PathOf(p->self), "Canvas/Guide");
+}
+
+TEST_F(Prefabs, OverridesReplaceThePrefabsValuesWhole) {
+    struct Case {
+        const char* set;
+        std::vector<std::string> wantList;
+        std::string wantSelf, wantOutside;
+    };
+    std::vector<Case> cases = {
+        {R"(":Gadget.self": null)", {"G/Dial", "G/Dial/Needle"}, "(none)", "Anchor"},
+        {R"(":Gadget.list": ["G/Dial/Needle", null])", {"G/Dial/Needle", "(none)"}, "G", "Anchor"},
+        {R"(":Gadget.list": [])", {}, "G", "Anchor"},
+        {R"(":Gadget.list": ["Anchor"])", {"Anchor"}, "G", "Anchor"},
+        {R"(":Gadget.outside": "G/Dial")", {"G/Dial", "G/Dial/Needle"}, "G", "G/Dial"},
+    };
+    for (auto& c : cases) {
+        World::Reset();
+        auto e = LoadObjects(
+            std::string(R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "G", "set": {)") +
+            c.set + "}}]");
+        ASSERT_EQ(e, "") << c.set;
+        Gadget* p = GadgetAt("G");
+        std::vector<std::string> got;
+        for (auto& r : p->list) got.push_back(PathOf(r));
+        EXPECT_EQ(got, c.wantList) << c.set;
+        EXPECT_EQ(PathOf(p->self), c.wantSelf) << c.set;
+        EXPECT_EQ(PathOf(p->outside), c.wantOutside) << c.set;
+    }
+    // An override replaces a reference the prefab could not resolve in this scene.
+    World::Reset();
+    EXPECT_EQ(LoadObjects(R"([{"prefab": "Gauge", "set": {":Gadget.outside": "Gauge/Dial"}}])"),
+              "");
+}
+
+TEST_F(Prefabs, ErrorsNameTheInstanceAsPlacedTheFileAndTheField) {
+    Write("prefabs/Bad.json", R"({"name": "Bad", "children": [{"name": "Kid",
+        "components": [{"type": "Gadget", "count": "x"}]}]})");
+    Write("prefabs/Lost.json",
+          R"({"name": "Lost", "components": [{"type": "Gadget", "needle": "Nowhere"}]})");
+    Write("prefabs/Loop.json", R"({"name": "Loop", "children": [{"prefab": "Loop"}]})");
+    struct Case {
+        const char* objects;
+        std::vector<std::string> want;
+    };
+    std::vector<Case> cases = {
+        {R"([{"name": "Canvas", "children": [{"prefab": "Gauge", "name": "Meter"}]}])",
+         {"E.json: prefab 'Gauge' at 'Canvas/Meter' (", "Gauge.json): ",
+          "object 'Canvas/Meter': component 'Gadget' field 'outside': unresolved reference "
+          "'/Anchor'"}},
+        {R"([{"name": "Canvas", "children": [{"prefab": "Bad", "name": "Oops"}]}])",
+         {"prefab 'Bad' at 'Canvas/Oops'", "Bad.json): ",
+          "object 'Canvas/Oops/Kid': component 'Gadget' field 'count': expected integer"}},
+        {R"([{"name": "Anchor"}, {"prefab": "Board", "name": "B2", "children": [{"prefab": "Lost", "name": "L"}]}])",
+         {"E.json: prefab 'Lost' at 'B2/L' (",
+          "object 'B2/L': component 'Gadget' field 'needle': "
+          "unresolved reference 'Nowhere'"}},
+        {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {"Dial/Needle:Gadget.count": "x"}}])",
+         {"E.json: object 'M/Dial/Needle': component 'Gadget' field 'count': expected integer"}},
+        {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {":Gadget.list": ["M/Ghost"]}}])",
+         {"E.json: object 'M': component 'Gadget' field 'list': unresolved reference 'M/Ghost'"}},
+        {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {"Nope:Gadget.count": 1}}])",
+         {"E.json: object 'M': override 'Nope:Gadget.count': no object 'Nope'"}},
+        {R"([{"prefab": "Loop", "name": "Spin"}])", {"prefabs nested more than 8 deep"}},
+        {R"([{"prefab": 3}])", {"E.json: object '?': \"prefab\" must be the name of a prefab"}},
+        {R"([{"prefab": "Gauge", "name": 7}])", {"object 'Gauge': field 'name': expected a text"}},
+    };
+    for (auto& c : cases) {
+        World::Reset();
+        std::size_t before = World::Get().ObjectCount();
+        std::string e = LoadObjects(c.objects);
+        for (auto& w : c.want)
+            EXPECT_NE(e.find(w), std::string::npos) << "got: " << e << "\nwanted: " << w;
+        EXPECT_EQ(World::Get().ObjectCount(), before)
+            << "a failed load leaves nothing behind: " << e;
+    }
+}

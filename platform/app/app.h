@@ -65,12 +65,17 @@ struct Input {
     std::function<void()> pointerUp;
     std::function<Vec2()> pointerPosition;
     std::function<void()> backKey;
-    std::function<bool()> adClose;  // presses the close button of the shown ad
     // Who a press at this window point would reach: "" when it is `target` or a child of it,
     // else what takes it instead, for a person ("'Popup/Blocker'", "the ad", "nothing").
     std::function<std::string(Vec2, const Node& target)> pressTaker;
     // Whether a player sees the object (see the scenario command `expect visible`).
     std::function<bool(const Node&)> visible;
+    // The ads on screen, in window pixels: the close button of the shown full-screen ad (once
+    // it has appeared), and the ad a tap would hit (the full-screen ad, else the newest banner).
+    std::function<std::optional<Vec2>()> adCloseButton;
+    std::function<std::optional<Vec2>()> adOnScreen;
+    // Seconds until the shown rewarded video rewards; empty when none is shown.
+    std::function<std::optional<double>()> adVideoSecondsLeft;
 };
 Input& ScenarioInput();
 

@@ -34,9 +34,10 @@ constexpr int kAdLayer = 1000;
 void DrawAds(render::Renderer& r) {
     for (auto& it : mobileads::OverlayItems(mobileads::Shown())) {
         render::DrawItem d;
-        d.position = {it.rect.x, it.rect.y};
+        d.position = {it.rect.x + it.rect.w / 2, it.rect.y + it.rect.h / 2};
         d.size = {it.rect.w, it.rect.h};
-        d.pivot = {0, 0};
+        d.pivot = {0.5f, 0.5f};
+        d.rotation = it.rotation;
         d.layer = kAdLayer;
         d.color = it.color;
         if (it.kind == mobileads::OverlayKind::Label) {
@@ -53,13 +54,53 @@ void DrawAds(render::Renderer& r) {
     }
 }
 
-// A full-screen test ad takes the pointer: a press on its close button closes it, everything
-// else is swallowed. `reference` is the press in reference pixels.
-bool AdTakesPointer(Vec2 reference, bool isPress) {
-    if (!mobileads::IsFullscreenAdShowing()) return false;
-    if (isPress && mobileads::kCloseButtonRect.Contains(reference.x, reference.y))
-        mobileads::PressClose();
-    return true;
+// A press the banner took: its moves and its release stay with the banner too.
+bool g_bannerHasPointer = false;
+
+enum class PointerEvent { Press, Move, Release };
+
+// The ads take the pointer where they are drawn: a full-screen test ad everywhere (a press on
+// its close button closes it), a banner on its strip (a press opens it). The game under them
+// gets nothing. `reference` is the pointer in reference pixels.
+bool AdTakesPointer(Vec2 reference, PointerEvent event) {
+    if (g_bannerHasPointer) {
+        if (event == PointerEvent::Release) g_bannerHasPointer = false;
+        return true;
+    }
+    if (mobileads::IsFullscreenAdShowing()) {
+        if (event == PointerEvent::Press &&
+            mobileads::kCloseButtonRect.Contains(reference.x, reference.y))
+            mobileads::PressClose();
+        return true;
+    }
+    if (event != PointerEvent::Press) return false;
+    auto banners = mobileads::Shown().banners;
+    // Newest first: it is drawn on top.
+    for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
+        if (!mobileads::BannerRect(*it).Contains(reference.x, reference.y)) continue;
+        mobileads::PressBanner(*it);
+        g_bannerHasPointer = true;
+        return true;
+    }
+    return false;
+}
+
+// What of the ads a press at this point would reach, for a person; nullptr when none. Asks
+// only: nothing is pressed.
+const char* AdAt(Vec2 reference) {
+    if (g_bannerHasPointer || mobileads::IsFullscreenAdShowing())
+        return "the ad shown over the game";
+    for (auto p : mobileads::Shown().banners)
+        if (mobileads::BannerRect(p).Contains(reference.x, reference.y)) return "the banner";
+    return nullptr;
+}
+
+Vec2 ToReference(Vec2 window) {
+    return g_renderer ? g_renderer->GetViewport().ToReference(window) : window;
+}
+Vec2 ToWindow(mobileads::OverlayRect r) {
+    Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    return g_renderer ? g_renderer->GetViewport().ToWindow(centre) : centre;
 }
 // A scene author's aid: writes the text it is given to the log (for checks and fixtures).
 struct LogLine : Behaviour {
@@ -96,22 +137,59 @@ void Install(const Setup& s) {
         },
         nullptr);
 
+    // Which full-screen ad is shown, for scenarios: "None", "Interstitial" or "RewardedVideo".
+    state::Register(
+        "ads.fullscreen",
+        [] {
+            switch (mobileads::Shown().fullscreen) {
+                case mobileads::FullscreenAd::Interstitial:
+                    return std::string("Interstitial");
+                case mobileads::FullscreenAd::RewardedVideo:
+                    return std::string("RewardedVideo");
+                case mobileads::FullscreenAd::None:
+                    break;
+            }
+            return std::string("None");
+        },
+        nullptr);
+
+    g_bannerHasPointer = false;
     auto& in = ScenarioInput();
-    in.adClose = [] { return mobileads::PressClose(); };
+    in.adCloseButton = []() -> std::optional<Vec2> {
+        if (!mobileads::Shown().closeVisible) return std::nullopt;
+        return ToWindow(mobileads::kCloseButtonRect);
+    };
+    in.adOnScreen = []() -> std::optional<Vec2> {
+        auto shown = mobileads::Shown();
+        if (shown.fullscreen != mobileads::FullscreenAd::None)
+            return ToWindow({0, 0, render::kReferenceWidth, render::kReferenceHeight});
+        if (shown.banners.empty()) return std::nullopt;
+        return ToWindow(mobileads::BannerRect(shown.banners.back()));
+    };
+    in.adVideoSecondsLeft = []() -> std::optional<double> {
+        auto shown = mobileads::Shown();
+        if (shown.fullscreen != mobileads::FullscreenAd::RewardedVideo) return std::nullopt;
+        return shown.secondsLeft;
+    };
     // The scenario's pointer goes through the same path as a player's finger, ads included.
     in.pointerDown = [](Vec2 p) {
-        if (g_renderer && AdTakesPointer(g_renderer->GetViewport().ToReference(p), true)) return;
+        if (AdTakesPointer(ToReference(p), PointerEvent::Press)) return;
         input::PointerDown(p);
     };
-    in.pointerMove = [](Vec2 p) { input::PointerMove(p); };
-    in.pointerUp = [] { input::PointerUp(); };
+    in.pointerMove = [](Vec2 p) {
+        if (AdTakesPointer(ToReference(p), PointerEvent::Move)) return;
+        input::PointerMove(p);
+    };
+    in.pointerUp = [] {
+        if (AdTakesPointer(ToReference(input::PointerPosition()), PointerEvent::Release)) return;
+        input::PointerUp();
+    };
     in.pointerPosition = [] { return input::PointerPosition(); };
     in.backKey = [] { input::KeyBack(); };
     in.objectOnScreen = [](const Node& g) -> std::optional<Vec2> { return ui::ScreenPointOf(g); };
     in.worldOnScreen = [](Vec2 w) { return ui::WorldToScreen({w.x, w.y, 0}); };
     in.pressTaker = [](Vec2 p, const Node& target) -> std::string {
-        if (g_renderer && AdTakesPointer(g_renderer->GetViewport().ToReference(p), false))
-            return "the ad shown over the game";
+        if (const char* ad = AdAt(ToReference(p))) return ad;
         Node* hit = ui::HitTest(p);
         if (!hit) return "nothing (no object takes the pointer there)";
         for (const Node* g = hit; g; g = g->parent())
@@ -142,6 +220,14 @@ void CollectDraws(render::Renderer& r) {
     DrawAds(r);
 }
 
+namespace {
+PointerEvent EventOf(Uint32 type, Uint32 press, Uint32 release) {
+    return type == press     ? PointerEvent::Press
+           : type == release ? PointerEvent::Release
+                             : PointerEvent::Move;
+}
+}  // namespace
+
 void HandleEvent(const SDL_Event& e) {
     if (!g_renderer) return;
     const auto& vp = g_renderer->GetViewport();
@@ -149,12 +235,13 @@ void HandleEvent(const SDL_Event& e) {
         int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
         Vec2 ref = vp.ToReference({static_cast<float>(x), static_cast<float>(y)});
-        if (AdTakesPointer(ref, e.type == SDL_MOUSEBUTTONDOWN)) return;
+        if (AdTakesPointer(ref, EventOf(e.type, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP))) return;
     }
     if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) {
         Vec2 win{e.tfinger.x * static_cast<float>(vp.windowWidth),
                  e.tfinger.y * static_cast<float>(vp.windowHeight)};
-        if (AdTakesPointer(vp.ToReference(win), e.type == SDL_FINGERDOWN)) return;
+        if (AdTakesPointer(vp.ToReference(win), EventOf(e.type, SDL_FINGERDOWN, SDL_FINGERUP)))
+            return;
     }
     input::HandleSdlEvent(e, vp.windowWidth, vp.windowHeight);
 }

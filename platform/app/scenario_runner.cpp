@@ -277,9 +277,36 @@ class Runner {
     }
     void Do(const Echo& e) { std::cout << e.text << std::endl; }
     void Do(const AdClose&) {
+        auto& in = In("ad close");
+        if (!in.adCloseButton) throw Failure{"'ad close' is not available in this build"};
+        auto p = in.adCloseButton();
+        if (!p) throw Failure{"no ad with a close button is shown"};
+        TapAt(in, *p);
+    }
+    void Do(const AdTap&) {
+        auto& in = In("ad tap");
+        if (!in.adOnScreen) throw Failure{"'ad tap' is not available in this build"};
+        auto p = in.adOnScreen();
+        if (!p) throw Failure{"no ad is shown"};
+        TapAt(in, *p);
+    }
+    void Do(const AdWatch&) {
+        ++checks;
         auto& in = app::ScenarioInput();
-        if (!in.adClose) throw Failure{"'ad close' is not available in this build"};
-        if (!in.adClose()) throw Failure{"no ad with a close button is shown"};
+        if (!in.adVideoSecondsLeft) throw Failure{"'ad watch' is not available in this build"};
+        auto left = in.adVideoSecondsLeft();
+        if (!left) throw Failure{"no rewarded video is shown"};
+        // A frame's slack: the video ends in the frame that reaches its length.
+        for (int i = FramesFor(*left) + 2; i > 0; --i) {
+            Frame();
+            if (!in.adVideoSecondsLeft()) return;
+        }
+        throw Failure{"the rewarded video was still shown after " + Seconds(*left) + " s"};
+    }
+    static void TapAt(app::Input& in, Vec2 p) {
+        in.pointerDown(p);
+        Frame();
+        in.pointerUp();
         Frame();
     }
 

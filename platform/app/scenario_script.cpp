@@ -150,7 +150,9 @@ class Reader {
         }
         if (v == "echo") return Done(Echo{Next("text", "echo").text}, "echo \"TEXT\"");
         if (v == "ad") {
-            Choose("ad", {"close"});
+            std::string_view what = Choose("ad", {"close", "tap", "watch"});
+            if (what == "tap") return Done(AdTap{}, "ad tap");
+            if (what == "watch") return Done(AdWatch{}, "ad watch");
             return Done(AdClose{}, "ad close");
         }
         throw Fail{fmt::format("unknown command '{}'", verb.text)};

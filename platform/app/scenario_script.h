@@ -110,11 +110,20 @@ struct Repeat {
 struct Echo {
     std::string text;
 };
+// The ads stand-in's test ads, played through the pointer path like any tap:
+//   ad close   taps the close button of the shown full-screen ad (it must have appeared)
+//   ad tap     taps the shown ad: the full-screen ad, else the newest banner
+//   ad watch   waits, frame by frame, until the shown rewarded video has played to its end
+//              (rewarded and closed); fails when none is shown
+// With "expect state ads.fullscreen None|Interstitial|RewardedVideo" and
+// "expect state ads.banners Top|Bottom|..." a scenario checks what is on screen.
 struct AdClose {};
+struct AdTap {};
+struct AdWatch {};
 
 using Action = std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog,
                             ExpectScene, ExpectActive, ExpectVisible, ExpectSound, KeyValue,
-                            Screenshot, IfActive, Repeat, Echo, AdClose>;
+                            Screenshot, IfActive, Repeat, Echo, AdClose, AdTap, AdWatch>;
 
 struct Command {
     int line;  // 1-based line in the file; nested commands share their parent's line

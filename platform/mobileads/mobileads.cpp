@@ -233,7 +233,7 @@ class Runtime {
 
     void Tick(double dt) {
         Due due;
-        bool background = false;
+        bool background = false, headless = false;
         {
             auto lock = Lock();
             now_ += std::max(0.0, dt);
@@ -243,9 +243,13 @@ class Runtime {
                 fire(due);
             }
             background = config_.eventThread == EventThread::Background;
+            headless = headless_;
         }
         if (background) {
             worker_.Post(std::move(due.raises));
+            // Headless runs step faster than a thread wakes up: the frame waits for the worker,
+            // so its events reach the main thread's queue within this frame, every run.
+            if (headless) worker_.Drain();
         } else {
             for (auto& r : due.raises) r();
         }
@@ -296,12 +300,20 @@ class Runtime {
             return true;
         }
         if (banners_.empty()) return false;
-        Schedule(0, [w = banners_.back().view](Due& due) {
-            due.raises.push_back(MakeRaise(w, &BannerView::OnAdOpening));
-            due.raises.push_back(MakeRaise(w, &BannerView::OnAdLeavingApplication));
-            due.raises.push_back(MakeRaise(w, &BannerView::OnAdClosed));
-        });
+        TapBanner(banners_.back().view);
         return true;
+    }
+
+    bool PressBanner(AdPosition position) {
+        auto lock = Lock();
+        PruneScreen();
+        // The newest banner at that edge is drawn on top of older ones.
+        for (auto it = banners_.rbegin(); it != banners_.rend(); ++it) {
+            if (it->position != position) continue;
+            TapBanner(it->view);
+            return true;
+        }
+        return false;
     }
 
     void ResetForTests() {
@@ -350,6 +362,14 @@ class Runtime {
             std::lock_guard lock(a->raiseMu_);
             if (!a->destroyed_) ((*a).*sig).Raise(args...);
         };
+    }
+
+    void TapBanner(const std::weak_ptr<BannerView>& view) {
+        Schedule(0, [w = view](Due& due) {
+            due.raises.push_back(MakeRaise(w, &BannerView::OnAdOpening));
+            due.raises.push_back(MakeRaise(w, &BannerView::OnAdLeavingApplication));
+            due.raises.push_back(MakeRaise(w, &BannerView::OnAdClosed));
+        });
     }
 
     static void ClosedRaises(const Fullscreen& f, bool rewarded, Due& due) {
@@ -519,6 +539,9 @@ bool PressClose() {
 }
 bool PressAd() {
     return Runtime::Get().PressAd();
+}
+bool PressBanner(AdPosition position) {
+    return Runtime::Get().PressBanner(position);
 }
 void ResetForTests() {
     Runtime::Get().ResetForTests();

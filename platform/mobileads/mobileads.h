@@ -5,7 +5,8 @@
 // Time: the stand-in never reads the clock. The frame loop calls Tick(unscaledSeconds) once per
 // frame on the main thread; loads, shows and closes become due then. With EventThread::Main the
 // due events are raised inside Tick; with EventThread::Background they are handed, in order, to
-// one worker thread of the stand-in, which raises them (Drain() waits until it has). Events of
+// one worker thread of the stand-in, which raises them (Drain() waits until it has; a headless
+// Tick waits by itself, so a fixed-step run sees every event in the frame it is due). Events of
 // one Tick are raised after all of that Tick's state changes, and an event caused by a call (an
 // opening after Show, a closed after PressClose) is raised on the next Tick.
 //
@@ -131,7 +132,8 @@ class RewardBasedVideoAd : public detail::AdBase {
 // Applies a configuration (the request configuration included). Waits for the worker first.
 void Configure(const AdsConfig& config);
 AdsConfig Config();
-// Headless runs close a shown interstitial by itself after showSeconds (as set when it is shown).
+// Headless runs close a shown interstitial by itself after showSeconds (as set when it is shown),
+// and each Tick waits until the worker has raised that Tick's events.
 void SetHeadless(bool on);
 // Called once per frame on the main thread with the frame's unscaled duration.
 void Tick(double unscaledSeconds);
@@ -148,6 +150,9 @@ bool PressClose();
 // The player taps the shown ad: a full-screen ad reports leaving the application; otherwise the
 // newest banner reports opening, leaving the application and closed. False when none is shown.
 bool PressAd();
+// The player taps the banner strip at that edge (the newest banner there, drawn on top): it
+// reports opening, leaving the application and closed. False when no banner is shown there.
+bool PressBanner(AdPosition position);
 
 // Back to a fresh start: worker stopped, nothing pending or shown, default configuration, time 0,
 // not headless, a new rewarded-video object (the old one is destroyed).

@@ -13,10 +13,14 @@ constexpr Color kLightText{1.f, 1.f, 1.f, 1.f};
 constexpr Color kButtonFill{0.85f, 0.2f, 0.2f, 1.f};
 }  // namespace
 
+OverlayRect BannerRect(AdPosition position) {
+    return {0.f, position == AdPosition::Top ? 0.f : kH - kBannerHeight, kW, kBannerHeight};
+}
+
 std::vector<OverlayItem> OverlayItems(const ShownAds& shown) {
     std::vector<OverlayItem> items;
     for (AdPosition p : shown.banners) {
-        OverlayRect r{0.f, p == AdPosition::Top ? 0.f : kH - kBannerHeight, kW, kBannerHeight};
+        OverlayRect r = BannerRect(p);
         items.push_back({OverlayKind::Panel, r, kBannerFill, ""});
         items.push_back({OverlayKind::Label, r, kDarkText, "TEST AD"});
     }
@@ -32,8 +36,18 @@ std::vector<OverlayItem> OverlayItems(const ShownAds& shown) {
                          kLightText,
                          "Reward in " + std::to_string(left)});
     }
-    if (shown.closeVisible)
-        items.push_back({OverlayKind::Button, kCloseButtonRect, kButtonFill, "Close"});
+    if (shown.closeVisible) {
+        const OverlayRect& b = kCloseButtonRect;
+        items.push_back({OverlayKind::Button, b, kButtonFill, ""});
+        // The cross sits in a square at the button's left end, the word to its right.
+        float side = b.h;
+        float cx = b.x + side / 2, cy = b.y + side / 2;
+        OverlayRect bar{cx - side * 0.3f, cy - 3.f, side * 0.6f, 6.f};
+        items.push_back({OverlayKind::Panel, bar, kLightText, "", 45.f});
+        items.push_back({OverlayKind::Panel, bar, kLightText, "", -45.f});
+        items.push_back(
+            {OverlayKind::Label, {b.x + side - 8.f, b.y, b.w - side, b.h}, kLightText, "Close"});
+    }
     return items;
 }
 

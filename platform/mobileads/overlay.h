@@ -22,15 +22,20 @@ enum class OverlayKind { Panel, Label, Button };
 struct OverlayItem {
     OverlayKind kind = OverlayKind::Panel;
     OverlayRect rect;
-    Color color;       // fill of a panel or button, text colour of a label
-    std::string text;  // empty for a panel
+    Color color;         // fill of a panel or button, text colour of a label
+    std::string text;    // empty for a panel
+    float rotation = 0;  // degrees clockwise about the rectangle's centre
 };
 
 inline constexpr float kBannerHeight = 64.f;
 // Where a full-screen ad's close button is drawn, for hit tests of the pointer path.
-inline constexpr OverlayRect kCloseButtonRect{1150.f, 20.f, 110.f, 56.f};
+inline constexpr OverlayRect kCloseButtonRect{1100.f, 20.f, 160.f, 56.f};
 
-// Back to front.
+// The strip a banner at that edge covers; it takes the pointer there.
+OverlayRect BannerRect(AdPosition position);
+
+// Back to front. The close button carries a white cross (two bars at +-45 degrees) and the word
+// "Close", so a child who cannot read still finds the way out.
 std::vector<OverlayItem> OverlayItems(const ShownAds& shown);
 
 }  // namespace sw::mobileads

@@ -3,6 +3,7 @@
 #include "framework/ads/glue/ad_handler_debugger.h"
 #include "framework/ads/glue/banner_activate.h"
 #include "framework/ads/glue/preload_ads.h"
+#include "framework/ads/glue/reward_video_button.h"
 #include "framework/ads/glue/test_code_request_video_reward.h"
 #include "framework/ads/glue/video_ad_handler.h"
 #include "framework/ads/glue/video_ads_manager.h"
@@ -18,5 +19,6 @@ void RegisterAdTypes() {
     PreloadInterstitialAd::RegisterType();
     PreloadRewardedVideoAd::RegisterType();
     TestCode_RequestVideoReward::RegisterType();
+    RewardVideoButton::RegisterType();
     Tarnvale::Ads::Debugging::AdHandlerDebugger::RegisterType();
 }

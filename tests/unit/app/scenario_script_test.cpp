@@ -65,6 +65,8 @@ std::string Show(const Command& c) {
             [](const Repeat& r) { return fmt::format("repeat {} {{{}}}", r.count, Show(*r.body)); },
             [](const Echo& e) { return fmt::format("echo [{}]", e.text); },
             [](const AdClose&) { return std::string("ad close"); },
+            [](const AdTap&) { return std::string("ad tap"); },
+            [](const AdWatch&) { return std::string("ad watch"); },
         },
         c.action);
 }
@@ -111,6 +113,8 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"screenshot out/menu.png", "screenshot [out/menu.png]"},
         {"echo \"hello, nurse\"", "echo [hello, nurse]"},
         {"ad close", "ad close"},
+        {"ad tap", "ad tap"},
+        {"ad watch", "ad watch"},
         {"if active Popup tap Popup/Close", "if active [Popup] {tap [Popup/Close]}"},
         {"repeat 12 tap cut-0", "repeat 12 {tap [cut-0]}"},
         {"repeat 0 wait 1", "repeat 0 {wait 1}"},
@@ -238,7 +242,8 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
         {"repeat 2 tap A B", "unexpected 'B' after 'tap OBJECT'"},
         {"repeat 1 repeat 1 repeat 1 repeat 1 repeat 1 repeat 1 repeat 1 repeat 1 repeat 1 release",
          "commands nested more than 8 deep"},
-        {"ad open", "expected 'close' after 'ad', got 'open'"},
+        {"ad open", "expected 'close', 'tap' or 'watch' after 'ad', got 'open'"},
+        {"ad close now", "unexpected 'now' after 'ad close'"},
         {"echo \"caf\xE9\"", "not valid UTF-8 at byte 10 of the line"},
         {"echo \xC0\xAF", "not valid UTF-8 at byte 6 of the line"},
         {"echo \xED\xA0\x80", "not valid UTF-8 at byte 6 of the line"},

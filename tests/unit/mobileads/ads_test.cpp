@@ -267,6 +267,25 @@ TEST_F(AdsTest, BackgroundModeRaisesFromAWorkerThreadInOrder) {
     }
 }
 
+// A fixed-step run may not wait for a thread to wake up: the Tick that makes events due hands
+// them over and returns only once the worker has raised them.
+TEST_F(AdsTest, HeadlessBackgroundTickReturnsWithItsEventsRaised) {
+    AdsConfig c;
+    c.eventThread = EventThread::Background;
+    Use(c);
+    SetHeadless(true);
+    Recorder rec;
+    auto ad = std::make_shared<InterstitialAd>("test-interstitial");
+    rec.Watch(*ad);
+    ad->LoadAd(Plain());
+    for (int frame = 0; frame < 30; ++frame) Tick(1.0 / 60);  // the frame that reaches 0.5 s
+    ASSERT_EQ(rec.Events(), (Events{"loaded"}));
+    EXPECT_NE(rec.Threads().front(), std::this_thread::get_id());
+    ad->Show();
+    Tick(1.0 / 60);
+    EXPECT_EQ(rec.Events(), (Events{"loaded", "opening"}));
+}
+
 TEST_F(AdsTest, BackgroundHandlersMayCallBackIntoTheStandIn) {
     AdsConfig c;
     c.eventThread = EventThread::Background;
@@ -387,6 +406,34 @@ TEST_F(AdsTest, TappingABannerOpensLeavesAndCloses) {
     EXPECT_TRUE(PressAd());
     Frame();
     EXPECT_EQ(rec.Events(), (Events{"loaded", "opening", "left", "closed"}));
+}
+
+// The strip the player taps belongs to the newest banner at that edge; the other edge's banner
+// and older ones there hear nothing.
+TEST_F(AdsTest, PressingABannerEdgeTapsTheNewestBannerThere) {
+    Recorder older, newer, top;
+    auto make = [](AdPosition p, Recorder& rec) {
+        auto b = std::make_shared<BannerView>("test-banner", AdSize::SmartBanner, p);
+        rec.Watch(*b);
+        b->LoadAd(Plain());
+        return b;
+    };
+    auto a = make(AdPosition::Bottom, older);
+    auto b = make(AdPosition::Bottom, newer);
+    EXPECT_FALSE(PressBanner(AdPosition::Top)) << "nothing is there yet";
+    Run(Config().loadSeconds);
+    EXPECT_FALSE(PressBanner(AdPosition::Top));
+    auto t = make(AdPosition::Top, top);
+    Run(Config().loadSeconds);
+    EXPECT_TRUE(PressBanner(AdPosition::Bottom));
+    Frame();
+    EXPECT_EQ(older.Events(), (Events{"loaded"}));
+    EXPECT_EQ(newer.Events(), (Events{"loaded", "opening", "left", "closed"}));
+    EXPECT_EQ(top.Events(), (Events{"loaded"}));
+    b->Destroy();
+    EXPECT_TRUE(PressBanner(AdPosition::Bottom));
+    Frame();
+    EXPECT_EQ(older.Events(), (Events{"loaded", "opening", "left", "closed"}));
 }
 
 TEST_F(AdsTest, AdsMustBeSharedOwned) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/mobileads/overlay.h"
@@ -48,10 +50,52 @@ TEST_P(FullscreenOverlay, CoversTheScreenWithItsLabels) {
     texts.insert(texts.end(), GetParam().texts.begin(), GetParam().texts.end());
     EXPECT_EQ(Texts(items), texts);
     EXPECT_EQ(items[2].rect, (OverlayRect{0, 0, 1280, 720})) << "after the banner, full screen";
+    auto button = std::find_if(items.begin(), items.end(),
+                               [](const OverlayItem& i) { return i.kind == OverlayKind::Button; });
+    ASSERT_EQ(button != items.end(), GetParam().closeVisible);
     if (GetParam().closeVisible) {
-        EXPECT_EQ(items.back().kind, OverlayKind::Button);
-        EXPECT_EQ(items.back().rect, kCloseButtonRect);
+        EXPECT_EQ(button->rect, kCloseButtonRect);
     }
+}
+
+bool Inside(const OverlayRect& inner, const OverlayRect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The button is more than a coloured rectangle: a cross of two bars and the word, drawn over it.
+TEST(OverlayTest, CloseButtonShowsACrossAndItsWord) {
+    ShownAds s;
+    s.fullscreen = FullscreenAd::Interstitial;
+    s.closeVisible = true;
+    auto items = OverlayItems(s);
+    auto button = std::find_if(items.begin(), items.end(),
+                               [](const OverlayItem& i) { return i.kind == OverlayKind::Button; });
+    ASSERT_NE(button, items.end());
+    std::vector<float> barAngles;
+    bool word = false;
+    for (auto it = button + 1; it != items.end(); ++it) {
+        EXPECT_TRUE(Inside(it->rect, kCloseButtonRect)) << it->text;
+        EXPECT_NE(it->color, button->color) << "drawn in a colour that stands out";
+        if (it->kind == OverlayKind::Panel) {
+            EXPECT_GT(it->rect.w, 3 * it->rect.h) << "a bar";
+            barAngles.push_back(it->rotation);
+        }
+        if (it->kind == OverlayKind::Label && it->text == "Close") word = true;
+    }
+    EXPECT_EQ(barAngles, (std::vector<float>{45.f, -45.f}));
+    EXPECT_TRUE(word);
+}
+
+TEST(OverlayTest, BannerRectsAreTheStripsTheyAreDrawnOn) {
+    for (AdPosition p : {AdPosition::Top, AdPosition::Bottom}) {
+        ShownAds s;
+        s.banners = {p};
+        EXPECT_EQ(BannerRect(p), OverlayItems(s)[0].rect);
+    }
+    EXPECT_TRUE(BannerRect(AdPosition::Bottom).Contains(640, 700));
+    EXPECT_FALSE(BannerRect(AdPosition::Bottom).Contains(640, 600));
+    EXPECT_TRUE(BannerRect(AdPosition::Top).Contains(5, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(

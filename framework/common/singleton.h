@@ -18,6 +18,12 @@ namespace Tarnvale::Common {
 namespace detail {
 // The class name without its namespace: the name of an object made for a singleton.
 std::string PlainTypeName(const std::type_info& t);
+// A copy of the prefab "Singleton/NAME" (assets/prefabs/Singleton/NAME.json), placed at a root
+// of the active scene; nullptr when there is none or it cannot be built (an error line says
+// why).
+sw::Node* FromTemplate(const std::string& name);
+// One error line: the template holds no behaviour of the singleton's type.
+void TemplateLacks(const std::string& name);
 }  // namespace detail
 
 template <typename T>
@@ -28,8 +34,8 @@ class Singleton : public sw::Behaviour {
     static T* UnSafeInstance() { return instance.get(); }
 
     // The World is main-thread only; the lock keeps two callers of GetInstance from both
-    // creating. Templates ("Singleton/NAME" prefabs) cannot be built at run time by the engine
-    // yet, so a missing instance is always a new object named after the type.
+    // creating. A missing instance is a copy of the "Singleton/NAME" prefab when there is one,
+    // else a new object named after the type.
     static T* GetInstance() {
         if (T* existing = instance.get()) return existing;
         std::lock_guard lock(instanceLock);
@@ -40,8 +46,19 @@ class Singleton : public sw::Behaviour {
                 for (std::size_t i = 1; i < found.size(); ++i) sw::Destroy(&found[i]->node());
             }
         }
-        if (!instance)
-            sw::CreateObject(detail::PlainTypeName(typeid(T)))->template AddComponent<T>();
+        if (!instance) {
+            std::string name = detail::PlainTypeName(typeid(T));
+            if (sw::Node* copy = detail::FromTemplate(name)) {
+                // Its creation hook has made it the instance unless it starts inactive.
+                if (!instance)
+                    if (T* t = copy->template GetComponentInChildren<T>()) instance.Reset(t);
+                if (!instance) {
+                    detail::TemplateLacks(name);
+                    sw::Destroy(copy);
+                }
+            }
+            if (!instance) sw::CreateObject(name)->template AddComponent<T>();
+        }
         T* made = instance.get();
         Singleton* base = made;
         if (base && !base->_initialised) {

@@ -1,5 +1,7 @@
 #include "platform/scene/scene_file.h"
 
+#include "platform/scene/prefabs.h"
+
 #include <algorithm>
 #include <deque>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/core/assets.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 
@@ -91,8 +94,10 @@ std::string SafeName(const json& j) {
 
 class Builder : public LoadContext {
   public:
-    Builder(const std::string& file, int handle) : handle_(handle) {
-        scopes_.push_back({file + ": ", nullptr});
+    // `prefix` starts every message (the scene file); `live`: building into a running scene,
+    // whose roots "/PATH" reaches.
+    Builder(std::string prefix, int handle, bool live = false) : handle_(handle), live_(live) {
+        scopes_.push_back({std::move(prefix), nullptr});
     }
 
     void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) override {
@@ -350,7 +355,9 @@ class Builder : public LoadContext {
     Node* FromSceneRoot(const std::string& path) const {
         auto slash = path.find('/');
         std::string first = path.substr(0, slash);
-        for (auto* r : roots_) {
+        const SceneInfo* scene = live_ ? World::Get().Scene(handle_) : nullptr;
+        for (auto* r : scene ? scene->roots : roots_) {
+            if (r->destroyPending()) continue;
             if (r->name() != first) continue;
             if (slash == std::string::npos) return r;
             if (auto* g = r->Find(path.substr(slash + 1))) return g;
@@ -359,6 +366,7 @@ class Builder : public LoadContext {
     }
 
     int handle_;
+    bool live_;
     std::deque<Scope> scopes_;
     std::size_t scope_ = 0;
     std::string where_;
@@ -389,7 +397,7 @@ std::string Build(const std::string& path, int handle, std::vector<Node*>& roots
         return path + ": a scene file is {\"objects\": [...]}";
     for (auto& [k, v] : j.items())
         if (k != "objects") return path + ": unknown key '" + k + "'";
-    Builder b(path, handle);
+    Builder b(path + ": ", handle);
     std::string err;
     try {
         for (auto& o : j["objects"]) {
@@ -409,3 +417,35 @@ std::string Build(const std::string& path, int handle, std::vector<Node*>& roots
 }
 
 }  // namespace sw::scenefile
+
+namespace sw::prefabs {
+
+bool Exists(const std::string& name) {
+    return assets::Find(AssetKind::Prefab, name).has_value();
+}
+
+Node* Create(const std::string& name, Node* parent, std::string* error) {
+    auto& w = World::Get();
+    int handle = parent ? parent->scene() : w.activeScene();
+    scenefile::Builder b("", handle, true);
+    nlohmann::json j = nlohmann::json::object();
+    j["prefab"] = name;
+    Node* made = nullptr;
+    std::string err;
+    try {
+        err = b.Object(j, parent, 0, &made);
+        if (err.empty()) err = b.Resolve();
+    } catch (const std::exception& e) {
+        err = "prefab '" + name + "': " + e.what();
+    }
+    if (!err.empty()) {
+        scenefile::TakeDown(b.made());
+        LogError("Prefab", "Create", err);
+        if (error) *error = err;
+        return nullptr;
+    }
+    w.Place(made);
+    return made;
+}
+
+}  // namespace sw::prefabs

@@ -8,8 +8,10 @@
 #include <fstream>
 
 #include "platform/core/assets.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/prefabs.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 
@@ -24,7 +26,9 @@ struct Gadget : Behaviour {
     std::vector<Ref<Node>> list;
     std::vector<Binding> onPress;
     Node* hit = nullptr;
+    bool sawSelf = false;  // in OnCreate
     void Hit(Node* n) { hit = n; }
+    void OnCreate() override { sawSelf = self.get() == &node(); }
 };
 
 class Prefabs : public ::testing::Test {
@@ -201,5 +205,55 @@ TEST_F(Prefabs, ErrorsNameTheInstanceAsPlacedTheFileAndTheField) {
             EXPECT_NE(e.find(w), std::string::npos) << "got: " << e << "\nwanted: " << w;
         EXPECT_EQ(World::Get().ObjectCount(), before)
             << "a failed load leaves nothing behind: " << e;
+    }
+}
+
+TEST_F(Prefabs, CreatedAtRunTimeByNameAsOftenAsWanted) {
+    ASSERT_EQ(LoadObjects(R"([{"name": "Anchor"}, {"name": "Tray"}])"), "");
+    Node* tray = At("Tray");
+    Node* a = prefabs::Create("Gauge");
+    Node* b = prefabs::Create("Gauge", tray);
+    Node* board = prefabs::Create("Board", tray);
+    ASSERT_TRUE(a && b && board);
+    EXPECT_EQ(a->path(), "Gauge");
+    EXPECT_EQ(a->scene(), World::Get().activeScene());
+    EXPECT_EQ(b->path(), "Tray/Gauge");
+    for (Node* g : {a, b, board->Find("Left"), board->Find("Right")}) {
+        auto* p = g->GetComponent<Gadget>();
+        EXPECT_EQ(p->self.get(), g);
+        EXPECT_TRUE(p->sawSelf) << "references are resolved before OnCreate; " << g->path();
+        EXPECT_EQ(PathOf(p->outside), "Anchor") << "\"/PATH\" reaches the running scene";
+    }
+    EXPECT_EQ(PathOf(a->GetComponent<Gadget>()->needle), "Gauge/Dial/Needle");
+    EXPECT_EQ(PathOf(b->GetComponent<Gadget>()->needle), "Tray/Gauge/Dial/Needle");
+    EXPECT_EQ(PathOf(board->GetComponent<Gadget>()->needle), "Tray/Board/Right/Dial/Needle");
+    EXPECT_TRUE(prefabs::Exists("Board"));
+    EXPECT_FALSE(prefabs::Exists("Ghost"));
+}
+
+TEST_F(Prefabs, RunTimeCreationThatFailsMakesNothing) {
+    Write("prefabs/Lost.json",
+          R"({"name": "Lost", "components": [{"type": "Gadget", "needle": "Nowhere"}]})");
+    ASSERT_EQ(LoadObjects(R"([{"name": "Tray"}])"), "");
+    struct Case {
+        const char* name;
+        const char* want;
+    };
+    std::vector<Case> cases = {
+        {"Ghost", "missing asset: prefab 'Ghost'"},
+        {"Lost",
+         "object 'Tray/Lost': component 'Gadget' field 'needle': unresolved reference 'Nowhere'"},
+        {"Gauge", "unresolved reference '/Anchor'"},  // this scene has no Anchor
+    };
+    for (auto& c : cases) {
+        std::size_t objects = World::Get().ObjectCount(), lines = logcfg::Count();
+        std::string error;
+        EXPECT_EQ(prefabs::Create(c.name, At("Tray"), &error), nullptr) << c.name;
+        EXPECT_NE(error.find(c.want), std::string::npos) << error;
+        EXPECT_EQ(World::Get().ObjectCount(), objects) << c.name;
+        EXPECT_EQ(At("Tray")->childCount(), 0) << c.name;
+        auto written = logcfg::Since(lines);
+        ASSERT_EQ(written.size(), 1u) << c.name;
+        EXPECT_NE(written[0].find(c.want), std::string::npos) << written[0];
     }
 }

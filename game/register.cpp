@@ -4,6 +4,7 @@
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
+#include "game/minigames/cleaning.h"
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
@@ -35,6 +36,8 @@ void RegisterGameTypes() {
     Level3::RegisterType();
     Level4::RegisterType();
     Level5::RegisterType();
+    // Cleaning mini-games.
+    RegisterCleaningTypes();
 
     // ---- Scene flow: registered by its own module ----
     RegisterFlowTypes();

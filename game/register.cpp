@@ -46,4 +46,5 @@ void RegisterGameTypes() {
     RegisterMinigameTypes();
 
     RegisterGameState();
+    RegisterMonitorState();
 }

@@ -115,9 +115,13 @@ sw::Routine LoadingScreen::Reveal(bool showAd) {
 
 sw::Routine LoadingScreen::Loading(std::string name, bool showAd) {
     Cover();
+    const int leaving = sw::World::Get().activeScene();
     co_await StartRoutine(Wait(1));
-    co_await StartRoutine(LoadScene(name));
-    co_await StartRoutine(Reveal(showAd));
+    // Another load took the player elsewhere while the screen covered the old scene (a
+    // patient lost during the wait): that scene's way on is void, so the load is dropped.
+    const bool stillThere = sw::World::Get().activeScene() == leaving;
+    if (stillThere) co_await StartRoutine(LoadScene(name));
+    co_await StartRoutine(Reveal(showAd && stillThere));
 }
 
 sw::Routine LoadingScreen::FakeLoading(float duration, bool showAd) {

@@ -109,6 +109,8 @@ void MenuManager::OnStart() {
     settingsMngr = FindSettingsPanel();
     TakeRoster();
     for (auto& b : Btns) EM::SetScale(b.get(), 0);
+    // Locked from the first frame: the buttons take taps while they still pop in.
+    ApplyLocks();
     EM::Play(Door.get(), "DoorOpen", true);
     StartRoutine(ShowButtons());
     CommonManager::min = 4;

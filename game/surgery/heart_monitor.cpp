@@ -1,5 +1,6 @@
 #include "game/surgery/heart_monitor.h"
 
+#include <charconv>
 #include <string>
 
 #include "game/core/common_manager.h"
@@ -7,6 +8,7 @@
 #include "game/surgery/level_constants.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tween.h"
+#include "platform/app/state.h"
 #include "platform/core/guard.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
@@ -79,6 +81,36 @@ void HeartMonitor::PatientDies() {
     settingsMngr->PlayParticleSnd(surgery::kDeathEffect);
     isFreezed = true;
     CommonManager::isFreezed = true;
+}
+
+void RegisterMonitorState() {
+    auto add = [](const std::string& name, int HeartMonitor::*field) {
+        auto live = [] {
+            auto all = sw::World::Get().FindObjectsOfType<HeartMonitor>();
+            return all.empty() ? nullptr : all.front();
+        };
+        sw::state::Register(
+            name,
+            [live, field]() -> std::string {
+                HeartMonitor* m = live();
+                return m ? std::to_string(m->*field) : std::string();
+            },
+            [live, field, name](const std::string& v) -> std::string {
+                HeartMonitor* m = live();
+                if (!m) return "no patient monitor runs in this scene (for " + name + ")";
+                int n = 0;
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+                if (ec != std::errc() || p != v.data() + v.size())
+                    return "'" + v + "' is not an integer (for " + name + ")";
+                m->*field = n;
+                m->ShowTime();
+                m->ShowBp();
+                return {};
+            });
+    };
+    add("monitor.min", &HeartMonitor::min);
+    add("monitor.sec", &HeartMonitor::sec);
+    add("monitor.bpRate", &HeartMonitor::bpRate);
 }
 
 void HeartMonitor::RegisterType() {

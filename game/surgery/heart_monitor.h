@@ -39,6 +39,7 @@ class HeartMonitor : public sw::Behaviour {
     void OnStart() override;
 
   private:
+    friend void RegisterMonitorState();
     void ShowTime();
     void ShowBp();
     void PatientDies();
@@ -76,3 +77,7 @@ class HelpControl : public sw::Behaviour {
   protected:
     void OnStart() override;
 };
+
+// Scenario state "monitor.min", "monitor.sec" and "monitor.bpRate": the running monitor of the
+// active scene, read and set while it ticks (a patient brought to the edge at a chosen moment).
+void RegisterMonitorState();

@@ -135,7 +135,7 @@ class Runner {
     }
     void Do(const Tap& t) {
         auto& in = In("tap");
-        Vec2 p = PressPoint("tap", t.object);
+        Vec2 p = t.anyTaker ? OnScreen(*Object(t.object)) : PressPoint("tap", t.object);
         in.pointerDown(p);
         Frame();
         in.pointerUp();

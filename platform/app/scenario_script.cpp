@@ -121,7 +121,10 @@ class Reader {
         if (v == "wait") return Done(Wait{Seconds("wait")}, "wait SECONDS");
         if (v == "frames") return Done(Frames{Count("number of frames", "frames", 0)}, "frames N");
         if (v == "until") return ParseUntil();
-        if (v == "tap") return Done(Tap{Object("tap")}, "tap OBJECT");
+        if (v == "tap") {
+            if (Accept("at")) return Done(Tap{Object("tap at"), true}, "tap at OBJECT");
+            return Done(Tap{Object("tap"), false}, "tap OBJECT");
+        }
         if (v == "press") return Done(Press{Object("press")}, "press OBJECT");
         if (v == "release") return Done(Release{}, "release");
         if (v == "drag") return ParseDrag();

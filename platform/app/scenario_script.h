@@ -39,8 +39,11 @@ struct Until {
     std::string subject;  // scene name, log text or object
     double within = 15.0;
 };
+// `tap at OBJECT` presses where the object is and lets whatever is there take it (a locked
+// button that must not react); plain `tap` insists that the object itself takes the press.
 struct Tap {
     std::string object;
+    bool anyTaker = false;
 };
 struct Press {
     std::string object;

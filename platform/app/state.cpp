@@ -56,9 +56,12 @@ void RegisterBool(const std::string& name, bool* value) {
     Register(
         name, [value] { return std::string(*value ? "true" : "false"); },
         [value, name](const std::string& s) -> std::string {
-            if (s == "true" || s == "1") *value = true;
-            else if (s == "false" || s == "0") *value = false;
-            else return "'" + s + "' is not true or false (for " + name + ")";
+            if (s == "true" || s == "1")
+                *value = true;
+            else if (s == "false" || s == "0")
+                *value = false;
+            else
+                return "'" + s + "' is not true or false (for " + name + ")";
             return {};
         });
 }

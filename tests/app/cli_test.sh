@@ -51,6 +51,9 @@ check "sound counted" 1 "scenario failed: $work/heard.scn:2: the sound \"click\"
 printf 'expect visible Cover true\n' >"$work/faded.scn"
 check "faded is not visible" 1 "object 'Cover' is not visible, expected visible" \
     -- "$bin" --script "$work/faded.scn" "${assets[@]}" --scene SeeCheck
+printf 'tap at Covered\nexpect nolog "covered pressed"\n' >"$work/at.scn"
+check "tap at lets the cover take it" 0 "scenario passed" \
+    -- "$bin" --script "$work/at.scn" "${assets[@]}" --scene SeeCheck
 for cmd in "tap Covered" "tap Label" "drag Covered to Open" "press Covered"; do
     printf '%s\n' "$cmd" >"$work/covered.scn"
     check "$cmd under a cover" 1 "would press 'Canvas/Cover'" \

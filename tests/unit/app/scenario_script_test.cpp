@@ -29,7 +29,9 @@ std::string Show(const Command& c) {
                 return fmt::format("until {} [{}] within {}", k[static_cast<int>(u.kind)],
                                    u.subject, u.within);
             },
-            [](const Tap& t) { return fmt::format("tap [{}]", t.object); },
+            [](const Tap& t) {
+                return fmt::format("tap {}[{}]", t.anyTaker ? "at " : "", t.object);
+            },
             [](const Press& p) { return fmt::format("press [{}]", p.object); },
             [](const Release&) { return std::string("release"); },
             [&](const Drag& d) {
@@ -89,6 +91,8 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"until active Canvas/Tools/Tool-0", "until active [Canvas/Tools/Tool-0] within 15"},
         {"tap cut-0", "tap [cut-0]"},
         {"tap \"Play Button\"", "tap [Play Button]"},
+        {"tap at Patient-1", "tap at [Patient-1]"},
+        {"tap \"at\"", "tap [at]"},
         {"press Tool-0", "press [Tool-0]"},
         {"release", "release"},
         {"drag Tool-0 to Wound", "drag [Tool-0] to [Wound] steps 20"},
@@ -188,6 +192,7 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
         {"tap", "missing object after 'tap'"},
         {"tap \"\"", "empty object after 'tap'"},
         {"tap A B", "unexpected 'B' after 'tap OBJECT'"},
+        {"tap at", "missing object after 'tap at'"},
         {"echo \"open", "unterminated quote"},
         {"echo \"ends in backslash\\", "unterminated quote"},
         {"echo \"bad \\n escape\"", "unknown escape '\\n' in quotes (only \\\" and \\\\)"},

@@ -1,8 +1,15 @@
 #include "game/minigames/register_minigames.h"
 
 #include "game/minigames/activity_scene.h"
+#include "game/minigames/drag_and_drop.h"
 
 void RegisterMinigameTypes() {
     ActivitiesManager::RegisterType();
     ActivityScene::RegisterType();
+    // Drag-and-drop family.
+    DragAndDropManager::RegisterType();
+    PlacedTwinPopup::RegisterType();
+    DragAndDropWithToolManager::RegisterType();
+    DragToolManager::RegisterType();
+    SimpleDragManager::RegisterType();
 }

@@ -25,7 +25,8 @@ struct Screen {
     std::function<void()> prepare;  // shared state the scene starts from
 };
 
-class FlowScreens : public flowtest::FlowTest, public ::testing::WithParamInterface<Screen> {
+// A scene test with an off-screen 1280 x 720 picture of what it draws.
+class ScreenTest : public flowtest::FlowTest {
   protected:
     void TearDown() override {
         sw::ui::AttachRenderer(nullptr);
@@ -44,6 +45,8 @@ class FlowScreens : public flowtest::FlowTest, public ::testing::WithParamInterf
     std::unique_ptr<sw::render::Renderer> renderer =
         sw::render::Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
 };
+
+class FlowScreens : public ScreenTest, public ::testing::WithParamInterface<Screen> {};
 
 int Key(const Pixel& p) {
     return (p.r >> 4) << 8 | (p.g >> 4) << 4 | (p.b >> 4);
@@ -87,6 +90,52 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FlowScreens,
                                            Screen{"OperationRoom", 1, FirstPatientDone},
                                            Screen{"Success", 1.5, [] { Patient(3); }},
                                            Screen{"Dead", 1, [] { Patient(1); }}),
+                         [](const auto& p) { return std::string(p.param.scene); });
+
+// Each level at the start of its first process, with its own patient on the table.
+struct LevelScreen {
+    const char* scene;
+    int patient;
+};
+
+class LevelScreens : public ScreenTest, public ::testing::WithParamInterface<LevelScreen> {};
+
+TEST_P(LevelScreens, ShowsItsPatient) {
+    ASSERT_NE(renderer, nullptr);
+    sw::ui::AttachRenderer(renderer.get());
+    const LevelScreen& level = GetParam();
+    Patient(level.patient);
+    CommonManager::processNo = 0;
+    ASSERT_EQ(sw::scenes::LoadNow(level.scene), "");
+    Seconds(1.5);
+    ASSERT_EQ(sw::scenes::ActiveName(), level.scene);
+
+    const auto shown = Draw();
+    renderer->Screenshot(std::string("level-") + level.scene + ".png");
+    std::unordered_map<int, int> colours;
+    for (const auto& p : shown) ++colours[Key(p)];
+    EXPECT_GE(colours.size(), 24u) << "too few colours: a blank or flat screen";
+
+    // The patient's body picture is really drawn: without it much of the picture changes.
+    const std::string body = "patient-body-" + std::to_string(level.patient);
+    int bodies = 0;
+    for (auto* img : sw::World::Get().FindObjectsOfType<sw::ui::Image>())
+        if (img->sprite && img->sprite->name == body) {
+            img->setEnabled(false);
+            ++bodies;
+        }
+    ASSERT_GE(bodies, 1) << level.scene << " shows no " << body;
+    const auto withoutPatient = Draw();
+    long changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        changed += Key(shown[i]) != Key(withoutPatient[i]);
+    EXPECT_GT(changed, static_cast<long>(shown.size() / 20)) << "the patient is not to be seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScreens,
+                         ::testing::Values(LevelScreen{"Level1", 0}, LevelScreen{"Level2", 1},
+                                           LevelScreen{"Level3", 2}, LevelScreen{"Level4", 3},
+                                           LevelScreen{"Level5", 4}),
                          [](const auto& p) { return std::string(p.param.scene); });
 
 }  // namespace

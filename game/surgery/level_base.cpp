@@ -253,6 +253,8 @@ void LevelBase::dragWipeDust() {
     onCutChanging(id);
     sw::Node* cover = sw::At(cutHide, id).get();
     EM::setAlpha(cover, EM::getAlpha(cover) - fadeSpeed);
+    // The fluff comes off the cotton, wherever the effect object sits in the scene.
+    EM::getMousePosition(&cottonPart->node());
     cottonPart->Emit(1);
     if (EM::getAlpha(cover) <= 0) {
         wiped(id) = true;

@@ -208,15 +208,33 @@ INSTANTIATE_TEST_SUITE_P(Drops, Level4GlassTest,
                          ::testing::Values(PlateDrop{0, true}, PlateDrop{2.9f, true},
                                            PlateDrop{3, false}, PlateDrop{5, false}));
 
-TEST_F(Level4Test, ACutWithoutSplinterOrFatIsStitchedAsSoonAsTheNeedleIsTaken) {
+// The big cuts are opened by the knife and cleared by their pop-ups: a needle taken first
+// stitches nothing there and counts no wrong attempt.
+TEST_F(Level4Test, TheBigCutsRefuseTheNeedleUntilTheirKnifeLineAndPopupAreDone) {
     Open("Level4", 1);
     EXPECT_TRUE(level->isGlass[8]);
-    EXPECT_TRUE(level->isCleaned[8]);
-    EXPECT_FALSE(level->isCleaned[10]);
+    EXPECT_FALSE(level->isCleaned[8]);
+    EXPECT_FALSE(level->isCleaned[9]);
+    Tap("Tool-1");
+    for (int i = 0; i < 12; ++i) {
+        Tap("cut-8");
+        Tap("cut-9");
+    }
+    EXPECT_EQ(level->stichCount[8], 0);
+    EXPECT_EQ(level->stichCount[9], 0);
+    EXPECT_FALSE(level->isStiched[8]);
+    EXPECT_EQ(level->badCount, 0);
+    EXPECT_FLOAT_EQ(Fill("stich-8"), 0);
+
+    level->knifeID = 0;
+    level->openProcess1Popup();
+    level->closePopup();
     Tap("Tool-1");
     Tap("cut-8");
+    Tap("cut-9");
     EXPECT_EQ(level->stichCount[8], 1);
     EXPECT_FLOAT_EQ(Fill("stich-8"), kThirteenStepB[1]);
+    EXPECT_EQ(level->stichCount[9], 0) << "line 1 and its pop-up are still to come";
 }
 
 class Level4KnifeTest : public Level4Test {
@@ -252,19 +270,25 @@ TEST_F(Level4KnifeTest, AfterLineZerosCutBothLinesRefuseDragsUntilTheKnifeIsTake
     // A drag that starts on line 1 now cuts nothing.
     CutLine(1);
     EXPECT_FLOAT_EQ(Group("KnifeLine-1").alpha, 1);
-    Seconds(1.1);
-    EXPECT_FLOAT_EQ(Group("Canvas/Process1Panel/Popup-0").alpha, 1);
-    EXPECT_FALSE(level->isPopClosed);
-
     Tap("Tool-0");
     for (const char* p : {"point-0-0", "point-1-0", "point-0-1", "point-1-1", "knifeBtn-2"})
         EXPECT_TRUE(Takes(p)) << p;
+
+    // Once the pop-up is open it takes every press over the patient, the points included.
+    Seconds(1.1);
+    EXPECT_FLOAT_EQ(Group("Canvas/Process1Panel/Popup-0").alpha, 1);
+    EXPECT_FALSE(level->isPopClosed);
+    for (const char* p : {"point-0-0", "point-1-0", "point-0-1", "point-1-1", "knifeBtn-2"})
+        EXPECT_EQ(HitAt(p), "Blocker") << p;
+    CutLine(1);
+    EXPECT_FLOAT_EQ(Group("BigCut-1").alpha, 0);
 }
 
 TEST_F(Level4KnifeTest, CuttingACutLineAgainOnlySnapsThePointBack) {
     Tap("Tool-0");
     CutLine(0);
     Seconds(1.1);
+    level->closePopup();
     const sw::Vec3 home = EM::GetPosition(&Named("point-0-0"));
     Tap("Tool-0");
     CutLine(0);

@@ -82,6 +82,8 @@ void Level1::cutLine(int) {
     EM::VisibleObj(line1.get(), false);
     knifeCut();
     help->changePanel(kPopupHelp);
+    // "Drag one dot onto the other" is done with: the pop-up's own guide follows it.
+    showGuide1(-1);
 }
 
 // Guides ---------------------------------------------------------------------------------------

@@ -1,13 +1,16 @@
 // Levels 3 and 4 on their real scenes, played through the pointer where the scene wiring
 // matters: fat that keeps the needle out, the big cuts' thirteen-step fill, splinters that miss
 // the plate, and the knife points of Level 4's two lines.
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "flow_fixture.h"
+#include "game/surgery/heart_monitor.h"
 #include "game/surgery/level3.h"
 #include "game/surgery/level4.h"
+#include "platform/anim/particles.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect.h"
 
@@ -159,6 +162,33 @@ TEST_F(Level3Test, TheIceInAProcessWithoutBruisesTouchesNothing) {
     EXPECT_FLOAT_EQ(Group("ToolRow/Tool-4/Highlight-4").alpha, 1);
     for (const char* target : {"cut-14", "stich-14", "dust-14", "fat-14", "cut-15", "fat-15"})
         EXPECT_FALSE(Group(target).blocksRaycasts) << target;
+}
+
+// The cotton's fluff comes off the cotton, wherever on the patient it wipes.
+TEST_F(Level3Test, TheFluffBurstsWhereTheCottonIs) {
+    Open("Level3", 3);
+    level->isStiched[15] = level->isWeld[15] = true;
+    Group("hide-15").alpha = 1;
+    Tap("Tool-3");
+    Rub("dust-15", 5);
+    const sw::Vec3 cotton = EM::GetPosition(level->cotton.get());
+    const sw::Vec3 fluff = EM::GetPosition(&level->cottonPart->node());
+    EXPECT_NEAR(fluff.x, cotton.x, 0.05f);
+    EXPECT_NEAR(fluff.y, cotton.y, 0.05f);
+    EXPECT_GT(std::abs(fluff.x) + std::abs(fluff.y), 0.5f) << "not at the middle of the screen";
+}
+
+// The monitor's three blood-pressure pictures keep the panel's size through the ticks.
+TEST_F(Level3Test, TheBloodPressurePicturesKeepThePanelsSize) {
+    Open("Level3", 0);
+    auto* rect = Named("HeartMonitor/Monitor/BpPanel").GetComponent<sw::ui::RectTransform>();
+    const sw::Vec2 size = rect->sizeDelta;
+    for (int bp : {101, 51, 11}) {  // normal, low, critical after the next tick
+        level->heart->bpRate = bp;
+        Seconds(1.02);
+        EXPECT_FLOAT_EQ(rect->sizeDelta.x, size.x) << bp;
+        EXPECT_FLOAT_EQ(rect->sizeDelta.y, size.y) << bp;
+    }
 }
 
 // Level 4 ------------------------------------------------------------------------------------

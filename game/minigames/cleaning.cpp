@@ -126,6 +126,7 @@ void CleaningManager::OnStart() {
     else
         sw::Log("Cleaning Object Panel not set");
     for (auto& tool : CleanObjects) {
+        if (!tool) continue;  // an index the scene has no tool for
         EM::EnableDrag(tool.get(), false);
         Show(tool, false);
     }
@@ -241,9 +242,10 @@ void CleaningManager::checkSortingEnd() {
 
 void CleaningManager::startCleaningProcess() {
     sw::Log("CLEANING PROCESS STARTED");
-    for (auto& icon : cleanIconBtn) EnsureGroup(icon.get());
+    for (auto& icon : cleanIconBtn)
+        if (icon) EnsureGroup(icon.get());
     for (std::size_t i = 0; i < CleanObjects.size(); ++i)
-        Need(CleanObjects[i].get()).setName(std::to_string(i));
+        if (CleanObjects[i]) CleanObjects[i]->setName(std::to_string(i));
     if (!cleaningOrder.empty()) {
         tempArr2 = Digits(cleaningOrder);
         rub = FlagsFor(tempArr2);
@@ -260,9 +262,14 @@ void CleaningManager::startCleaningProcess() {
 
 void CleaningManager::enableNextIcon() {
     const int t = sw::At(tempArr2, curBtn);
-    EM::EnableDrag(cleanIconBtn, false);
+    DeafIcons();
     EM::EnableDrag(sw::At(cleanIconBtn, t).get(), true);
     ++curBtn;
+}
+
+void CleaningManager::DeafIcons() {
+    for (auto& icon : cleanIconBtn)
+        if (icon) EM::EnableDrag(icon.get(), false);
 }
 
 void CleaningManager::EnableObj(int n) {
@@ -380,7 +387,7 @@ void CleaningManager::nextTool() {
         return;
     }
     // The last icon stays pressable otherwise, and would bring a finished tool back.
-    if (isIconClean) EM::EnableDrag(cleanIconBtn, false);
+    if (isIconClean) DeafIcons();
     if (finished_) return;
     finished_ = true;
     sw::Log("CLEANING LEVEL FINSIHED");
@@ -718,7 +725,50 @@ void CleanToolControl::RegisterType() {
     });
 }
 
+// HintPath and StepReveal --------------------------------------------------------------------
+
+void HintPath::OnStart() {
+    if (playOnStart) Play();
+}
+
+void HintPath::Play() {
+    EM::arrowhandAnim(hand.get(), from, to, time);
+}
+
+void HintPath::Stop() {
+    if (hand && hand->activeSelf()) EM::HideHand(hand.get());
+}
+
+void HintPath::RegisterType() {
+    sw::Register<HintPath>("HintPath", [](auto& t) {
+        t.Field("hand", &HintPath::hand);
+        t.Field("from", &HintPath::from);
+        t.Field("to", &HintPath::to);
+        t.Field("time", &HintPath::time);
+        t.Field("playOnStart", &HintPath::playOnStart);
+        t.Method("Play", &HintPath::Play);
+        t.Method("Stop", &HintPath::Stop);
+    });
+}
+
+void StepReveal::Run() {
+    for (auto& o : hide)
+        if (o) o->SetActive(false);
+    for (auto& o : show)
+        if (o) o->SetActive(true);
+}
+
+void StepReveal::RegisterType() {
+    sw::Register<StepReveal>("StepReveal", [](auto& t) {
+        t.Field("show", &StepReveal::show);
+        t.Field("hide", &StepReveal::hide);
+        t.Method("Run", &StepReveal::Run);
+    });
+}
+
 void RegisterCleaningTypes() {
+    HintPath::RegisterType();
+    StepReveal::RegisterType();
     CleaningManager::RegisterType();
     CleanControl::RegisterType();
     CleanToolControl::RegisterType();

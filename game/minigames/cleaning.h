@@ -95,6 +95,7 @@ class CleaningManager : public sw::Behaviour {
     void startGame();
     void checkSortingEnd();
     void enableNextIcon();
+    void DeafIcons();
     void finishCheck();
     void nextTool();
     void setBar(float p);
@@ -239,6 +240,34 @@ class CleanToolControl : public CleanBase {
   private:
     // Finished once: a drag still going on after the end must not raise OnComplete again.
     bool done_ = false;
+};
+
+// The hint hand of a scene: gliding from one object to another, over and over, from the start
+// of the scene or from Play, until Stop (bound to the first grab).
+class HintPath : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void Play();
+    void Stop();
+
+    ObjectRef hand;
+    ObjectRef from;
+    ObjectRef to;
+    float time = 1.5f;
+    bool playOnStart = true;
+
+  protected:
+    void OnStart() override;
+};
+
+// One step of a scene leading to the next: shows and hides objects when its event comes.
+class StepReveal : public sw::Behaviour {
+  public:
+    static void RegisterType();
+    void Run();
+
+    ObjectRefs show;
+    ObjectRefs hide;
 };
 
 // The digits of a cleaning order or a separator string; anything else is a scene error.

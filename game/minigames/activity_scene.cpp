@@ -99,10 +99,12 @@ void ActivityScene::OnStart() {
     settingMngr = FindSettingPanel();
     PlayDoor("DoorOpen");
     if (sw::Node* c = node().Find("Celebration")) c->SetActive(false);
-    if (!onBegin.empty()) CallLater("Begin", beginDelay);
+    CallLater("Begin", beginDelay);
 }
 
 void ActivityScene::Begin() {
+    if (hintFrom && hintTo)
+        if (sw::Node* hand = node().Find("HintHand")) EM::arrowhandAnim(hand, hintFrom, hintTo, 1);
     sw::InvokeBindings(onBegin);
 }
 
@@ -134,6 +136,8 @@ void ActivityScene::RegisterType() {
         t.Field("backScene", &ActivityScene::backScene);
         t.Field("onBegin", &ActivityScene::onBegin);
         t.Field("beginDelay", &ActivityScene::beginDelay);
+        t.Field("hintFrom", &ActivityScene::hintFrom);
+        t.Field("hintTo", &ActivityScene::hintTo);
         t.Method("Begin", &ActivityScene::Begin);
         t.Method("Celebrate", &ActivityScene::Celebrate);
         t.Method("GoBack", &ActivityScene::GoBack);

@@ -49,12 +49,16 @@ class ActivityScene : public sw::Behaviour {
     // BackBtn and NextBtn: back to the room behind the door.
     void GoBack();
     void loadLevel();
-    // Runs onBegin (the scene's own start of its game).
+    // Runs onBegin (the scene's own start of its game) and starts the hint between hintFrom
+    // and hintTo when both are set.
     void Begin();
 
     std::string backScene = "Activities";
     std::vector<sw::Binding> onBegin;
     float beginDelay = 1;
+    // For a game that shows no hint of its own at the start: the hand moves between these.
+    ObjectRef hintFrom;
+    ObjectRef hintTo;
     bool celebrated = false;
 
   protected:

@@ -1,6 +1,7 @@
 #include "game/minigames/register_minigames.h"
 
 #include "game/minigames/activity_scene.h"
+#include "game/minigames/activity_steps.h"
 #include "game/minigames/drag_and_drop.h"
 
 void RegisterMinigameTypes() {
@@ -12,4 +13,6 @@ void RegisterMinigameTypes() {
     DragAndDropWithToolManager::RegisterType();
     DragToolManager::RegisterType();
     SimpleDragManager::RegisterType();
+    FeedingRounds::RegisterType();
+    WhenShown::RegisterType();
 }

@@ -304,14 +304,18 @@ class Builder : public LoadContext {
         if (auto e2 = Common(j, inst); !e2.empty()) return e2;
         if (j.contains("set")) {
             if (!j["set"].is_object()) return At(inst) + "\"set\" must be an object";
+            // Renames come last, so that the other overrides may name a child as the prefab does.
+            std::vector<std::pair<Node*, std::string>> renames;
             for (auto& [key, v] : j["set"].items())
-                if (auto e3 = Override(inst, key, v); !e3.empty()) return e3;
+                if (auto e3 = Override(inst, key, v, renames); !e3.empty()) return e3;
+            for (auto& [node, newName] : renames) node->setName(newName);
         }
         return Children(j, inst, depth);
     }
 
     // "Child/Path:Type.field" inside a prefab instance.
-    std::string Override(Node* inst, const std::string& key, const json& v) {
+    std::string Override(Node* inst, const std::string& key, const json& v,
+                         std::vector<std::pair<Node*, std::string>>& renames) {
         auto colon = key.find(':');
         auto dot = key.rfind('.');
         if (colon == std::string::npos || dot == std::string::npos || dot < colon)
@@ -326,7 +330,15 @@ class Builder : public LoadContext {
                 target->SetActive(v.get<bool>());
                 return {};
             }
-            return At(target) + "override '" + key + "': only \"active\" can be set on Node";
+            if (field == "name" && !rel.empty()) {
+                const std::string n = v.is_string() ? v.get<std::string>() : std::string();
+                if (n.empty() || n.find('/') != std::string::npos)
+                    return At(target) + "override '" + key + "': a name is a text without '/'";
+                renames.emplace_back(target, n);
+                return {};
+            }
+            return At(target) + "override '" + key +
+                   "': only \"active\" and a child's \"name\" can be set on Node";
         }
         for (auto& c : target->components()) {
             const TypeInfo* t = c->typeInfo();

@@ -14,6 +14,9 @@
 //   "name" renames the instance's root (default: the prefab's own root name). A "set" key is a
 //   path below the instance root (empty for the root itself), a component type and a field;
 //   the value replaces the prefab's value as a whole (a list gets exactly the entries given).
+//   "Child/Path:Node.name" renames a child (a cut's "cut" becomes "cut-3"); renames apply after
+//   the instance's other overrides, and the prefab's own references to that child stop
+//   resolving, so rename only children the prefab does not point at.
 //
 // References (fields holding an object or component, binding targets, {"object": PATH}
 // arguments) are paths of object names, read in the file they are written in:

@@ -147,6 +147,28 @@ TEST_F(Scenes, PrefabInstancesTakeOverrides) {
     EXPECT_FALSE(inner->activeSelf());
 }
 
+TEST_F(Scenes, PrefabChildrenAreRenamedAfterTheirOtherOverrides) {
+    Write("prefabs/Pair.json", R"({"name": "Pair", "children": [
+        {"name": "cut", "components": [{"type": "Holder", "count": 1}]}, {"name": "dust"}]})");
+    auto e = Load(R"([{"prefab": "Pair", "name": "Cut3",
+        "set": {"cut:Node.name": "cut-3", "cut:Holder.count": 3, "dust:Node.name": "dust-3"}},
+        {"prefab": "Pair", "name": "Cut4", "set": {"cut:Node.name": "cut-4"}},
+        {"name": "X", "components": [{"type": "Holder", "other": "Cut3/cut-3"}]}])");
+    ASSERT_EQ(e, "");
+    Node* cut3 = World::Get().FindAny("Cut3/cut-3");
+    ASSERT_NE(cut3, nullptr);
+    EXPECT_EQ(cut3->GetComponent<Holder>()->count, 3);
+    EXPECT_NE(World::Get().FindAny("Cut3/dust-3"), nullptr);
+    EXPECT_NE(World::Get().FindAny("Cut4/cut-4"), nullptr);
+    EXPECT_NE(World::Get().FindAny("Cut4/dust"), nullptr) << "a child not renamed keeps its name";
+    EXPECT_EQ(World::Get().FindAny("X")->GetComponent<Holder>()->other.get(), cut3);
+    for (const char* bad : {R"("cut:Node.name": "a/b")", R"("cut:Node.name": 5)",
+                            R"(":Node.name": "root")"}) {
+        e = Load(std::string(R"([{"prefab": "Pair", "set": {)") + bad + "}}]");
+        EXPECT_NE(e.find("override"), std::string::npos) << bad << ": " << e;
+    }
+}
+
 TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAndSurvivorsStay) {
     Write("scenes/One.json", R"({"objects": [{"name": "one"}]})");
     Write("scenes/Two.json", R"({"objects": [{"name": "two"}]})");

@@ -56,11 +56,11 @@ sw::Routine ActivitiesManager::PopButtons() {
         kids.emplace_back(k);
         EM::SetScale(k, 0);
     }
-    co_await sw::WaitSeconds{0.5};
+    co_await sw::WaitSeconds{0.4};
     for (auto& k : kids) {
         if (!k) continue;
         EM::popUp(k.get(), 0, 1, 0.5f);
-        co_await sw::WaitSeconds{0.08};
+        co_await sw::WaitSeconds{0.05};
     }
 }
 

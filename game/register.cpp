@@ -5,6 +5,7 @@
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/minigames/cleaning.h"
+#include "game/minigames/money.h"
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
     Level5::RegisterType();
     // Cleaning mini-games.
     RegisterCleaningTypes();
+    RegisterMoneyTypes();
 
     // ---- Scene flow: registered by its own module ----
     RegisterFlowTypes();

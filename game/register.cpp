@@ -7,6 +7,7 @@
 #include "game/minigames/cleaning.h"
 #include "game/minigames/money.h"
 #include "game/surgery/heart_monitor.h"
+#include "game/surgery/hint_hand.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
 #include "game/surgery/level3.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
     HeartMonitor::RegisterType();
     GoodBad::RegisterType();
     HelpControl::RegisterType();
+    HintHand::RegisterType();
     // Surgery levels.
     Level1::RegisterType();
     Level2::RegisterType();

@@ -33,6 +33,9 @@ class Level2 : public LevelBase {
     int& stichCounter(int n) override;
     const FillTable& fillTable(int n) const override;
     ObjectRefs toolTargets(int n) override;
+    sw::Node* linePicture(int k) override {
+        return k == 0 && isKnifeProcess() ? line1.get() : nullptr;
+    }
     bool isKnifeProcess() const override { return processNo == 1; }
     bool& lineCut(int) override { return isCut; }
     void cutLine(int k) override;

@@ -63,6 +63,9 @@ class Level3 : public CutArrayLevel {
   protected:
     bool isBigCut(int n) const override { return n == 9; }
     ObjectRefs toolTargets(int n) override;
+    sw::Node* linePicture(int k) override {
+        return k == 0 && isKnifeProcess() ? line1.get() : nullptr;
+    }
     bool isKnifeProcess() const override { return processNo == 1; }
     bool& lineCut(int) override { return isCut; }
     void cutLine(int k) override;

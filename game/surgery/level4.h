@@ -32,6 +32,11 @@ class Level4 : public CutArrayLevel {
     bool isBigCut(int n) const override { return n == 8 || n == 9; }
     bool cueBeforeShow(int) const override { return true; }
     ObjectRefs toolTargets(int n) override;
+    sw::Node* linePicture(int k) override {
+        return isKnifeProcess() && k < static_cast<int>(Lines.size())
+                   ? Lines[static_cast<std::size_t>(k)].get()
+                   : nullptr;
+    }
     bool isKnifeProcess() const override { return processNo == 1; }
     const ObjectRefs& knifeLine(int k) override;
     float knifeDistance() override;

@@ -1,6 +1,7 @@
 #include "game/surgery/level_base.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 #include "game/core/common_manager.h"
@@ -14,6 +15,7 @@
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
 
 using EM = ExtensionMethods;
 using namespace surgery;
@@ -355,6 +357,96 @@ bool LevelBase::beforeEnableTool(int) {
     return true;
 }
 void LevelBase::afterEnableTool(int) {}
+sw::Node* LevelBase::linePicture(int) {
+    return nullptr;
+}
+
+// Hints ------------------------------------------------------------------------------------
+
+namespace {
+// Drawn for a player: active, and no group or scale on the way up hides it.
+bool Shown(const sw::Node* n) {
+    if (!n || !n->activeInHierarchy()) return false;
+    for (const sw::Node* p = n; p; p = p->parent()) {
+        if (auto* g = p->GetComponent<sw::ui::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
+        if (std::abs(p->transform().localScale().x) < 1e-4f) return false;
+    }
+    return true;
+}
+
+bool Inside(const sw::Node* n, const sw::Node* ancestor) {
+    for (; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+bool LevelBase::NextStep(StepHint& out) {
+    sw::Node* popup = nullptr;
+    if (sw::Node* p = currentPopup(); Shown(p)) popup = p;
+    // Only what a press can reach: inside the open pop-up, or anywhere when none is open.
+    auto reachable = [&](const sw::Node* n) { return Shown(n) && (!popup || Inside(n, popup)); };
+    auto id = [](const sw::Node* n) {
+        return HasDragIdPiece(n->name(), 1) ? DragIdPiece(n->name(), 1) : -1;
+    };
+    std::vector<StepHint> steps;
+    auto add = [&](StepHint::Kind kind, int tool, sw::Node* at, sw::Node* to = nullptr) {
+        steps.push_back({kind, at, to, tool, false});
+    };
+    // The knife first: a line on offer is where the work starts.
+    for (int k = 0; k < 4; ++k) {
+        sw::Node* line = linePicture(k);
+        if (!line) break;
+        const ObjectRefs& points = knifeLine(k);
+        if (lineCut(k) || points.size() < 2 || !reachable(line) || !reachable(points[0].get()))
+            continue;
+        add(StepHint::Kind::Drag, surgery::kKnifeTool, points[0].get(), points[1].get());
+        break;
+    }
+    const int tools = static_cast<int>(toolHighLight.size());
+    for (int tool : {surgery::kTweezers, surgery::kFatTool, surgery::kNeedleTool,
+                     surgery::kWelderTool, surgery::kCottonTool, surgery::kIceTool}) {
+        if (tool >= tools) continue;
+        for (const ObjectRef& ref : toolTargets(tool)) {
+            sw::Node* t = ref.get();
+            if (!t || !reachable(t)) continue;
+            const int n = id(t);
+            bool due = false;
+            if (tool == surgery::kTweezers || tool == surgery::kIceTool) {
+                due = true;  // a splinter or bruise still drawn is still to do
+            } else if (tool == surgery::kFatTool) {
+                due = n >= 0 && !cleared(n) && canReduceFat(n);
+            } else if (tool == surgery::kNeedleTool) {
+                const int held = curTool;
+                curTool = surgery::kNeedleTool;
+                due = n >= 0 && canStitch(n) && !stiched(n);
+                curTool = held;
+            } else if (tool == surgery::kWelderTool) {
+                due = n >= 0 && stiched(n) && !welded(n);
+            } else {
+                due = n >= 0 && welded(n) && !wiped(n);
+            }
+            if (due)
+                add(tool == surgery::kNeedleTool || tool == surgery::kTweezers
+                        ? StepHint::Kind::Tap
+                        : StepHint::Kind::Rub,
+                    tool, t);
+        }
+    }
+    if (steps.empty()) return false;
+    // The tool in hand first; otherwise the first step, starting with taking its tool.
+    for (const StepHint& s : steps)
+        if (s.tool == curTool) {
+            out = s;
+            return true;
+        }
+    out = steps.front();
+    sw::Node* highlight = sw::At(toolHighLight, out.tool).get();
+    if (!highlight || !highlight->parent()) return false;
+    out = {StepHint::Kind::Tap, highlight->parent(), nullptr, out.tool, true};
+    return true;
+}
+
 const ObjectRefs& LevelBase::knifeLine(int) {
     return knife0Points;
 }

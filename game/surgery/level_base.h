@@ -37,6 +37,17 @@ class ParticleSystem;
 
 using FillTable = std::vector<float>;
 
+// The next step a child can take, for the hint hand: take a tool (at = its button), tap a cut,
+// rub a stitch, cover, fat or bruise, or drag a knife point onto its partner (at → to).
+struct StepHint {
+    enum class Kind { Tap, Rub, Drag };
+    Kind kind = Kind::Tap;
+    sw::Node* at = nullptr;
+    sw::Node* to = nullptr;
+    int tool = -1;
+    bool takeTool = false;  // the tool is not in hand yet: `at` is its button
+};
+
 // Stitch fill tables: entry i is the fill after i stitches; a cut is done at the last entry.
 extern const FillTable kTenStepFill;    // done after 9 stitches
 extern const FillTable kThirteenStepA;  // done after 12
@@ -53,6 +64,10 @@ class LevelBase : public sw::Behaviour {
   public:
     // Registers the shared fields and operations once (safe to call from every level).
     static void RegisterBase();
+
+    // The step the hint hand shows now; false when there is none to show (a pop-up whose work
+    // the hand does not know, the process over).
+    bool NextStep(StepHint& out);
 
     // Bound operations (scene input and calls by name).
     void EnableTool(int n);
@@ -147,6 +162,8 @@ class LevelBase : public sw::Behaviour {
     virtual void afterEnableTool(int n);
     // Everything EnableTool makes not draggable first (default: the targets of every tool).
     virtual ObjectRefs allTargets();
+    // The dashed picture of knife line k while the level offers it (default: none).
+    virtual sw::Node* linePicture(int k);
     // The two points of knife line k (default knife0Points).
     virtual const ObjectRefs& knifeLine(int k);
     // The id of a knife handle that stays put while the knife picture follows (Level 5: 99).

@@ -162,8 +162,8 @@ TEST_F(Scenes, PrefabChildrenAreRenamedAfterTheirOtherOverrides) {
     EXPECT_NE(World::Get().FindAny("Cut4/cut-4"), nullptr);
     EXPECT_NE(World::Get().FindAny("Cut4/dust"), nullptr) << "a child not renamed keeps its name";
     EXPECT_EQ(World::Get().FindAny("X")->GetComponent<Holder>()->other.get(), cut3);
-    for (const char* bad : {R"("cut:Node.name": "a/b")", R"("cut:Node.name": 5)",
-                            R"(":Node.name": "root")"}) {
+    for (const char* bad :
+         {R"("cut:Node.name": "a/b")", R"("cut:Node.name": 5)", R"(":Node.name": "root")"}) {
         e = Load(std::string(R"([{"prefab": "Pair", "set": {)") + bad + "}}]");
         EXPECT_NE(e.find("override"), std::string::npos) << bad << ": " << e;
     }

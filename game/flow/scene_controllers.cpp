@@ -147,6 +147,8 @@ void MenuManager::TakeRoster() {
         Rebind(*b, "LoadLevel", n);
         if (auto* img = b->GetComponent<sw::ui::Image>())
             img->sprite = sw::LoadSprite(patients::At(n).buttonPicture);
+        // The badge's blink is drawn for the patient it was copied from.
+        if (sw::Node* eyes = b->Find("Eyes")) eyes->SetActive(false);
         if (sw::Node* label = b->Find("Name"))
             if (auto* t = label->GetComponent<sw::ui::Text>()) t->text = patients::At(n).name;
         Btns.emplace_back(b);

@@ -33,3 +33,26 @@ TEST_P(Blinking, ThePatientsEyesCloseWithinAFewSecondsAndOpenAgain) {
 INSTANTIATE_TEST_SUITE_P(Scenes, Blinking, ::testing::Values("Intro", "Success"));
 
 }  // namespace
+
+namespace {
+
+// The menu's badges blink too, each in its own patient's eye pictures, and only while blinking
+// do they cover the badge's painted eyes.
+TEST_F(FlowTest, TheMenusBadgesBlink) {
+    ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
+    Frames(1);
+    for (int n = 0; n < 5; ++n) {
+        auto* blink = Named("Canvas/Patient-" + std::to_string(n) + "/Eyes/Blink")
+                          .GetComponent<sw::ui::Image>();
+        EXPECT_FALSE(blink->enabled()) << "badge " << n << " covered before its first blink";
+    }
+    auto* blink = Named("Canvas/Patient-3/Eyes/Blink").GetComponent<sw::ui::Image>();
+    bool closed = false;
+    for (int i = 0; i < 6 * 60 && !closed; ++i) {
+        Frames(1);
+        closed = blink->enabled() && blink->sprite && blink->sprite->name == "eyes-closed-3";
+    }
+    EXPECT_TRUE(closed) << "badge 3 did not blink in 6 s";
+}
+
+}  // namespace

@@ -513,12 +513,12 @@ sw::Routine CleanBase::ShampooAnim() {
     Need(animShamp.get()).SetActive(true);
     EM::SetPosition(animShamp.get(), ObjectRef(blob0));
     EM::scaleTo(blob0, 1, 1, 1, kShampooStepTime);
-    co_await sw::WaitSeconds(kShampooStepTime);
+    co_await sw::WaitSeconds{kShampooStepTime};
     for (int k = 1; k <= 5; ++k) {
         EM::moveTo(animShamp.get(), animShamp, sw::At(shampPastes, k), kShampooStepTime);
-        co_await sw::WaitSeconds(kShampooStepTime);
+        co_await sw::WaitSeconds{kShampooStepTime};
         EM::scaleTo(sw::At(shampPastes, k).get(), 1, 1, 1, kShampooStepTime);
-        co_await sw::WaitSeconds(kShampooStepTime);
+        co_await sw::WaitSeconds{kShampooStepTime};
     }
     Show(animShamp, false);
     shampooRunning_ = false;

@@ -101,14 +101,17 @@ int ToolIndex(const std::string& name) {
 sw::Vec3 HomePlaces::Grab(sw::Node* obj) {
     auto& go = Need(obj);
     sw::tween::KillAll(go);
-    auto [it, fresh] = homes_.try_emplace(&go, go.transform().position());
-    return it->second;
+    for (auto& [o, home] : homes_)
+        if (o == &go) return home;
+    homes_.emplace_back(ObjectRef(&go), go.transform().position());
+    return homes_.back().second;
 }
 
 void HomePlaces::Return(sw::Node* obj, bool glide) {
     auto& go = Need(obj);
-    auto it = homes_.find(&go);
-    const sw::Vec3 home = it == homes_.end() ? go.transform().position() : it->second;
+    sw::Vec3 home = go.transform().position();
+    for (auto& [o, h] : homes_)
+        if (o == &go) home = h;
     sw::tween::KillAll(go);
     if (glide)
         EM::resetObjPos(&go, home, false);

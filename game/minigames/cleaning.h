@@ -14,7 +14,7 @@
 #pragma once
 #include <deque>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/core/extension_methods.h"
@@ -35,7 +35,8 @@ class HomePlaces {
     void Return(sw::Node* obj, bool glide);
 
   private:
-    std::unordered_map<const sw::Node*, sw::Vec3> homes_;
+    // Weak references: an object gone from the scene never lends its home to a newcomer.
+    std::vector<std::pair<ObjectRef, sw::Vec3>> homes_;
 };
 
 class CleaningManager : public sw::Behaviour {

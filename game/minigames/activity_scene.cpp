@@ -6,7 +6,6 @@
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/ui/controls.h"
 
 namespace {
 using EM = ExtensionMethods;

@@ -393,7 +393,9 @@ void DragToolManager::ToolEndDrag() {
     if (isCatched && EM::getDistance(hitObj.get(), dropPos) < kToolDropDistance) {
         if (hand) hand->SetActive(false);
         isCatched = false;
-        EM::resetObjPos(curObj.get(), WorldOfLocal(curObj.get(), dragToolMngr->myStartPos), false);
+        // Home is now where it belongs, also if it is caught again on the way there.
+        pos = WorldOfLocal(curObj.get(), dragToolMngr->myStartPos);
+        EM::resetObjPos(curObj.get(), pos, false);
         hitObj->SetActive(false);
         EM::SetSprite(sw::At(endItems, curStep).get(), curSpr, 100, true);
         if (settingsMngr) settingsMngr->RevealSnd();

@@ -177,4 +177,14 @@ TEST_F(DragToolTest, TheTrayFillsInOrderTheToolGoesHomeAndTheLastEndsTheStep) {
     EXPECT_FALSE(tool->activeSelf());
 }
 
+TEST_F(DragToolTest, CaughtOnItsWayHomeAndLetGoEmptyTheToolStillGoesHome) {
+    auto& m = Make2();
+    Carry(m, {{1, 2, 0}, {4, -1, 0}});  // placed; the tool sets off home
+    Frames(5);
+    Carry(m, {{0, -3, 0}});  // caught midway, nothing caught, let go
+    Seconds(0.4);
+    EXPECT_NEAR(At(tool).x, -5, 1e-4);  // not where the mirror was caught
+    EXPECT_NEAR(At(tool).y, -2, 1e-4);
+}
+
 }  // namespace

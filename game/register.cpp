@@ -6,6 +6,7 @@
 #include "game/core/settings_manager.h"
 #include "game/minigames/cleaning.h"
 #include "game/minigames/money.h"
+#include "game/minigames/reward.h"
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/hint_hand.h"
 #include "game/surgery/level1.h"
@@ -42,6 +43,7 @@ void RegisterGameTypes() {
     // Cleaning mini-games.
     RegisterCleaningTypes();
     RegisterMoneyTypes();
+    RegisterRewardTypes();
 
     // ---- Scene flow: registered by its own module ----
     RegisterFlowTypes();

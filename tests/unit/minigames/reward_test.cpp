@@ -1,0 +1,161 @@
+// Reward locks on a small scene built in code: the stored flag string, shorter strings, an
+// unlock kept for the next visit, test mode and a missing video.
+#include "game/minigames/reward.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../framework/ads_fixture.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/ui/rect.h"
+
+namespace {
+
+using namespace adstest;
+
+constexpr const char* kKey = "StickersRewards";
+
+class RewardTest : public AdsTest {
+  protected:
+    // A visit of the scene: three buttons over three objects.
+    RewardManager* Visit(bool testing = false) {
+        if (mngr) sw::World::Get().Destroy(&mngr->node());
+        sw::World::Get().Step(kFrame);
+        auto* go = sw::CreateObject("Rewards");
+        go->SetActive(false);
+        mngr = go->AddComponent<RewardManager>();
+        for (int i = 0; i < 3; ++i) {
+            auto* btn = sw::World::Get().CreateObject("Lock", go);
+            btn->AddComponent<sw::ui::CanvasGroup>();
+            mngr->rewardBtns.push_back(btn);
+            mngr->rewardObjs.push_back(sw::World::Get().CreateObject("Sticker", go));
+        }
+        mngr->rewardName = kKey;
+        mngr->adPop1 = sw::World::Get().CreateObject("Offer", go);
+        mngr->adPop1->SetActive(false);
+        mngr->adPop2 = sw::World::Get().CreateObject("NoVideo", go);
+        mngr->adPop2->SetActive(false);
+        mngr->isTesting = testing;
+        go->SetActive(true);
+        sw::World::Get().Step(kFrame);
+        return mngr;
+    }
+    std::vector<bool> Reacting() const {
+        std::vector<bool> out;
+        for (auto& o : mngr->rewardObjs) {
+            auto* g = o->GetComponent<sw::ui::CanvasGroup>();
+            out.push_back(g->interactable && g->blocksRaycasts);
+        }
+        return out;
+    }
+    std::vector<bool> ButtonsShown() const {
+        std::vector<bool> out;
+        for (auto& b : mngr->rewardBtns)
+            out.push_back(b->activeSelf() && b->GetComponent<sw::ui::CanvasGroup>()->alpha > 0);
+        return out;
+    }
+    // Handlers started and a video loaded.
+    void VideoReady() {
+        StartHandlers();
+        Run(0.6);
+        ASSERT_TRUE(glue->IsRewardedVideoAvailable());
+    }
+    void Watch(int i) {
+        mngr->rewardAdClick(mngr->rewardBtns[static_cast<std::size_t>(i)].get());
+        ASSERT_TRUE(mngr->adPop1->activeSelf());
+        mngr->closeAndPlayAd();
+    }
+    static std::string Stored() { return sw::prefs::Global().GetString(kKey, "(none)"); }
+    RewardManager* mngr = nullptr;
+};
+
+TEST_F(RewardTest, AnEmptyStoreLocksEveryObjectBehindItsButton) {
+    Visit();
+    EXPECT_EQ(Stored(), "000");
+    EXPECT_EQ(Reacting(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(mngr->rewardBtns[2]->name(), "RewardBtn-2");
+}
+
+TEST_F(RewardTest, StoredFlagsApplyAndAShorterStringReadsTheRestAsLocked) {
+    struct Case {
+        std::string stored;
+        std::vector<bool> reacting;
+    } cases[] = {
+        {"010", {false, true, false}},
+        {"1", {true, false, false}},
+        {"1x1", {true, false, true}},
+        {"1111", {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        sw::prefs::Global().SetString(kKey, c.stored);
+        Visit();
+        EXPECT_EQ(Reacting(), c.reacting) << c.stored;
+        std::vector<bool> shown;
+        for (bool r : c.reacting) shown.push_back(!r);
+        EXPECT_EQ(ButtonsShown(), shown) << c.stored;
+    }
+}
+
+TEST_F(RewardTest, AVideoWatchedToTheEndUnlocksItsObjectForGood) {
+    VideoReady();
+    Visit();
+    Watch(1);
+    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "010");
+    EXPECT_EQ(Reacting(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, false, true}));
+    mngr->onVideoComplete();  // a second report of the same video
+    EXPECT_EQ(Stored(), "010");
+    Visit();
+    EXPECT_EQ(Reacting(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(RewardTest, AVideoClosedEarlyOrNotThereUnlocksNothing) {
+    VideoReady();
+    Visit();
+    Watch(2);
+    Run(1.0);
+    ASSERT_TRUE(ads::PressClose());
+    Run(ads::Config().rewardedSeconds);
+    EXPECT_EQ(Stored(), "000");
+    EXPECT_EQ(Reacting(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(RewardTest, WithoutAVideoTheButtonSaysSoAndAsksForOne) {
+    Use(Never());
+    StartHandlers();
+    Run(0.6);
+    Visit();
+    mngr->rewardAdClick(mngr->rewardBtns[0].get());
+    EXPECT_TRUE(mngr->adPop2->activeSelf());
+    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    mngr->onVideoComplete();
+    EXPECT_EQ(Stored(), "000") << "nothing was pending";
+}
+
+TEST_F(RewardTest, InTestModeTheWatchButtonOnlyClosesTheOffer) {
+    VideoReady();
+    Visit(true);
+    Watch(0);
+    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "000");
+}
+
+TEST_F(RewardTest, ASceneLeftDuringTheVideoIsNotCalledBack) {
+    VideoReady();
+    Visit();
+    Watch(1);
+    sw::World::Get().Destroy(&mngr->node());
+    mngr = nullptr;
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "000");
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ sw::Vec3 WorldOfLocal(sw::Node* obj, sw::Vec3 local) {
 std::vector<int> GroupsBySize(const std::vector<int>& sizes, int count) {
     std::vector<int> groups;
     std::size_t s = 0;
-    long total = sizes.empty() ? LONG_MAX : sizes[0];
+    long long total = sizes.empty() ? LLONG_MAX : sizes[0];
     for (int i = 0; i < count; ++i) {
         while (i >= total && s + 1 < sizes.size()) total += sizes[++s];
         groups.push_back(static_cast<int>(s));

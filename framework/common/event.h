@@ -1,10 +1,12 @@
 // The framework's one event type: an ordered list of subscribed callbacks.
 // Callbacks are shared objects so that unsubscribing goes by identity, not by behaviour.
+// The list is copy-on-write under a small lock: a raise takes the current list and calls it
+// without the lock, so callbacks may subscribe, unsubscribe or raise again from any thread.
 #pragma once
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,17 +53,21 @@ class Event {
         });
     }
 
-    void Clear() { _list.store(nullptr); }
+    void Clear() {
+        std::shared_ptr<const List> old;
+        std::lock_guard lock(_mutex);
+        old.swap(_list);
+    }
 
     bool HasSubscribers() const {
-        auto l = _list.load();
+        auto l = Snapshot();
         return l && !l->empty();
     }
 
     // Calls exactly the callbacks present when the raise began, in order. Changes made by
     // the callbacks (or nested raises) see the list of their own moment.
     void Raise(Args... args) const {
-        auto snapshot = _list.load();
+        auto snapshot = Snapshot();
         if (!snapshot) return;
         for (const auto& h : *snapshot) (*h)(args...);
     }
@@ -69,19 +75,25 @@ class Event {
   private:
     using List = std::vector<Handler>;
 
-    // Copy, change, swap in; retried until no one else changed the list in between.
-    template <typename Change>
-    void Modify(Change change) {
-        auto current = _list.load();
-        for (;;) {
-            auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-            if (!change(*next)) return;
-            if (_list.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next))))
-                return;
-        }
+    std::shared_ptr<const List> Snapshot() const {
+        std::lock_guard lock(_mutex);
+        return _list;
     }
 
-    std::atomic<std::shared_ptr<const List>> _list;
+    // Copy, change, swap in. A list once published is never written again, so a raise in
+    // progress keeps calling the list of its own moment. The old list is let go after the lock:
+    // the last owner of a callback may run code that uses this event.
+    template <typename Change>
+    void Modify(Change change) {
+        std::shared_ptr<const List> old;
+        std::lock_guard lock(_mutex);
+        auto next = _list ? std::make_shared<List>(*_list) : std::make_shared<List>();
+        if (!change(*next)) return;
+        old = std::exchange(_list, std::move(next));
+    }
+
+    mutable std::mutex _mutex;
+    std::shared_ptr<const List> _list;
 };
 
 // The ad events carry one text: the network's message or the tag concerned.

@@ -33,6 +33,17 @@ class TarnvaleManager {
     static std::shared_ptr<Notifications::Api::INotificationHandler> NotificationHandler();
     static std::shared_ptr<Analytics::Api::IAnalyticsHandler> AnalyticsHandler();
 
+    // A framework user's own service in place of the one the start-up built (which is built
+    // first if it has not been yet). Main thread only (std::logic_error elsewhere); an empty
+    // service is refused with ArgumentNullException naming the member. Callers that already
+    // hold the old service keep it.
+    static void SetAdvertisement(std::shared_ptr<Ads::Api::IAdvertisement> service);
+    static void SetLoadingScreenHandler(
+        std::shared_ptr<LoadingScreen::Api::ILoadingScreenHandler> service);
+    static void SetNotificationHandler(
+        std::shared_ptr<Notifications::Api::INotificationHandler> service);
+    static void SetAnalyticsHandler(std::shared_ptr<Analytics::Api::IAnalyticsHandler> service);
+
     // Services a test puts in place of what the factories would pick; empty ones come from the
     // factories as usual.
     struct TestServices {

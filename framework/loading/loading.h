@@ -45,8 +45,8 @@ class ILoadingScreen {
     virtual void HideLoadingScreen() = 0;
 };
 
-// A loading screen that lives on a scene object is registered through a small shared adapter
-// of its own that forwards while the object exists: the handler keeps what it is given.
+// A loading screen that lives on a scene object registers itself unowned and, when its object
+// goes, puts a null loading screen back in its place: the handler never calls a gone screen.
 class ILoadingScreenHandler {
   public:
     virtual ~ILoadingScreenHandler() = default;

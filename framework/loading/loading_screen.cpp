@@ -11,42 +11,15 @@
 namespace Tarnvale::LoadingScreen::Impl {
 
 namespace {
-// The handler keeps what it is given for the whole run; the scene object may go first (a test
-// world reset), so the handler holds this forwarder instead of the behaviour itself.
-class Forwarder : public Api::ILoadingScreen {
-  public:
-    explicit Forwarder(LoadingScreen* screen) : _screen(screen) {}
-    float Progress() const override { return _screen ? _screen->Progress() : 0; }
-    void Init(std::shared_ptr<Api::ISceneLoader> sceneLoader, Api::AdHandlerPtr adHandler,
-              Api::AnalyticsHandlerPtr analyticsHandler) override {
-        if (_screen)
-            _screen->Init(std::move(sceneLoader), std::move(adHandler),
-                          std::move(analyticsHandler));
-    }
-    void LoadSceneWithoutLoadingScreen(const std::string& name) override {
-        if (_screen) _screen->LoadSceneWithoutLoadingScreen(name);
-    }
-    void LoadSceneAndShowLoadingScreen(const std::string& name, bool showAd) override {
-        if (_screen) _screen->LoadSceneAndShowLoadingScreen(name, showAd);
-    }
-    void ShowFakeLoadingScreen(float duration, bool showAd) override {
-        if (_screen) _screen->ShowFakeLoadingScreen(duration, showAd);
-    }
-    void ShowLoadingScreen() override {
-        if (_screen) _screen->ShowLoadingScreen();
-    }
-    void HideLoadingScreen() override {
-        if (_screen) _screen->HideLoadingScreen();
-    }
-
-  private:
-    sw::Ref<LoadingScreen> _screen;
-};
+// Services hold the behaviour without owning it: it belongs to its scene object. When that
+// object goes, the screen hands its place in the handler back to a null one (OnDestroy).
+std::shared_ptr<Api::ILoadingScreen> Unowned(LoadingScreen* screen) {
+    return std::shared_ptr<Api::ILoadingScreen>(std::shared_ptr<void>(), screen);
+}
 }  // namespace
 
 std::shared_ptr<Api::ILoadingScreen> LoadingScreen::Create() {
-    return std::make_shared<Forwarder>(
-        sw::CreateObject("LoadingScreen")->AddComponent<LoadingScreen>());
+    return Unowned(sw::CreateObject("LoadingScreen")->AddComponent<LoadingScreen>());
 }
 
 void LoadingScreen::OnCreate() {
@@ -61,8 +34,17 @@ void LoadingScreen::OnCreate() {
 
 void LoadingScreen::OnStart() {
     if (_isDuplicate) return;
-    TarnvaleManager::LoadingScreenHandler()->SetLoadingScreenInstance(
-        std::make_shared<Forwarder>(this));
+    auto handler = TarnvaleManager::LoadingScreenHandler();
+    handler->SetLoadingScreenInstance(Unowned(this));
+    _registeredWith = handler;
+}
+
+// Only the handler it registered with, and only while this screen is still the one there: a
+// hub rebuilt meanwhile (tests) is not built again from a destroy.
+void LoadingScreen::OnDestroy() {
+    auto handler = _registeredWith.lock();
+    if (!handler || handler->LoadingScreen().get() != this) return;
+    handler->SetLoadingScreenInstance(std::make_shared<Api::NullLoadingScreen>());
 }
 
 void LoadingScreen::Init(std::shared_ptr<Api::ISceneLoader> sceneLoader,

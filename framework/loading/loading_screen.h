@@ -16,9 +16,10 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
     static void RegisterType();
     // The one live loading screen, or nullptr.
     static LoadingScreen* Instance() { return _instance.get(); }
-    // A new screen on a scene object of its own, "LoadingScreen", behind a forwarder: the
-    // behaviour belongs to its object, so services hold the forwarder. Like one placed in a
-    // scene it registers itself with the hub when it starts, and a second one destroys itself.
+    // A new screen on a scene object of its own, "LoadingScreen". The pointer does not own it:
+    // the behaviour belongs to its object. Like one placed in a scene it registers itself with
+    // the hub when it starts (the handler then hands out this very screen), and a second one
+    // destroys itself.
     static std::shared_ptr<Api::ILoadingScreen> Create();
 
     float Progress() const override { return _currentProgress; }
@@ -39,6 +40,7 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
   protected:
     void OnCreate() override;
     void OnStart() override;
+    void OnDestroy() override;
 
   private:
     static constexpr float _waitTime = 0.5f;
@@ -61,6 +63,7 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
     std::shared_ptr<Api::ISceneLoader> _sceneLoader;
     Api::AdHandlerPtr _adHandler;
     Api::AnalyticsHandlerPtr _analyticsHandler;
+    std::weak_ptr<Api::ILoadingScreenHandler> _registeredWith;
     bool _isLoading = false;
 };
 

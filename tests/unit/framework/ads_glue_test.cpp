@@ -3,13 +3,14 @@
 #include <thread>
 
 #include "ads_fixture.h"
+#include "framework/ads/ad_interfaces.h"
 #include "framework/ads/glue/ad_handler_debugger.h"
 #include "framework/ads/glue/banner_activate.h"
 #include "framework/ads/glue/preload_ads.h"
 #include "framework/ads/glue/test_code_request_video_reward.h"
 #include "framework/ads/glue/video_ads_manager.h"
-#include "framework/ads/ad_interfaces.h"
 #include "framework/analytics/analytics.h"
+#include "framework/common/tarnvale_manager.h"
 #include "framework/register.h"
 
 namespace {
@@ -202,14 +203,52 @@ class FacadeGlue : public AdsTest {
     }
 };
 
-// Reading the facade builds the hub, whose session keeper then exists.
+// A facade that only records which of its operations were called.
+class RecordingFacade : public Tarnvale::Ads::Api::IAdvertisement {
+  public:
+    std::vector<std::string> calls;
+    std::shared_ptr<Tarnvale::Ads::Api::IAdHandler> AdHandler() const override { return {}; }
+    void ShowInterstitialAd(Tarnvale::Action, Tarnvale::Action) override {
+        calls.push_back("ShowInterstitialAd");
+    }
+    void ShowInterstitialAd(const std::string&, Tarnvale::Action, Tarnvale::Action) override {
+        calls.push_back("ShowInterstitialAd(tag)");
+    }
+    void ShowRewardedVideoAd(Tarnvale::Action, Tarnvale::Action, Tarnvale::Action) override {
+        calls.push_back("ShowRewardedVideoAd");
+    }
+    void ShowRewardedVideoAd(const std::string&, Tarnvale::Action, Tarnvale::Action,
+                             Tarnvale::Action) override {
+        calls.push_back("ShowRewardedVideoAd(tag)");
+    }
+    void ShowBannerAd() override { calls.push_back("ShowBannerAd"); }
+    void HideBannerAd() override { calls.push_back("HideBannerAd"); }
+    void PreloadInterstitialAd() override { calls.push_back("PreloadInterstitialAd"); }
+    void PreloadRewardedVideoAd() override { calls.push_back("PreloadRewardedVideoAd"); }
+};
+
 TEST_F(FacadeGlue, PreloadComponentsReachTheFacadeWhenTheirSceneStarts) {
+    auto facade = std::make_shared<RecordingFacade>();
+    Tarnvale::TarnvaleManager::SetAdvertisement(facade);
     auto* go = sw::CreateObject("Preload");
     go->AddComponent<PreloadInterstitialAd>();
     go->AddComponent<PreloadRewardedVideoAd>();
-    EXPECT_FALSE(sw::World::Get().FindAny(Tarnvale::Analytics::Api::AnalyticsHandler::SessionObjectName));
+    EXPECT_TRUE(facade->calls.empty()) << "not before the scene starts";
     Run(0);
-    EXPECT_TRUE(sw::World::Get().FindAny(Tarnvale::Analytics::Api::AnalyticsHandler::SessionObjectName));
+    EXPECT_EQ(facade->calls,
+              (std::vector<std::string>{"PreloadInterstitialAd", "PreloadRewardedVideoAd"}));
+    Run(0.5);
+    EXPECT_EQ(facade->calls.size(), 2u) << "once per scene start";
+}
+
+// Reading the facade builds the hub, whose session keeper then exists.
+TEST_F(FacadeGlue, APreloadComponentMayBeTheHubsFirstReader) {
+    sw::CreateObject("Preload")->AddComponent<PreloadRewardedVideoAd>();
+    EXPECT_FALSE(
+        sw::World::Get().FindAny(Tarnvale::Analytics::Api::AnalyticsHandler::SessionObjectName));
+    Run(0);
+    EXPECT_TRUE(
+        sw::World::Get().FindAny(Tarnvale::Analytics::Api::AnalyticsHandler::SessionObjectName));
 }
 
 using Tarnvale::TextEvent;
@@ -220,14 +259,23 @@ struct DebuggedEvent {
     TextEvent& (*event)(IAdHandler&);
 };
 
-#define SW_EVENT(NAME) DebuggedEvent{#NAME " ", [](IAdHandler& h) -> TextEvent& { return h.NAME(); }}
+#define SW_EVENT(NAME)                                                   \
+    DebuggedEvent {                                                      \
+#NAME " ", [](IAdHandler & h) -> TextEvent& { return h.NAME(); } \
+    }
 const DebuggedEvent kDebugged[] = {
-    SW_EVENT(OnBannerAdError),           SW_EVENT(OnBannerAdLoaded),
-    SW_EVENT(OnInterstitialAdAvailable), SW_EVENT(OnInterstitialAdFetchFailed),
-    SW_EVENT(OnInterstitialAdHide),      SW_EVENT(OnInterstitialAdShow),
-    SW_EVENT(OnInterstitialAdShowFailed), SW_EVENT(OnRewardedVideoAdAvailable),
-    SW_EVENT(OnRewardedVideoAdFetchFailed), SW_EVENT(OnRewardedVideoAdHide),
-    SW_EVENT(OnRewardedVideoAdResultComplete), SW_EVENT(OnRewardedVideoAdShow),
+    SW_EVENT(OnBannerAdError),
+    SW_EVENT(OnBannerAdLoaded),
+    SW_EVENT(OnInterstitialAdAvailable),
+    SW_EVENT(OnInterstitialAdFetchFailed),
+    SW_EVENT(OnInterstitialAdHide),
+    SW_EVENT(OnInterstitialAdShow),
+    SW_EVENT(OnInterstitialAdShowFailed),
+    SW_EVENT(OnRewardedVideoAdAvailable),
+    SW_EVENT(OnRewardedVideoAdFetchFailed),
+    SW_EVENT(OnRewardedVideoAdHide),
+    SW_EVENT(OnRewardedVideoAdResultComplete),
+    SW_EVENT(OnRewardedVideoAdShow),
     SW_EVENT(OnRewardedVideoAdShowFailed),
 };
 #undef SW_EVENT

@@ -222,6 +222,9 @@ TEST_F(AdsTest, ChiefUsesTargetedRequestsAndLoadsTheNextVideoAfterAClose) {
     EXPECT_EQ(request->keywords, std::vector<std::string>{"game"});
     EXPECT_EQ(request->gender, ads::Gender::Male);
     EXPECT_EQ(request->birthday, (ads::Date{1985, 1, 1}));
+    EXPECT_EQ(request->tagForChildDirectedTreatment, std::optional<bool>(false));
+    EXPECT_EQ(request->extras,
+              (std::vector<std::pair<std::string, std::string>>{{"color_bg", "9B30FF"}}));
     EXPECT_TRUE(request->IsChildDirected());  // the global setting of a children's game holds
     Run(0.6);
     chief->ShowRewardBasedVideo();

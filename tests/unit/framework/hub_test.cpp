@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/ads/ad_interfaces.h"
+#include "framework/common/errors.h"
 #include "service_fakes.h"
 
 namespace {
@@ -114,6 +115,57 @@ TEST_F(Hub, ReaderOnAnotherThreadDuringStartUpGetsTheSameServices) {
     other.join();
     EXPECT_EQ(seenThere, seenHere);
     EXPECT_EQ(CountNamed("AnalyticsBehaviourSession"), 1);
+}
+
+// A framework user's own service: set on the main thread, it is what every later read gets;
+// the other members stay the start-up's.
+TEST_F(Hub, ASetMemberReplacesOnlyThatService) {
+    auto ads = TarnvaleManager::Advertisement();
+    auto loading = TarnvaleManager::LoadingScreenHandler();
+    auto notifications = TarnvaleManager::NotificationHandler();
+    auto mine = std::make_shared<fwtest::RecordingAnalytics>(calls);
+    TarnvaleManager::SetAnalyticsHandler(mine);
+    EXPECT_EQ(TarnvaleManager::AnalyticsHandler(), mine);
+    EXPECT_EQ(TarnvaleManager::Advertisement(), ads);
+    EXPECT_EQ(TarnvaleManager::LoadingScreenHandler(), loading);
+    EXPECT_EQ(TarnvaleManager::NotificationHandler(), notifications);
+    TarnvaleManager::AnalyticsHandler()->LogScreen("Menu");
+    EXPECT_FALSE(calls->empty());
+}
+
+TEST_F(Hub, SettingBeforeAnyReadBuildsTheRestOnce) {
+    auto mine = std::make_shared<fwtest::RecordingAnalytics>(calls);
+    TarnvaleManager::SetAnalyticsHandler(mine);
+    EXPECT_EQ(TarnvaleManager::AnalyticsHandler(), mine);
+    EXPECT_TRUE(TarnvaleManager::Advertisement());
+    EXPECT_TRUE(TarnvaleManager::LoadingScreenHandler());
+    EXPECT_TRUE(TarnvaleManager::NotificationHandler());
+    EXPECT_EQ(CountNamed("AnalyticsBehaviourSession"), 1);
+}
+
+TEST_F(Hub, RefusesAnEmptyServiceAndASetterOffTheMainThread) {
+    auto ads = TarnvaleManager::Advertisement();
+    try {
+        TarnvaleManager::SetAdvertisement(nullptr);
+        ADD_FAILURE() << "an empty service was taken";
+    } catch (const ArgumentNullException& e) {
+        EXPECT_EQ(e.ParamName(), "Advertisement");
+    }
+    bool refused = false;
+    std::thread other([&] {
+        try {
+            TarnvaleManager::SetLoadingScreenHandler(
+                std::make_shared<LoadingScreenHandler>(nullptr, nullptr, nullptr));
+        } catch (const std::logic_error&) {
+            refused = true;
+        }
+    });
+    other.join();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(TarnvaleManager::Advertisement(), ads);
+    EXPECT_NE(dynamic_cast<NullLoadingScreen*>(
+                  TarnvaleManager::LoadingScreenHandler()->LoadingScreen().get()),
+              nullptr);
 }
 
 }  // namespace

@@ -187,3 +187,20 @@ TEST_F(Loading, FactoryBuildsTheRealScreenOnItsOwnObjectAndFallsBackToTheNullOne
     auto registered = Tarnvale::TarnvaleManager::LoadingScreenHandler()->LoadingScreen();
     EXPECT_EQ(dynamic_cast<NullLoadingScreen*>(registered.get()), nullptr);
 }
+
+// The handler hands out the registered screen itself, not something standing in for it; once
+// its object is gone a null screen holds the place, so requests never reach a gone screen.
+TEST_F(Loading, TheRegisteredScreenIsTheBehaviourAndANullOneTakesOverWhenItGoes) {
+    using Tarnvale::LoadingScreen::Impl::LoadingScreen;
+    auto* screen = sw::CreateObject("Loading")->AddComponent<LoadingScreen>();
+    Frames(1);
+    auto hub = Tarnvale::TarnvaleManager::LoadingScreenHandler();
+    EXPECT_EQ(hub->LoadingScreen().get(), static_cast<ILoadingScreen*>(screen));
+
+    sw::Destroy(&screen->node());
+    Frames(1);
+    auto now = hub->LoadingScreen();
+    ASSERT_NE(dynamic_cast<NullLoadingScreen*>(now.get()), nullptr);
+    hub->ShowLoadingScreen();  // reaches the null screen: nothing happens, nothing breaks
+    EXPECT_EQ(CountNamed("Loading"), 0);
+}

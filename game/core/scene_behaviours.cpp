@@ -47,11 +47,11 @@ sw::Routine EyeBlinkControl::Blink(float delay) {
     };
     static constexpr Frame kFrames[] = {{0, 0.1f}, {1, 0.1f}, {2, 0.2f}, {1, 0.1f}, {0, 0.05f}};
     for (;;) {
-        co_await sw::WaitSeconds(delay);
+        co_await sw::WaitSeconds{delay};
         myImg->setEnabled(true);
         for (const Frame& f : kFrames) {
             ExtensionMethods::SetSprite(&node(), sw::At(curSprs, f.index), 100, true);
-            co_await sw::WaitSeconds(f.seconds);
+            co_await sw::WaitSeconds{f.seconds};
         }
         myImg->setEnabled(false);
         delay = sw::random::Range(2.0f, 3.0f);

@@ -16,6 +16,7 @@ void SwitchSceneCS::OnStart() {
 void SwitchSceneCS::LoadLevel(const std::string& str) {
     settingMngr->BtnClickSnd();
     levelName = str;
+    sw::scenes::Prepare(str);  // during the click
     CallLater("LoadScene", 0.3f);
 }
 

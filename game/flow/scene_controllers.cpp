@@ -20,6 +20,8 @@
 namespace {
 using EM = ExtensionMethods;
 
+// The door closes, and the controller's "loadLevel" follows once it is shut; the next scene's
+// pictures are made ready behind it.
 using surgery::kDoorCloseSeconds;
 
 sw::Ref<SettingsManager> FindSettingsPanel() {
@@ -27,8 +29,9 @@ sw::Ref<SettingsManager> FindSettingsPanel() {
     return panel ? panel->GetComponent<SettingsManager>() : nullptr;
 }
 
-void CloseDoorThenLoad(sw::Behaviour& controller, const ObjectRef& door) {
+void CloseDoorThenLoad(sw::Behaviour& controller, const ObjectRef& door, const std::string& next) {
     EM::Play(door.get(), "DoorClose", true);
+    sw::scenes::Prepare(next);
     controller.CallLater("loadLevel", kDoorCloseSeconds);
 }
 
@@ -79,7 +82,7 @@ void HomeManager::AnimateIntro() {
 
 void HomeManager::GotoActivities() {
     if (settingMngr) settingMngr->BtnClickSnd();
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door, "Activities");
 }
 
 void HomeManager::loadLevel() {
@@ -184,7 +187,8 @@ void MenuManager::LoadLevel(int n) {
     CommonManager::sec = 59;
     CommonManager::bpRate = 180;
     CommonManager::isFreezed = false;
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door,
+                      n >= 0 && n < static_cast<int>(levelNames.size()) ? levelNames[n] : "");
     for (auto& slot : CommonManager::processFinished) slot = 0;
 }
 
@@ -275,7 +279,7 @@ void InfoLevel::hideContinue() {
 }
 
 void InfoLevel::GotoOperationRoom() {
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door, "OperationRoom");
 }
 
 void InfoLevel::loadLevel() {
@@ -381,7 +385,7 @@ void OperationTheatre::setprocessId(int n) {
 }
 
 void OperationTheatre::GotoSuccess() {
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door, "Success");
 }
 
 void OperationTheatre::loadLevel() {
@@ -419,7 +423,7 @@ void SuccessLevel::OnStart() {
 }
 
 void SuccessLevel::GotoMenu() {
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door, "Menu");
 }
 
 void SuccessLevel::loadLevel() {
@@ -448,7 +452,7 @@ void deadScene::OnStart() {
 }
 
 void deadScene::GotoSuccess() {
-    CloseDoorThenLoad(*this, Door);
+    CloseDoorThenLoad(*this, Door, "Menu");
 }
 
 void deadScene::loadLevel() {

@@ -122,6 +122,7 @@ void LevelBase::setprocessEnd() {
     CommonManager::sec = heart->sec;
     CommonManager::bpRate = heart->bpRate;
     EM::Play(Door.get(), "DoorClose", true);
+    sw::scenes::Prepare("OperationRoom");  // behind the closing door
     CallLater("loadLevel", kDoorCloseSeconds);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/anim/world_state.h"
 #include "platform/core/log.h"
@@ -59,8 +60,16 @@ void ApplyValue(Node& go, ClipProperty p, float v) {
             break;
         }
         case ClipProperty::RotationZ: {
-            Vec3 e = t.localEulerAngles();
-            t.setLocalEulerAngles({e.x, e.y, v});
+            Quat q = t.localRotation();
+            if (q.x == 0 && q.y == 0) {
+                // Turned about z only (every 2D object): set the angle straight, without a trip
+                // through Euler angles.
+                float h = v * (std::numbers::pi_v<float> / 360.f);
+                t.setLocalRotation({std::cos(h), 0, 0, std::sin(h)});
+            } else {
+                Vec3 e = q.ToEuler();
+                t.setLocalEulerAngles({e.x, e.y, v});
+            }
             break;
         }
         case ClipProperty::Alpha: {
@@ -103,7 +112,9 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
     if (static_cast<std::size_t>(layer) >= layers_.size())
         layers_.resize(static_cast<std::size_t>(layer) + 1);
     Layer& l = layers_[static_cast<std::size_t>(layer)];
+    std::uint64_t generation = l.generation + 1;
     l = Layer{};
+    l.generation = generation;
     l.state = stateName;
     std::string path = st->clip.path;
     if (path.empty())
@@ -176,12 +187,17 @@ void Animator::Advance(float dt) {
             else
                 l.time = std::min(l.time, l.clip->length);
         }
-        // Copies: an active-flag key runs enable hooks, which may Play again on this controller.
-        auto clip = l.clip;
-        auto bindings = l.bindings;
-        float t = l.time;
-        for (const Binding& b : bindings)
-            if (Node* go = b.target.get()) ApplyValue(*go, b.curve->property, b.curve->Sample(t));
+        // An active-flag key runs enable hooks, which may Play again on this controller: the
+        // layer is looked up afresh after each key, and left once it has been replaced.
+        const std::uint64_t generation = l.generation;
+        const float t = l.time;
+        for (std::size_t k = 0; k < layers_[i].bindings.size(); ++k) {
+            const Binding& b = layers_[i].bindings[k];
+            Node* go = b.target.get();
+            if (!go) continue;
+            ApplyValue(*go, b.curve->property, b.curve->Sample(t));
+            if (i >= layers_.size() || layers_[i].generation != generation) break;
+        }
     }
 }
 

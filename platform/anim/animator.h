@@ -7,6 +7,7 @@
 // A curve whose child path or image element is missing gets one error line at Play and is left
 // out; a group-alpha curve adds group settings (alpha 1, input on) to an object without them.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ class Animator : public Behaviour {
         std::vector<Binding> bindings;
         float time = 0;
         bool fresh = false;  // played this frame: shown at its start time, not advanced
+        std::uint64_t generation = 0;  // counts Plays on this layer
     };
     std::vector<Layer> layers_;
 };

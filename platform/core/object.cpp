@@ -1,5 +1,11 @@
 #include "platform/core/object.h"
 
+#include <unordered_map>
+
+#include <typeindex>
+
+#include <mutex>
+
 #include <algorithm>
 
 #include "platform/core/behaviour.h"
@@ -171,8 +177,15 @@ void Node::Attach(std::unique_ptr<Component> c) {
     World::Get().RegisterComponent(this, raw);
 }
 
-std::string Component::typeName() const {
-    return type_ ? type_->name : DemangledName(typeid(*this));
+const std::string& Component::typeName() const {
+    if (type_) return type_->name;
+    // Unregistered types: demangled once each (hooks name their type on every call).
+    static std::mutex mu;
+    static std::unordered_map<std::type_index, std::string> names;
+    std::lock_guard lock(mu);
+    auto [it, added] = names.try_emplace(std::type_index(typeid(*this)));
+    if (added) it->second = DemangledName(typeid(*this));
+    return it->second;
 }
 
 }  // namespace sw

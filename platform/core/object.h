@@ -132,7 +132,8 @@ class Component : public Object {
     NodeTransform& transform() const { return owner_->transform(); }
     // The registered type, or nullptr for a type without a registration.
     const TypeInfo* typeInfo() const { return type_; }
-    std::string typeName() const;
+    // The registered name, else the demangled C++ name; stays valid for the whole run.
+    const std::string& typeName() const;
     bool destroyPending() const { return destroyPending_; }
 
   protected:

@@ -176,12 +176,34 @@ std::size_t World::ObjectCount() const {
     return owned_.size();
 }
 
+namespace {
+// The first object of the tree, in hierarchy order, that passes `pred`; the walk ends there.
+template <typename P>
+Node* FirstIn(Node* go, const P& pred) {
+    if (pred(go)) return go;
+    for (Node* c : go->children())
+        if (Node* hit = FirstIn(c, pred)) return hit;
+    return nullptr;
+}
+}  // namespace
+
+template <typename P>
+Node* World::FindFirst(const P& pred) const {
+    auto inScene = [&](const SceneInfo& s) -> Node* {
+        for (Node* r : s.roots)
+            if (Node* hit = FirstIn(r, pred)) return hit;
+        return nullptr;
+    };
+    for (auto& [h, s] : scenes_)
+        if (h != 0)
+            if (Node* hit = inScene(s)) return hit;
+    return inScene(scenes_.at(0));
+}
+
 Node* World::Find(const std::string& name) const {
-    Node* found = nullptr;
-    ForEachObject([&](Node* g) {
-        if (!found && g->activeInHierarchy_ && !g->destroyPending_ && g->name_ == name) found = g;
+    return FindFirst([&](const Node* g) {
+        return g->activeInHierarchy_ && !g->destroyPending_ && g->name_ == name;
     });
-    return found;
 }
 
 Node* World::FindAny(const std::string& name) const {
@@ -205,19 +227,13 @@ Node* World::FindAny(const std::string& name) const {
         return inactiveHit;
     }
     if (auto* g = Find(name)) return g;
-    Node* found = nullptr;
-    ForEachObject([&](Node* g) {
-        if (!found && !g->destroyPending_ && g->name_ == name) found = g;
-    });
-    return found;
+    return FindFirst([&](const Node* g) { return !g->destroyPending_ && g->name_ == name; });
 }
 
 Node* World::FindWithTag(const std::string& tag) const {
-    Node* found = nullptr;
-    ForEachObject([&](Node* g) {
-        if (!found && g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag) found = g;
+    return FindFirst([&](const Node* g) {
+        return g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag;
     });
-    return found;
 }
 
 std::vector<Node*> World::FindAllWithTag(const std::string& tag) const {
@@ -459,7 +475,8 @@ RoutineId World::StartRoutine(Behaviour* b, Routine r) {
 bool World::ResumeRoutine(RoutineSlot& slot) {
     Routine::Handle h = slot.h;
     RoutineId id = slot.id;
-    std::string type = slot.owner ? slot.owner->typeName() : "Routine";
+    static const std::string kRoutine = "Routine";
+    const std::string& type = slot.owner ? slot.owner->typeName() : kRoutine;
     h.resume();  // may start other routines: `slot` may move, so it is not touched after this
     auto& p = h.promise();
     if (p.error) {
@@ -552,7 +569,8 @@ double NowReal() {
 // Frame --------------------------------------------------------------------------------------
 
 int World::AddSystem(Phase phase, std::function<void()> fn) {
-    systems_.push_back({nextSystem_, phase, std::move(fn)});
+    systems_.push_back(
+        {nextSystem_, phase, std::make_shared<std::function<void()>>(std::move(fn))});
     return nextSystem_++;
 }
 
@@ -561,10 +579,16 @@ void World::RemoveSystem(int id) {
 }
 
 void World::RunSystems(Phase p) {
-    std::vector<std::function<void()>> fns;
+    // A system may add or remove systems: run over shared copies, in a list kept per phase
+    // so that a steady frame allocates nothing.
+    std::vector<std::shared_ptr<std::function<void()>>> fns;
+    fns.swap(systemScratch_[static_cast<std::size_t>(p)]);  // a nested run starts its own
+    fns.clear();
     for (auto& s : systems_)
         if (s.phase == p) fns.push_back(s.fn);
-    for (auto& f : fns) Guarded("Engine", "system", f);
+    for (auto& fn : fns) Guarded("Engine", "system", *fn);
+    fns.clear();
+    systemScratch_[static_cast<std::size_t>(p)].swap(fns);
 }
 
 void World::RunStarts() {

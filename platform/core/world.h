@@ -91,6 +91,13 @@ class World {
     void UnloadScene(int handle);  // destroys its objects (at once)
     const SceneInfo* Scene(int handle) const;
     std::vector<const SceneInfo*> Scenes() const;  // loaded scenes, oldest first (not 0)
+    // The loaded scenes, oldest first, then the set of kept objects (handle 0).
+    template <typename F>
+    void ForEachScene(F&& fn) const {
+        for (auto& [h, s] : scenes_)
+            if (h != 0) fn(s);
+        fn(scenes_.at(0));
+    }
     int activeScene() const { return activeScene_; }
     void SetActiveScene(int handle) { activeScene_ = handle; }
     // Work to do at step 7 (scene loads).
@@ -154,6 +161,8 @@ class World {
     bool ResumeRoutine(RoutineSlot& r);
     void RunSystems(Phase p);
     void Walk(Node* go, const std::function<void(Node*)>& fn) const;
+    template <typename P>
+    Node* FindFirst(const P& pred) const;
 
     std::map<int, SceneInfo> scenes_;
     int nextScene_ = 1;
@@ -171,9 +180,10 @@ class World {
     struct System {
         int id;
         Phase phase;
-        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> fn;
     };
     std::vector<System> systems_;
+    std::vector<std::shared_ptr<std::function<void()>>> systemScratch_[6];  // per phase
     int nextSystem_ = 1;
     bool inGui_ = false;
     bool resetting_ = false;

@@ -32,6 +32,16 @@ class LruCache {
         return order_.front().value;
     }
 
+    // Drops the entry of that key, if any.
+    void Erase(const Key& key) {
+        if (auto it = index_.find(key); it != index_.end()) Erase(it->second);
+    }
+    // Visits every entry, most recently used first, without marking any as used.
+    template <typename F>
+    void ForEach(F&& f) const {
+        for (const Entry& e : order_) f(e.key, e.value);
+    }
+
     void Clear() {
         index_.clear();
         order_.clear();

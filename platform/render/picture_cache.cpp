@@ -1,7 +1,7 @@
 #include "platform/render/picture_cache.h"
 
 #include <algorithm>
-#include <functional>
+#include <cmath>
 
 #include <SDL_image.h>
 
@@ -13,54 +13,229 @@ namespace {
 // Beyond this a picture is rasterised at this size and stretched: a huge drawn size must not
 // turn into a huge allocation.
 constexpr int kMaxRaster = 4096;
+// A draw up to this much larger than the raster is scaled up rather than rasterised again: a
+// spring's overshoot (about 17 %) stays a scaled copy.
+constexpr float kGrowSlack = 1.25f;
+
+bool IsSvg(const std::string& path) {
+    return path.ends_with(".svg");
+}
 
 SurfacePtr RasteriseSvg(const std::string& path, int w, int h) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return nullptr;
-    SurfacePtr raw(IMG_LoadSizedSVG_RW(file, w, h));
+    SurfacePtr s(IMG_LoadSizedSVG_RW(file, w, h));
     SDL_RWclose(file);
-    if (!raw || (raw->w == w && raw->h == h)) return raw;
-    // The rasteriser keeps the picture's aspect ratio; stretch once here so that every frame
-    // still copies the texture unscaled.
-    SurfacePtr exact(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!exact) return nullptr;
-    SDL_SetSurfaceBlendMode(raw.get(), SDL_BLENDMODE_NONE);
-    if (SDL_BlitScaled(raw.get(), nullptr, exact.get(), nullptr) != 0) return nullptr;
-    return exact;
+    return s;
+}
+
+SurfacePtr Decode(const std::string& path, int w, int h) {
+    return IsSvg(path) ? RasteriseSvg(path, w, h) : SurfacePtr(IMG_Load(path.c_str()));
+}
+
+int Px(double v) {
+    return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxRaster);
 }
 }  // namespace
-
-std::size_t PictureCache::KeyHash::operator()(const Key& k) const {
-    return std::hash<std::string>{}(k.path) ^ (static_cast<std::size_t>(k.w) << 32) ^
-           (static_cast<std::size_t>(k.h) << 16);
-}
 
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats)
     : sdl_(sdl), stats_(stats), cache_(budgetBytes) {}
 
-const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
-    bool svg = picture.path.ends_with(".svg");
-    Key key{picture.path, svg ? std::min(w, kMaxRaster) : 0, svg ? std::min(h, kMaxRaster) : 0};
-    if (Texture* t = cache_.Find(key)) return t;
-    if (failed_.contains(picture.path)) return nullptr;
+PictureCache::~PictureCache() {
+    StopWorkers();
+}
 
-    SurfacePtr surface =
-        svg ? RasteriseSvg(picture.path, key.w, key.h) : SurfacePtr(IMG_Load(picture.path.c_str()));
+void PictureCache::StopWorkers() {
+    {
+        std::lock_guard lock(mu_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    workers_.clear();
+    pending_.clear();
+}
+
+void PictureCache::SetScale(float scale) {
+    if (scale == scale_) return;
+    scale_ = scale;
+    largest_.clear();
+    // Rasters under way are for the old scale: let them finish unseen.
+    for (auto& [path, job] : pending_) Finish(job);
+    pending_.clear();
+    std::vector<std::string> svgs;
+    cache_.ForEach([&](const std::string& path, const Entry&) {
+        if (IsSvg(path)) svgs.push_back(path);
+    });
+    for (auto& p : svgs) cache_.Erase(p);
+    stats_.pictureCacheBytes = cache_.Bytes();
+}
+
+void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const {
+    double pw = std::max(picture.width, 1), ph = std::max(picture.height, 1);
+    double k = scale_;
+    if (auto it = largest_.find(picture.path); it != largest_.end())
+        k = std::max({k, it->second.first / pw, it->second.second / ph});
+    k = std::max({k, w / pw, h / ph});
+    rw = Px(pw * k);
+    rh = Px(ph * k);
+}
+
+const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
+    bool svg = IsSvg(picture.path);
+    if (Entry* e = cache_.Find(picture.path)) {
+        e->lastFrame = frame_;
+        if (!svg || (w <= e->tex.w * kGrowSlack && h <= e->tex.h * kGrowSlack)) return &e->tex;
+    }
+    if (failed_.contains(picture.path)) return nullptr;
+    if (auto it = pending_.find(picture.path); it != pending_.end()) {
+        auto job = it->second;
+        pending_.erase(it);
+        Finish(job);
+        if (const Texture* t = Store(job->path, job->name, std::move(job->surface))) {
+            if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
+        } else {
+            return nullptr;
+        }
+    }
+    int rw = 0, rh = 0;
+    RasterSize(picture, w, h, rw, rh);
+    if (svg) {
+        auto& big = largest_[picture.path];
+        big = {std::max(big.first, rw), std::max(big.second, rh)};
+    }
+    return Store(picture.path, picture.name, Decode(picture.path, rw, rh));
+}
+
+const Texture* PictureCache::Store(const std::string& path, const std::string& name,
+                                   SurfacePtr surface) {
     TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
     if (!texture) {
-        LogError("Renderer", "LoadPicture",
-                 fmt::format("cannot load picture \"{}\" from {}: {}", picture.name, picture.path,
-                             SDL_GetError()));
-        failed_.insert(picture.path);
+        Fail(path, name);
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    if (!svg) SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++stats_.pictureRasters;
     auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    Texture& entry = cache_.Insert(key, Texture{std::move(texture), surface->w, surface->h}, bytes);
+    Entry& entry = cache_.Insert(
+        path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
     stats_.pictureCacheBytes = cache_.Bytes();
-    return &entry;
+    return &entry.tex;
+}
+
+void PictureCache::Fail(const std::string& path, const std::string& name) {
+    LogError("Renderer", "LoadPicture",
+             fmt::format("cannot load picture \"{}\" from {}: {}", name, path, SDL_GetError()));
+    failed_.insert(path);
+}
+
+// Ahead of time --------------------------------------------------------------------------------
+
+void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
+    std::vector<std::shared_ptr<Job>> jobs;
+    for (const Sprite& p : pictures) {
+        if (!p || failed_.contains(p->path) || pending_.contains(p->path)) continue;
+        int rw = 0, rh = 0;
+        RasterSize(*p, 0, 0, rw, rh);
+        if (Entry* e = cache_.Find(p->path)) {
+            // Already held at its size: keep it through the change of scene.
+            if (!IsSvg(p->path) || (e->tex.w >= rw && e->tex.h >= rh)) {
+                e->lastFrame = frame_;
+                continue;
+            }
+        }
+        auto job = std::make_shared<Job>();
+        job->path = p->path;
+        job->name = p->name;
+        job->w = rw;
+        job->h = rh;
+        pending_[p->path] = job;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+    {
+        std::lock_guard lock(mu_);
+        for (auto& j : jobs) queue_.push_back(j);
+    }
+    if (workers_.empty()) {
+        unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+        for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_all();
+}
+
+void PictureCache::Work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mu_);
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+            job->started = true;
+        }
+        SurfacePtr s = Decode(job->path, job->w, job->h);
+        {
+            std::lock_guard lock(mu_);
+            job->surface = std::move(s);
+            job->done = true;
+        }
+        doneCv_.notify_all();
+    }
+}
+
+void PictureCache::Finish(const std::shared_ptr<Job>& job) {
+    std::unique_lock lock(mu_);
+    if (!job->started) {
+        // Not begun: take it off the queue and do it here rather than wait behind others.
+        std::erase(queue_, job);
+        job->started = true;
+        lock.unlock();
+        job->surface = Decode(job->path, job->w, job->h);
+        lock.lock();
+        job->done = true;
+        return;
+    }
+    doneCv_.wait(lock, [&] { return job->done; });
+}
+
+void PictureCache::Collect() {
+    if (pending_.empty()) return;
+    std::vector<std::shared_ptr<Job>> done;
+    {
+        std::lock_guard lock(mu_);
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (it->second->done) {
+                done.push_back(std::move(it->second));
+                it = pending_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& j : done) Store(j->path, j->name, std::move(j->surface));
+}
+
+void PictureCache::Enter(const std::vector<Sprite>& pictures) {
+    Prepare(pictures);
+    for (auto& [path, job] : pending_) Finish(job);
+    Collect();
+    std::unordered_set<std::string> keep;
+    for (const Sprite& p : pictures)
+        if (p) keep.insert(p->path);
+    std::vector<std::string> drop;
+    cache_.ForEach([&](const std::string& path, const Entry& e) {
+        if (!keep.contains(path) && e.lastFrame < frame_) drop.push_back(path);
+    });
+    for (auto& p : drop) cache_.Erase(p);
+    stats_.pictureCacheBytes = cache_.Bytes();
+}
+
+std::size_t PictureCache::PendingCount() {
+    return pending_.size();
 }
 
 }  // namespace sw::render

@@ -1,9 +1,20 @@
-// Pictures as textures. SVGs are rasterised at the size they are drawn, one texture per size, so
-// a steady frame only issues unscaled copies; PNGs are decoded once and copied scaled.
+// Pictures as textures, one per picture. An SVG is rasterised once at the largest size it is
+// drawn at on this window (never below its own size times the window's scale) and the renderer
+// scales the texture for smaller draws, so a tween of a picture's size costs no rasterising; the
+// rasters start over only when the window's scale changes. PNGs are decoded once at their own
+// size. Pictures can be rasterised ahead on worker threads (the next scene's, behind the door);
+// textures are always made on the main thread.
 #pragma once
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/render/lru_cache.h"
@@ -15,25 +26,63 @@ namespace sw::render {
 class PictureCache {
   public:
     PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats);
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
 
-    // The texture to draw the picture at w x h window pixels; null (after one error line per
-    // picture) when it cannot be loaded.
+    // Window pixels per reference pixel; a change drops every SVG raster.
+    void SetScale(float scale);
+    // The texture to draw the picture at w x h window pixels (possibly of another size: the
+    // caller scales); null (after one error line per picture) when it cannot be loaded.
     const Texture* Get(const SpriteAsset& picture, int w, int h);
 
+    // Starts rasterising these pictures on worker threads; Collect turns finished ones into
+    // textures.
+    void Prepare(const std::vector<Sprite>& pictures);
+    void Collect();
+    // Makes every picture given ready now (waiting for those under way), and lets go of the
+    // textures neither among them nor drawn in the last frame.
+    void Enter(const std::vector<Sprite>& pictures);
+    // Starts a new frame for the "drawn since" bookkeeping.
+    void Mark() { ++frame_; }
+    std::size_t PendingCount();
+
   private:
-    struct Key {
+    struct Job {
         std::string path;
-        int w, h;  // 0 x 0 for pictures kept at their own size
-        bool operator==(const Key&) const = default;
+        std::string name;
+        int w = 0, h = 0;
+        bool started = false, done = false;
+        SurfacePtr surface;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const;
+    struct Entry {
+        Texture tex;
+        long lastFrame = 0;
     };
+
+    // The size to rasterise an SVG at for a draw of w x h (0 x 0: ahead of any draw).
+    void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
+    const Texture* Store(const std::string& path, const std::string& name, SurfacePtr surface);
+    void Fail(const std::string& path, const std::string& name);
+    void Finish(const std::shared_ptr<Job>& job);  // waits, or runs it here if not begun
+    void Work();
+    void StopWorkers();
 
     SDL_Renderer* sdl_;
     RenderStats& stats_;
-    LruCache<Key, Texture, KeyHash> cache_;
+    float scale_ = 1;
+    long frame_ = 0;
+    LruCache<std::string, Entry> cache_;
     std::unordered_set<std::string> failed_;
+    // Largest draw seen per SVG, window pixels, at the current scale.
+    std::unordered_map<std::string, std::pair<int, int>> largest_;
+
+    std::mutex mu_;
+    std::condition_variable wake_, doneCv_;
+    std::deque<std::shared_ptr<Job>> queue_;                         // guarded by mu_
+    std::unordered_map<std::string, std::shared_ptr<Job>> pending_;  // main thread only
+    std::vector<std::thread> workers_;
+    bool stop_ = false;  // guarded by mu_
 };
 
 }  // namespace sw::render

@@ -126,23 +126,51 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::BeginFrame() {
-    items_.clear();
+    count_ = 0;
     impl_->readback.reset();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
     viewport_ = Viewport::Fit(w, h);
+    impl_->pictures->SetScale(viewport_.scale);
+    impl_->pictures->Collect();
+    impl_->pictures->Mark();
 }
 
+void Renderer::PreparePictures(const std::vector<Sprite>& pictures) {
+    impl_->pictures->SetScale(viewport_.scale);
+    impl_->pictures->Prepare(pictures);
+}
+void Renderer::EnterPictures(const std::vector<Sprite>& pictures) {
+    impl_->pictures->SetScale(viewport_.scale);
+    impl_->pictures->Enter(pictures);
+}
+std::size_t Renderer::PicturesUnderWay() const {
+    return impl_->pictures->PendingCount();
+}
+
+DrawItem& Renderer::Add() {
+    if (count_ == items_.size()) {
+        ++count_;
+        return items_.emplace_back();
+    }
+    DrawItem& d = items_[count_++];
+    std::string text = std::move(d.text);
+    text.clear();
+    d = DrawItem{};
+    d.text = std::move(text);
+    return d;
+}
 void Renderer::Submit(const DrawItem& item) {
-    items_.push_back(item);
+    Add() = item;
 }
 void Renderer::Submit(DrawItem&& item) {
-    items_.push_back(std::move(item));
+    Add() = std::move(item);
 }
 
 void Renderer::EndFrame() {
     Draw();
     SDL_RenderPresent(impl_->sdl);
+    ++presented_;
 }
 
 void Renderer::Draw() {
@@ -153,7 +181,7 @@ void Renderer::Draw() {
 
     // Scene first, then screen-space items; by layer within each, stable for submission order.
     auto& order = impl_->order;
-    order.resize(items_.size());
+    order.resize(count_);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const DrawItem &x = items_[a], &y = items_[b];
@@ -202,7 +230,13 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
     if (!item.picture) return;
     int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
     const Texture* tex = pictures->Get(*item.picture, w, h);
-    if (!tex) return;
+    if (!tex) {
+        // A picture that cannot be loaded shows where it should be, in a colour no art uses.
+        DrawItem placeholder = item;
+        placeholder.color = {1, 0, 1, 1};
+        DrawRect(placeholder, topLeft, size, pivot, alpha);
+        return;
+    }
     SDL_Texture* t = tex->texture.get();
     SDL_SetTextureColorMod(t, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
     SDL_SetTextureAlphaMod(t, alpha);

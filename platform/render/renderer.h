@@ -63,8 +63,9 @@ struct RendererOptions {
 
 // Counters for tests and tuning.
 struct RenderStats {
-    int pictureRasters = 0;  // pictures decoded or rasterised (cache misses)
+    int pictureRasters = 0;  // pictures decoded or rasterised (ahead or on a cache miss)
     int textRenders = 0;     // text textures made (cache misses)
+    int fontOpens = 0;       // font files opened
     std::size_t pictureCacheBytes = 0;
     std::size_t textCacheBytes = 0;
 };
@@ -86,8 +87,21 @@ class Renderer {
     void BeginFrame();
     void Submit(const DrawItem& item);
     void Submit(DrawItem&& item);
+    // A fresh item at the end of this frame's list, to fill in place. The slots are kept from
+    // frame to frame, so a steady frame allocates nothing (a text keeps its buffer). The
+    // reference holds until the next Add or Submit.
+    DrawItem& Add();
     // Draws the collected items (by layer, then in submission order) and presents them.
     void EndFrame();
+
+    // Rasterises these pictures on worker threads, ahead of the frames that draw them.
+    void PreparePictures(const std::vector<Sprite>& pictures);
+    // A new scene draws these pictures: they are made ready now (those prepared ahead are
+    // waited for), and the textures of pictures neither among them nor drawn in the last
+    // frame are let go.
+    void EnterPictures(const std::vector<Sprite>& pictures);
+    std::size_t PicturesUnderWay() const;
+    long FramesPresented() const { return presented_; }
 
     // Writes the last frame as PNG; false (and an error line) when it cannot.
     bool Screenshot(const std::string& path);
@@ -111,7 +125,9 @@ class Renderer {
     std::unique_ptr<Impl> impl_;
     Viewport viewport_;
     bool fullscreen_ = false;
-    std::vector<DrawItem> items_;
+    long presented_ = 0;
+    std::vector<DrawItem> items_;  // the first count_ are this frame's
+    std::size_t count_ = 0;
 };
 
 }  // namespace sw::render

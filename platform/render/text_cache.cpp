@@ -24,10 +24,13 @@ int WrapAlign(HAlign a) {
 }  // namespace
 
 std::size_t TextCache::KeyHash::operator()(const TextKey& k) const {
+    // Mixed in one field at a time, with no shift wider than a 32-bit size_t.
     std::size_t h = std::hash<std::string>{}(k.text);
-    h ^= (static_cast<std::size_t>(k.pixelSize) << 48) ^ (static_cast<std::size_t>(k.rgb) << 8) ^
-         (static_cast<std::size_t>(k.wrapWidth) << 32) ^
-         static_cast<std::size_t>(static_cast<int>(k.align) * 2 + (k.bold ? 1 : 0));
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b9u + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(k.pixelSize));
+    mix(static_cast<std::size_t>(k.rgb));
+    mix(static_cast<std::size_t>(k.wrapWidth));
+    mix(static_cast<std::size_t>(static_cast<int>(k.align) * 2 + (k.bold ? 1 : 0)));
     return h;
 }
 
@@ -39,22 +42,29 @@ TextCache::TextCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& st
 
 TextCache::~TextCache() {
     cache_.Clear();
-    for (auto& [key, font] : fonts_)
+    for (TTF_Font* font : fonts_)
         if (font) TTF_CloseFont(font);
     if (ttf_) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(bool bold, int pixelSize) {
-    auto [it, added] = fonts_.try_emplace({bold, pixelSize}, nullptr);
-    if (!added) return it->second;
-    if (fontFailed_[bold]) return nullptr;
-    it->second = TTF_OpenFont(kFontFiles[bold], pixelSize);
-    if (!it->second) {
-        fontFailed_[bold] = true;
-        LogError("Renderer", "Text",
-                 fmt::format("cannot open font {}: {}", kFontFiles[bold], TTF_GetError()));
+    TTF_Font*& font = fonts_[bold];
+    if (!font) {
+        if (fontFailed_[bold]) return nullptr;
+        font = TTF_OpenFont(kFontFiles[bold], pixelSize);
+        if (!font) {
+            fontFailed_[bold] = true;
+            LogError("Renderer", "Text",
+                     fmt::format("cannot open font {}: {}", kFontFiles[bold], TTF_GetError()));
+            return nullptr;
+        }
+        ++stats_.fontOpens;
+        sizes_[bold] = pixelSize;
     }
-    return it->second;
+    // One face, resized: a change of size only happens on a cache miss.
+    if (sizes_[bold] != pixelSize && TTF_SetFontSize(font, pixelSize) == 0)
+        sizes_[bold] = pixelSize;
+    return sizes_[bold] == pixelSize ? font : nullptr;
 }
 
 const Texture* TextCache::Get(const TextKey& key) {

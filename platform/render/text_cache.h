@@ -1,12 +1,10 @@
 // Text as textures through SDL_ttf with the DejaVu fonts, one texture per (text, pixel size,
-// colour, font, wrap width, line alignment). Without SDL_ttf or a font file, text is skipped
-// after one error line.
+// colour, font, wrap width, line alignment). Each face is opened once and resized. Without SDL_ttf
+// or a font file, text is skipped after one error line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 
 #include <SDL_ttf.h>
 
@@ -46,8 +44,9 @@ class TextCache {
     RenderStats& stats_;
     bool ttf_ = false;
     LruCache<TextKey, Texture, KeyHash> cache_;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;  // null where the font failed to open
-    bool fontFailed_[2] = {false, false};              // logged once per font file
+    TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular and bold, opened when first needed
+    int sizes_[2] = {0, 0};                    // their current pixel size
+    bool fontFailed_[2] = {false, false};      // logged once per font file
 };
 
 }  // namespace sw::render

@@ -1,6 +1,8 @@
 #include "platform/scene/scene_manager.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -11,6 +13,27 @@ namespace sw::scenes {
 
 namespace {
 std::vector<std::string> g_build;
+PrepareHook g_prepare;
+std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
+
+// Every text in the file that names a picture, and those of the prefabs it names.
+void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
+                     std::set<std::string>& prefabs, int depth) {
+    if (depth > scenefile::kMaxDepth) return;
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (!names.contains(s) && assets::Find(AssetKind::Picture, s)) names.insert(s);
+        if (!prefabs.contains(s))
+            if (auto path = assets::Find(AssetKind::Prefab, s)) {
+                prefabs.insert(s);
+                nlohmann::json p;
+                if (scenefile::ReadJson(*path, p).empty())
+                    CollectPictures(p, names, prefabs, depth + 1);
+            }
+    } else if (j.is_structured()) {
+        for (const auto& v : j) CollectPictures(v, names, prefabs, depth + 1);
+    }
+}
 
 bool Known(const std::string& name, const char* op) {
     if (assets::Find(AssetKind::Scene, name)) return true;
@@ -72,13 +95,38 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     } else if (w.activeScene() == 0) {
         w.SetActiveScene(handle);
     }
+    if (g_prepare) g_prepare(PicturesOf(name), true);
     // New objects may be created by the hooks below; they belong to the active scene.
     for (auto* r : roots) w.Place(r);
     return {};
 }
 
+void SetPrepareHook(PrepareHook hook) {
+    g_prepare = std::move(hook);
+}
+
+void Prepare(const std::string& name) {
+    if (g_prepare && assets::Find(AssetKind::Scene, name)) g_prepare(PicturesOf(name), false);
+}
+
+const std::vector<Sprite>& PicturesOf(const std::string& name) {
+    static const std::vector<Sprite> none;
+    auto path = assets::Find(AssetKind::Scene, name);
+    if (!path) return none;
+    auto [it, added] = g_pictures.try_emplace(*path);
+    if (added) {
+        nlohmann::json j;
+        std::set<std::string> names, prefabs;
+        if (scenefile::ReadJson(*path, j).empty()) CollectPictures(j, names, prefabs, 0);
+        for (auto& n : names)
+            if (Sprite s = LoadSprite(n)) it->second.push_back(std::move(s));
+    }
+    return it->second;
+}
+
 bool Load(const std::string& name, LoadMode mode) {
     if (!Known(name, "LoadScene")) return false;
+    Prepare(name);
     World::Get().AtEndOfFrame([name, mode] {
         auto e = LoadNow(name, mode);
         if (!e.empty()) LogError("SceneManager", "LoadScene", e);
@@ -97,6 +145,7 @@ std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadMode mode
         op->isDone = true;  // nothing to wait for; the error line says why
         return op;
     }
+    Prepare(name);
     // Reading in the background is modelled as one frame of progress before the load.
     World::Get().AtEndOfFrame([op, name, mode] {
         op->progress = 0.9f;

@@ -3,9 +3,12 @@
 // least one frame). The build list, assets/scenes/build.json, gives each scene its index:
 //   {"scenes": ["Startup", "Home", ...]}
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/assets.h"
 
 namespace sw::scenes {
 
@@ -34,6 +37,17 @@ std::string LoadNow(const std::string& name, LoadMode mode = LoadMode::Single);
 std::string ActiveName();
 int ActiveIndex();
 int LoadedCount();
+
+// Warming a scene's pictures ahead of its first frame. Prepare(name) says that scene comes
+// next (a door starts closing, a loading screen shows): the hook gets its pictures with
+// loadingNow false, to start on them in the background. Every load calls it again with
+// loadingNow true, just before the new objects' first hooks, so the first frame finds the
+// pictures ready. Unknown names are ignored.
+using PrepareHook = std::function<void(const std::vector<Sprite>& pictures, bool loadingNow)>;
+void SetPrepareHook(PrepareHook hook);
+void Prepare(const std::string& name);
+// Every picture a scene file names, prefabs included (read once per file).
+const std::vector<Sprite>& PicturesOf(const std::string& name);
 
 // Builds the scene in a scratch slot and takes it down again without running anything.
 std::string Validate(const std::string& name);

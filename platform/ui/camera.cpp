@@ -1,6 +1,7 @@
 #include "platform/ui/camera.h"
 
 #include "platform/core/world.h"
+#include "platform/time/clock.h"
 
 namespace sw {
 
@@ -50,8 +51,20 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 }
 
 Camera* Camera::Main() {
-    Node* go = World::Get().Find("Main Camera");
-    return go ? go->GetComponent<Camera>() : nullptr;
+    // Looked up once per frame: drawing and hit tests ask for it for every object. The camera
+    // found stays the answer while it is alive, active and so named.
+    static const std::string kName = "Main Camera";
+    static Ref<Camera> cached;
+    static long cachedFrame = -1;
+    if (Camera* c = cached.get(); c && cachedFrame == time::FrameCount() && !c->destroyPending() &&
+                                  c->node().activeInHierarchy() && !c->node().destroyPending() &&
+                                  c->node().name() == kName)
+        return c;
+    Node* go = World::Get().Find(kName);
+    Camera* c = go ? go->GetComponent<Camera>() : nullptr;
+    cached.Reset(c);
+    cachedFrame = time::FrameCount();
+    return c;
 }
 
 namespace ui {

@@ -28,7 +28,7 @@ float DrawContext::PixelsPerUnit() const {
 
 void DrawContext::Add(render::DrawItem item) {
     item.layer = layer_;
-    out_.push_back(std::move(item));
+    out_.Add() = std::move(item);
 }
 
 namespace {
@@ -45,31 +45,47 @@ void Walk(Node* go, Visit v, const std::function<void(const Visit&)>& fn) {
     for (std::size_t i = 0; i < go->children().size(); ++i) Walk(go->children()[i], v, fn);
 }
 
-// The element's rectangle on the reference screen: centre, size and clockwise rotation.
-bool Place(const Node& go, render::DrawItem& d, float& scaleY) {
+// Where an element lands on the reference screen: centre, size and clockwise rotation.
+struct Placement {
+    Vec2 position, size;
+    float rotation = 0;
+    float scaleY = 1;  // reference pixels per local unit, vertically
+};
+
+// The camera's mapping, taken once per walk.
+struct View {
+    Camera* camera = Camera::Main();
+    float ppu = camera ? camera->PixelsPerUnit() : ui::PixelsPerUnit();
+    Vec2 ToReference(Vec3 world) const {
+        return camera ? camera->WorldToReference(world) : ui::WorldToReference(world);
+    }
+};
+
+bool Place(const Node& go, const View& view, Placement& p) {
     LocalRect r;
     if (!RectOf(go, r)) return false;
     const NodeTransform& t = go.transform();
     Vec2 c = (r.min + r.max) * 0.5f;
     Vec3 s = t.lossyScale();
-    float ppu = PixelsPerUnit();
-    d.position = WorldToReference(t.TransformPoint({c.x, c.y, 0}));
-    d.size = {r.size().x * std::fabs(s.x) * ppu, r.size().y * std::fabs(s.y) * ppu};
-    d.pivot = {0.5f, 0.5f};
-    d.rotation = -t.eulerAngles().z;
-    scaleY = std::fabs(s.y) * ppu;
+    p.position = view.ToReference(t.TransformPoint({c.x, c.y, 0}));
+    p.size = {r.size().x * std::fabs(s.x) * view.ppu, r.size().y * std::fabs(s.y) * view.ppu};
+    p.rotation = -t.eulerAngles().z;
+    p.scaleY = std::fabs(s.y) * view.ppu;
     return true;
 }
 
-void DrawObject(const Visit& v, std::vector<render::DrawItem>& out) {
+void DrawObject(const Visit& v, const View& view, DrawSink& out) {
     Node& go = *v.object;
     int layer = DrawLayer(0, v.canvasOrder);
     for (auto& comp : go.components()) {
         Component* c = comp.get();
         if (auto* img = dynamic_cast<Image*>(c); img && img->enabled()) {
-            render::DrawItem d;
-            float scaleY = 1;
-            if (!Place(go, d, scaleY)) continue;
+            Placement p;
+            if (!Place(go, view, p)) continue;
+            render::DrawItem& d = out.Add();
+            d.position = p.position;
+            d.size = p.size;
+            d.rotation = p.rotation;
             d.kind = img->sprite ? render::DrawKind::Picture : render::DrawKind::Rect;
             d.picture = img->sprite;
             d.color = img->color;
@@ -78,22 +94,23 @@ void DrawObject(const Visit& v, std::vector<render::DrawItem>& out) {
             d.fillOrigin = img->fillOrigin;
             d.fillAmount = std::clamp(img->fillAmount, 0.f, 1.f);
             d.layer = layer;
-            out.push_back(std::move(d));
         } else if (auto* txt = dynamic_cast<Text*>(c);
                    txt && txt->enabled() && !txt->text.empty()) {
-            render::DrawItem d;
-            float scaleY = 1;
-            if (!Place(go, d, scaleY)) continue;
+            Placement p;
+            if (!Place(go, view, p)) continue;
+            render::DrawItem& d = out.Add();
+            d.position = p.position;
+            d.size = p.size;
+            d.rotation = p.rotation;
             d.kind = render::DrawKind::Text;
-            d.text = txt->text;
-            d.fontSize = txt->fontSize * scaleY;
+            d.text.assign(txt->text);  // into the slot's kept buffer
+            d.fontSize = txt->fontSize * p.scaleY;
             d.bold = txt->bold;
             d.color = txt->color;
             d.opacity = v.groupAlpha;
             d.hAlign = HorizontalOf(txt->alignment);
             d.vAlign = VerticalOf(txt->alignment);
             d.layer = layer;
-            out.push_back(std::move(d));
         } else if (auto* dr = dynamic_cast<Drawable*>(c)) {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (b && !b->enabled()) continue;
@@ -104,28 +121,36 @@ void DrawObject(const Visit& v, std::vector<render::DrawItem>& out) {
     }
 }
 
+void Collect(DrawSink& out) {
+    View view;
+    WalkScene([&](const Visit& v) { DrawObject(v, view, out); });
+    for (const auto& g : gui::LastPassItems()) out.Add() = g;
+}
+
 }  // namespace
 
 void WalkScene(const std::function<void(const Visit&)>& fn) {
-    auto& w = World::Get();
-    std::vector<const SceneInfo*> scenes = w.Scenes();
-    if (const SceneInfo* keep = w.Scene(0)) scenes.push_back(keep);
-    for (const SceneInfo* s : scenes) {
-        auto roots = s->roots;  // a drawable must not change the list under us
-        for (Node* r : roots) Walk(r, Visit{r, 1.f, true, 0}, fn);
-    }
+    // The roots of every scene, the kept objects last, copied first: a drawable must not change
+    // the lists under us. The copy's buffer is kept from walk to walk.
+    static std::vector<Node*> kept;
+    std::vector<Node*> roots;
+    roots.swap(kept);  // a walk inside a walk starts a list of its own
+    roots.clear();
+    World::Get().ForEachScene(
+        [&](const SceneInfo& s) { roots.insert(roots.end(), s.roots.begin(), s.roots.end()); });
+    for (Node* r : roots) Walk(r, Visit{r, 1.f, true, 0}, fn);
+    roots.clear();
+    kept.swap(roots);
 }
 
 void CollectDraws(std::vector<render::DrawItem>& out) {
-    WalkScene([&](const Visit& v) { DrawObject(v, out); });
-    const auto& g = gui::LastPassItems();
-    out.insert(out.end(), g.begin(), g.end());
+    DrawSink sink(out);
+    Collect(sink);
 }
 
 void SubmitScene(render::Renderer& r) {
-    std::vector<render::DrawItem> items;
-    CollectDraws(items);
-    for (auto& d : items) r.Submit(std::move(d));
+    DrawSink sink(r);
+    Collect(sink);
 }
 
 int AddDrawSystem(render::Renderer& r, std::function<bool()> frameWanted) {

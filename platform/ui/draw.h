@@ -30,10 +30,23 @@ class Drawable {
     std::string sortingLayerName = "Default";
 };
 
+// Where the walk puts its items: a list, or straight into a renderer's frame.
+class DrawSink {
+  public:
+    explicit DrawSink(std::vector<render::DrawItem>& out) : list_(&out) {}
+    explicit DrawSink(render::Renderer& r) : renderer_(&r) {}
+    // A default item at the end, filled in place; valid until the next Add.
+    render::DrawItem& Add() { return renderer_ ? renderer_->Add() : list_->emplace_back(); }
+
+  private:
+    std::vector<render::DrawItem>* list_ = nullptr;
+    render::Renderer* renderer_ = nullptr;
+};
+
 // What a drawable needs while the scene is walked.
 class DrawContext {
   public:
-    DrawContext(std::vector<render::DrawItem>& out, const Node& object, float groupAlpha, int layer)
+    DrawContext(DrawSink& out, const Node& object, float groupAlpha, int layer)
         : out_(out), object_(object), groupAlpha_(groupAlpha), layer_(layer) {}
     const Node& object() const { return object_; }
     float groupAlpha() const { return groupAlpha_; }  // product of the group alphas above
@@ -44,7 +57,7 @@ class DrawContext {
     void Add(render::DrawItem item);
 
   private:
-    std::vector<render::DrawItem>& out_;
+    DrawSink& out_;
     const Node& object_;
     float groupAlpha_;
     int layer_;

@@ -4,6 +4,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/draw.h"
@@ -193,6 +194,18 @@ void DispatchInput() {
 
 void AttachRenderer(render::Renderer* r) {
     S().renderer = r;
+    // A renderer that draws gets each next scene's pictures ahead of its first frame; one that
+    // has never presented a frame (headless runs) skips the work.
+    if (r)
+        scenes::SetPrepareHook([r](const std::vector<Sprite>& pictures, bool loadingNow) {
+            if (r->FramesPresented() == 0) return;
+            if (loadingNow)
+                r->EnterPictures(pictures);
+            else
+                r->PreparePictures(pictures);
+        });
+    else
+        scenes::SetPrepareHook(nullptr);
     SetViewport(r ? r->GetViewport()
                   : render::Viewport::Fit(render::kReferenceWidth, render::kReferenceHeight));
 }

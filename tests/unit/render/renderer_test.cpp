@@ -29,6 +29,8 @@ class RendererTest : public testing::Test {
         };
         write("white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                            R"(<rect width="100" height="100" fill="#ffffff"/></svg>)");
+        write("grey.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                          R"(<rect width="100" height="100" fill="#808080"/></svg>)");
         // A valid PNG header with nothing behind it: the size reads, the decoding fails.
         write("broken.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
         assets::SetRoot(root_.string());
@@ -225,22 +227,59 @@ TEST_F(RendererTest, ScreenSpaceItemsGoOnTopInWindowPixels) {
     ExpectNear(renderer_->ReadPixel(500, 500), {255, 255, 0, 255});
 }
 
-TEST_F(RendererTest, RasterisesEachDrawnSizeOnce) {
+TEST_F(RendererTest, RasterisesAPictureOnceAndScalesItsDraws) {
     auto frameAt = [&](Vec2 size) { Frame({Picture("white", {300, 300}, size)}); };
     int before = renderer_->Stats().pictureRasters;
     frameAt({100, 100});
-    frameAt({100, 100});
     EXPECT_EQ(renderer_->Stats().pictureRasters, before + 1);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);  // its own size
+    // A pop-in from nothing, overshooting by 17 %: every size is the same texture, scaled.
+    for (int i = 0; i <= 117; i += 3) frameAt({float(i), float(i)});
     frameAt({120, 60});
-    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 2);
-    frameAt({100, 100});
-    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 2);
-    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, (100u * 100 + 120 * 60) * 4);
-    // A stretched raster still covers exactly its rectangle.
-    EXPECT_NE(renderer_->ReadPixel(251, 251), kBlack);
-    frameAt({120, 60});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 1);
+    // A scaled copy still covers exactly its rectangle.
     EXPECT_NE(renderer_->ReadPixel(241, 271), kBlack);
+    EXPECT_NE(renderer_->ReadPixel(358, 328), kBlack);
     EXPECT_EQ(renderer_->ReadPixel(238, 268), kBlack);
+    EXPECT_EQ(renderer_->ReadPixel(361, 331), kBlack);
+    // Drawn much larger, it is rasterised once more at that size, which then serves all sizes.
+    frameAt({300, 300});
+    frameAt({100, 100});
+    frameAt({300, 300});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 2);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 300u * 300 * 4);
+}
+
+TEST_F(RendererTest, RastersFollowTheWindowScale) {
+    Make(640, 360);  // half the reference screen
+    Frame({Picture("white", {300, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 1);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 50u * 50 * 4);
+    EXPECT_NE(renderer_->ReadPixel(150, 150), kBlack);
+}
+
+TEST_F(RendererTest, PicturesPreparedAheadAreReadyForTheFirstFrame) {
+    Sprite white = LoadSprite("white");
+    Sprite grey = LoadSprite("grey");
+    ASSERT_NE(white, nullptr);
+    ASSERT_NE(grey, nullptr);
+    renderer_->PreparePictures({white, grey});
+    renderer_->PreparePictures({white});  // asked again while under way: no second job
+    EXPECT_LE(renderer_->PicturesUnderWay(), 2u);
+    renderer_->EnterPictures({white, grey});
+    EXPECT_EQ(renderer_->PicturesUnderWay(), 0u);
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    Frame({Picture("white", {300, 300}, {100, 100}), Picture("grey", {600, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    ExpectNear(renderer_->ReadPixel(600, 300), {128, 128, 128, 255});
+
+    // The next scene keeps what it names and what was on screen last; the rest goes.
+    Frame({Picture("white", {300, 300}, {100, 100})});
+    renderer_->EnterPictures({});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);
+    Frame({});
+    renderer_->EnterPictures({});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 0u);
 }
 
 TEST_F(RendererTest, TextIsRenderedOncePerLook) {
@@ -261,24 +300,63 @@ TEST_F(RendererTest, TextIsRenderedOncePerLook) {
     EXPECT_EQ(renderer_->Stats().textRenders, renders + 1);
 }
 
-TEST_F(RendererTest, BadPicturesLogOnceAndDrawNothing) {
+TEST_F(RendererTest, BadPicturesLogOnceAndShowAPlaceholder) {
     auto missing =
         std::make_shared<SpriteAsset>(SpriteAsset{"ghost", "/nonexistent/ghost.svg", 10, 10});
     DrawItem broken = Picture("broken", {300, 300}, {100, 100});
     ASSERT_NE(broken.picture, nullptr);
     DrawItem ghost = broken;
     ghost.picture = missing;
+    ghost.position = {600, 300};
     DrawItem none = broken;
     none.picture = nullptr;
     std::size_t from = logcfg::Count();
     Frame({broken, ghost, none});
+    renderer_->EnterPictures({missing});  // prepared ahead, it fails without a second line
     Frame({broken, ghost, none});
     auto lines = logcfg::Since(from);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("error: Renderer.LoadPicture: cannot load picture \"broken\""),
               std::string::npos);
     EXPECT_NE(lines[1].find("\"ghost\""), std::string::npos);
-    EXPECT_EQ(LitPixels(250, 250, 350, 350), 0);
+    // Each shows where it should be, in a colour of its own.
+    EXPECT_EQ(renderer_->ReadPixel(300, 300), (Pixel{255, 0, 255, 255}));
+    EXPECT_EQ(renderer_->ReadPixel(600, 300), (Pixel{255, 0, 255, 255}));
+    EXPECT_EQ(renderer_->ReadPixel(300, 355), kBlack);
+}
+
+TEST_F(RendererTest, OneFontPerFaceWhateverTheSize) {
+    for (int size = 10; size <= 40; size += 3) {
+        DrawItem label;
+        label.kind = DrawKind::Text;
+        label.text = "Sizes";
+        label.fontSize = float(size);
+        label.bold = size > 30;
+        label.position = {640, 360};
+        label.size = {300, 60};
+        Frame({label});
+    }
+    EXPECT_EQ(renderer_->Stats().fontOpens, 2);  // regular and bold
+    EXPECT_EQ(renderer_->Stats().textRenders, 11);
+    // A small size after a larger one is drawn small: the face really was resized.
+    auto widthAt = [&](float size) {
+        DrawItem label;
+        label.kind = DrawKind::Text;
+        label.text = "MMMM";
+        label.fontSize = size;
+        label.pivot = {0, 0};
+        label.position = {0, 0};
+        label.size = {1280, 200};
+        Frame({label});
+        int right = 0;
+        for (int x = 0; x < 1280; ++x)
+            for (int y = 0; y < 200; y += 2)
+                if (renderer_->ReadPixel(x, y) != kBlack) right = x;
+        return right;
+    };
+    int big = widthAt(60), small = widthAt(20);
+    EXPECT_GT(big, 2 * small);
+    EXPECT_GT(small, 20);
 }
 
 TEST_F(RendererTest, ScreenshotWritesThePngOfTheFrame) {

@@ -308,3 +308,18 @@ void Level5::RegisterType() {
         t.Method("dropStomach", &Level5::dropStomach);
     });
 }
+
+// The stomach pop-up: the circle is cut with the big knife, from its handle round to the next
+// checkpoint not yet passed; the stomach steps after it have the level's own pointing hand.
+bool Level5::levelStep(StepHint& out, sw::Node* openPopup) {
+    if (!openPopup || openPopup != sw::At(processPop, kLastLine).get()) return false;
+    out = {};
+    if (hand && hand->activeInHierarchy()) return true;
+    for (std::size_t i = 0; i < isRound.size(); ++i) {
+        if (isRound[i]) continue;
+        out = {StepHint::Kind::Drag, knifeBigBtn.get(),
+               sw::At(roundPoints, static_cast<long>(i)).get(), kKnifeTool, false};
+        return true;
+    }
+    return true;
+}

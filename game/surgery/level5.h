@@ -66,6 +66,7 @@ class Level5 : public LevelBase {
     int& stichCounter(int n) override;
     const FillTable& fillTable(int) const override { return stich3Count; }
     ObjectRefs toolTargets(int n) override;
+    bool levelStep(StepHint& out, sw::Node* openPopup) override;
     sw::Node* linePicture(int k) override {
         return isKnifeProcess() && k < static_cast<int>(Lines.size())
                    ? Lines[static_cast<std::size_t>(k)].get()

@@ -362,6 +362,10 @@ sw::Node* LevelBase::linePicture(int) {
     return nullptr;
 }
 
+bool LevelBase::levelStep(StepHint&, sw::Node*) {
+    return false;
+}
+
 // Hints ------------------------------------------------------------------------------------
 
 namespace {
@@ -387,6 +391,16 @@ bool LevelBase::NextStep(StepHint& out) {
     if (sw::Node* p = currentPopup(); Shown(p)) popup = p;
     // Only what a press can reach: inside the open pop-up, or anywhere when none is open.
     auto reachable = [&](const sw::Node* n) { return Shown(n) && (!popup || Inside(n, popup)); };
+    if (StepHint own; levelStep(own, popup)) {
+        if (!own.at) return false;
+        out = own;
+        if (out.tool != curTool) {
+            sw::Node* highlight = sw::At(toolHighLight, out.tool).get();
+            if (!highlight || !highlight->parent()) return false;
+            out = {StepHint::Kind::Tap, highlight->parent(), nullptr, out.tool, true};
+        }
+        return true;
+    }
     auto id = [](const sw::Node* n) {
         return HasDragIdPiece(n->name(), 1) ? DragIdPiece(n->name(), 1) : -1;
     };

@@ -162,6 +162,9 @@ class LevelBase : public sw::Behaviour {
     virtual void afterEnableTool(int n);
     // Everything EnableTool makes not draggable first (default: the targets of every tool).
     virtual ObjectRefs allTargets();
+    // A step of the level's own family the hint hand shows before the shared ones (default:
+    // none). Returning true with out.at empty means: no hint now (the level shows its own).
+    virtual bool levelStep(StepHint& out, sw::Node* openPopup);
     // The dashed picture of knife line k while the level offers it (default: none).
     virtual sw::Node* linePicture(int k);
     // The two points of knife line k (default knife0Points).

@@ -7,6 +7,7 @@
 
 #include "flow_fixture.h"
 #include "game/core/extension_methods.h"
+#include "game/surgery/level5.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui.h"
 
@@ -102,6 +103,24 @@ TEST_F(Hints, StepsInGoodTimeNeverShowIt) {
     Seconds(5.5);
     ASSERT_TRUE(Hand().activeInHierarchy());
     ExpectHandAt("cut-1");
+}
+
+// Level 5's stomach pop-up: the big knife goes round the circle from its handle.
+TEST_F(Hints, TheStomachPopupShowsTheBigKnifeRound) {
+    CommonManager::processNo = 0;
+    sw::scenes::Load("Level5");
+    Frames(2);
+    auto* level = Named("Level").GetComponent<Level5>();
+    ASSERT_NE(level, nullptr);
+    level->knifeID = 3;
+    level->openProcess1Popup();
+    Seconds(5.5);
+    ASSERT_TRUE(Hand().activeInHierarchy());
+    ExpectHandAt("Tool-0");
+    Tap("Tool-0");
+    Seconds(5.5);
+    ASSERT_TRUE(Hand().activeInHierarchy());
+    ExpectFingerBetween("bigknife-0", "round-0");
 }
 
 }  // namespace

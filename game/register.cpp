@@ -5,6 +5,7 @@
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/minigames/cleaning.h"
+#include "game/minigames/donut_mixing.h"
 #include "game/minigames/money.h"
 #include "game/minigames/reward.h"
 #include "game/surgery/heart_monitor.h"
@@ -44,6 +45,7 @@ void RegisterGameTypes() {
     RegisterCleaningTypes();
     RegisterMoneyTypes();
     RegisterRewardTypes();
+    RegisterDonutTypes();
 
     // ---- Scene flow: registered by its own module ----
     RegisterFlowTypes();

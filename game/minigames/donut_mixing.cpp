@@ -76,7 +76,10 @@ void DonutMixing::BeginDragItems(sw::Node* obj) {
     if (HandArrow) EM::HideHand(HandArrow.get());
     CancelCalls("ShowHint");
     const int id = ItemIndex(Need(obj).name());
-    sw::Node* held = sw::At(DragItems, id).get();
+    // A list of drag objects shorter than the table reads as none for the items beyond it.
+    sw::Node* held = id >= 0 && id < static_cast<int>(DragItems.size())
+                         ? DragItems[static_cast<std::size_t>(id)].get()
+                         : nullptr;
     if (!held) held = obj;
     // Caught again on its way home: it still goes home from where it started.
     const bool wasReturning = sw::tween::ActiveCount(*held) > 0 && curObj.get() == held;

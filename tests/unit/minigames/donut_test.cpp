@@ -265,18 +265,24 @@ TEST_F(DonutTest, SetsPopUpInTurnAndTheFinishedOneShrinksAway) {
     EXPECT_EQ(game->setCount, 3);
 }
 
-TEST_F(DonutTest, WithoutSetsAllItemsComeAtOnceAndTheLevelEndsAfterTheLast) {
+TEST_F(DonutTest, WithoutSetsAllItemsComeAtOnceAndTheEndButtonsFollowTheLast) {
     Config c;
     c.items = 4;
     c.sets = {};
     Build(c);
+    for (const char* name : {"AD", "MoreBtn"}) Item(name, 0, 0)->SetActive(false);
+    game->AD = canvas->Find("AD");
+    game->moreBtn = canvas->Find("MoreBtn");
     Seconds(2.3);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(Scale(T(i)), 1.f, 0.01f);
     for (int i = 0; i < 3; ++i) Pours(i);
     EXPECT_FALSE(game->finished());
+    EXPECT_FALSE(game->AD->activeSelf());
     Pours(3);
     EXPECT_TRUE(game->finished());
     EXPECT_TRUE(game->nextBtn->activeSelf());
+    EXPECT_TRUE(game->AD->activeSelf());
+    EXPECT_TRUE(game->moreBtn->activeSelf());
 }
 
 TEST_F(DonutTest, TheWhiskChoiceBetweenSetsGivesTheMixingToolItsPicture) {

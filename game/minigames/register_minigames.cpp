@@ -3,6 +3,7 @@
 #include "game/minigames/activity_scene.h"
 #include "game/minigames/activity_steps.h"
 #include "game/minigames/drag_and_drop.h"
+#include "game/minigames/dressup.h"
 
 void RegisterMinigameTypes() {
     ActivitiesManager::RegisterType();
@@ -15,4 +16,5 @@ void RegisterMinigameTypes() {
     SimpleDragManager::RegisterType();
     FeedingRounds::RegisterType();
     WhenShown::RegisterType();
+    RegisterDressupTypes();
 }

@@ -99,6 +99,8 @@ const Setting kSettings[] = {
      [](const json& v, AdsConfig& c) { return ReadText(v, c.interstitialId); }},
     {"rewardedId", "a non-empty text",
      [](const json& v, AdsConfig& c) { return ReadText(v, c.rewardedId); }},
+    {"parentGate", "true or false",
+     [](const json& v, AdsConfig& c) { return ReadFlag(v, c.parentGate); }},
 };
 
 }  // namespace

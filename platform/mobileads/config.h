@@ -31,6 +31,8 @@ struct AdsConfig {
     std::string bannerId = "test-banner";
     std::string interstitialId = "test-interstitial";
     std::string rewardedId = "test-rewarded";
+    // The game asks a grown-up before a rewarded video; off only for tests.
+    bool parentGate = true;
     bool operator==(const AdsConfig&) const = default;
 };
 

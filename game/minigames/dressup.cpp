@@ -1,0 +1,568 @@
+#include "game/minigames/dressup.h"
+
+#include <algorithm>
+
+#include "framework/ads/glue/video_ad_handler.h"
+#include "framework/ads/glue/video_ads_manager.h"
+#include "framework/ads/mediation/drovan_mediation_handler.h"
+#include "framework/ads/mediation/mediation_common.h"
+#include "game/core/common_manager.h"
+#include "game/core/scene_behaviours.h"
+#include "game/core/settings_manager.h"
+#include "game/minigames/parent_gate.h"
+#include "platform/anim/animator.h"
+#include "platform/core/guard.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
+#include "platform/ui/rect.h"
+
+using EM = ExtensionMethods;
+
+namespace {
+
+constexpr const char* kVideoTag = "DressUp";
+
+int Digit(const std::string& groups, int i) {
+    if (i < 0 || i >= static_cast<int>(groups.size())) return 0;
+    const char c = groups[static_cast<std::size_t>(i)];
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+void PlayState(sw::Node* obj, const std::string& state) {
+    if (auto* ac = Need(obj).GetComponent<sw::anim::Animator>()) ac->Play(state);
+}
+
+void Restart(sw::anim::ParticleSystem* p, sw::Node* at) {
+    if (!p) return;
+    EM::SetPosition(&p->node(), ObjectRef(at));
+    p->node().SetActive(false);
+    p->node().SetActive(true);
+    p->Play();
+}
+
+int ParseIndex(const std::string& name) {
+    std::size_t used = 0;
+    const int v = std::stoi(name, &used);
+    if (used != name.size()) throw std::invalid_argument("prop button name " + name);
+    return v;
+}
+
+}  // namespace
+
+DressupManager::GroupSpan DressupManager::PagedGroup(const std::string& groups, int part, int group,
+                                                     int stride) {
+    GroupSpan s;
+    s.base = stride * part;
+    for (int g = 0; g < group; ++g) s.base += Digit(groups, g);
+    s.count = Digit(groups, group);
+    return s;
+}
+
+void DressupManager::OnStart() {
+    hAd = sw::World::Get().Find("housead300x250");
+    if (hAd) EM::HAdHideAndSetDefaultPos(hAd.get());
+    if (sw::Node* sp = sw::World::Get().Find("SettingPanel"))
+        settingsMngr = sp->GetComponent<SettingsManager>();
+    isPartsCompleted.assign(modelParts.size(), false);
+    P3PropsCount = Panel3PropsParent ? static_cast<int>(Panel3PropsParent->children().size()) : 0;
+    p3ContentPropsCount = panel3Content ? static_cast<int>(panel3Content->children().size()) : 0;
+    for (auto* o : {panel2.get(), panel2S.get(), panel3.get(), panel3S.get()})
+        if (o) o->SetActive(false);
+    if (defaultStart) StartDressup();
+}
+
+void DressupManager::OnDestroy() {
+    dropCloseWatch();
+}
+
+sw::Node* DressupManager::propsParent() const {
+    return isScrollAvailable ? panel3Content.get() : Panel3PropsParent.get();
+}
+
+void DressupManager::StartDressup() {
+    // A second start would place the reward buttons twice.
+    if (started_) return;
+    started_ = true;
+    panel3PropsImg.clear();
+    sw::Node* slots = propsParent();
+    const int n = isScrollAvailable ? p3ContentPropsCount : P3PropsCount;
+    for (int i = 0; i < n; ++i)
+        panel3PropsImg.emplace_back(
+            &NeedComponent<sw::ui::Image>(Need(slots).child(static_cast<std::size_t>(i))));
+    sw::Node* panel = isScrollAvailable ? panel3S.get() : panel3.get();
+    if (isScrollAvailable) {
+        scrollable = true;
+        Need(panel2S.get()).SetActive(true);
+        if (panel2) panel2->SetActive(false);
+    } else {
+        if (panel2S) panel2S->SetActive(false);
+        Need(panel2.get()).SetActive(true);
+    }
+    if (rewardBtnsParent) {
+        rewardBtnsParent->SetParent(&Need(panel));
+        rewardBtns.clear();
+        for (auto* c : rewardBtnsParent->children()) rewardBtns.emplace_back(c);
+    }
+    if (panel3PropsSpr.size() < modelPropsSpr.size()) panel3PropsSpr.resize(modelPropsSpr.size());
+    for (std::size_t i = 0; i < modelPropsSpr.size(); ++i)
+        if (!panel3PropsSpr[i]) panel3PropsSpr[i] = modelPropsSpr[i];
+    if (Panel3PropsParent)
+        CommonManager::parentStartY = Panel3PropsParent->transform().localPosition().y;
+    CommonManager::Btns.clear();
+    for (std::size_t i = 0; i < 4 && i < panel3PropsImg.size(); ++i)
+        CommonManager::Btns.emplace_back(&panel3PropsImg[i]->node());
+    CommonManager::panel3 = panel3;
+    CommonManager::resize = Panel3PropsParent;
+    if (isSpriteGetMode)
+        for (std::size_t i = 0; i < modelPartImgs.size() && i < CommonManager::dress.size(); ++i)
+            if (CommonManager::dress[i] && modelPartImgs[i])
+                modelPartImgs[i]->sprite = CommonManager::dress[i];
+    if (isRewardAvailable) {
+        InitiateVideoAds();
+        rewardChecks.assign(rewardIds.size(), 0);
+        auto& prefs = sw::prefs::Global();
+        for (std::size_t j = 0; j < rewardIds.size(); ++j)
+            rewardChecks[j] = prefs.GetInt(RewardKey(levelMode, static_cast<int>(j)), 0) == 1;
+    }
+}
+
+void DressupManager::InitiateVideoAds() {
+    if (!videoAdObj) return;
+    videoAdsMngr = videoAdObj->GetComponent<VideoAdsManager>();
+    videoAdObj->SetActive(false);
+    videoAdObj->SetActive(true);
+    if (videoReadyNow()) relay("RewardedVideoAdAvailable");
+}
+
+void DressupManager::ShowPanel3Props(int partID) {
+    int group = curP3GID;
+    if (partID >= 0) {
+        // A part button beyond the model would dress nothing.
+        if (partID >= static_cast<int>(modelParts.size())) return;
+        curPartID = partID;
+        group = 0;
+    } else if (partID == -1 || partID == -2) {
+        group += partID == -1 ? 1 : -1;
+        // Past either end of the part's groups (a part of one group): nothing to turn to.
+        if (!isScrollAvailable) {
+            const std::string& g = sw::At(p3Groups, curPartID);
+            if (group < 0 || group >= static_cast<int>(g.size())) return;
+        }
+    }
+    curP3GID = group;
+    for (std::size_t i = 0; i < panel3PropsImg.size(); ++i) {
+        if (i < rewardBtns.size()) {
+            sw::Node* rb = rewardBtns[i].get();
+            rb->SetActive(false);
+            rb->SetParent(rewardBtnsParent.get());
+            NeedComponent<ObjManager>(rb).myParts.assign(1, ObjectRef());
+        }
+        auto& om = NeedComponent<ObjManager>(&panel3PropsImg[i]->node());
+        om.isDragable = true;
+        EM::EnableDrag(om.btn.get(), true);
+        om.myParts.assign(1, ObjectRef());
+        Need(om.btn.get()).SetActive(false);
+    }
+    GroupSpan span;
+    if (isScrollAvailable) {
+        span.count = static_cast<int>(panel3PropsImg.size());
+        span.base = p3ContentPropsCount * curPartID;
+    } else {
+        span = PagedGroup(sw::At(p3Groups, curPartID), curPartID, curP3GID, panel3PropsCount);
+    }
+    // No more props than slots to show them in.
+    span.count = std::min(span.count, static_cast<int>(panel3PropsImg.size()) - tempIndx);
+    curItemCount = span.count;
+    for (int i = 0; i < span.count; ++i) {
+        const int index = span.base + i;
+        if (index >= static_cast<int>(panel3PropsSpr.size()) ||
+            !panel3PropsSpr[static_cast<std::size_t>(index)])
+            continue;
+        const sw::Sprite& pic = panel3PropsSpr[static_cast<std::size_t>(index)];
+        auto& om = NeedComponent<ObjManager>(&sw::At(panel3PropsImg, tempIndx + i)->node());
+        sw::Node* btn = om.btn.get();
+        if (levelMode == "Dress") {
+            const float ratio = curPartID == 0 ? 55.f : curPartID == 1 ? 60.f : 120.f;
+            CommonManager::SetSprite(btn, pic, ratio);
+        } else {
+            CommonManager::SetSpriteG(btn, pic, panel3.get(), Panel3PropsParent.get(),
+                                      CommonManager::Btns);
+        }
+        om.myID = index;
+        Need(btn).setName(std::to_string(index));
+        btn->SetActive(true);
+    }
+    if (levelMode != "Dress") CommonManager::checkHeight();
+    if (isRewardAvailable) {
+        rewardBtnCount = 0;
+        for (int i = 0; i < span.count; ++i) {
+            auto& slot = NeedComponent<ObjManager>(&sw::At(panel3PropsImg, tempIndx + i)->node());
+            if (!Need(slot.btn.get()).activeSelf()) continue;
+            auto it = std::find(rewardIds.begin(), rewardIds.end(), slot.myID);
+            if (it == rewardIds.end()) continue;
+            const auto j = static_cast<std::size_t>(it - rewardIds.begin());
+            if (rewardChecks[j] != 0) continue;
+            sw::Node* rb = sw::At(rewardBtns, rewardBtnCount).get();
+            Need(rb).SetParent(propsParent());
+            rb->setName("Reward" + std::to_string(slot.myID));
+            auto& rom = NeedComponent<ObjManager>(rb);
+            rom.myID = slot.myID;
+            rom.myParts.assign(1, slot.btn);
+            rb->SetActive(true);
+            // Out and back in: the parent's last child, drawn over the prop buttons.
+            sw::Node* parent = rb->parent();
+            rb->SetParent(nullptr);
+            rb->SetParent(parent);
+            EM::SetPosition(rb, slot.btn);
+            EM::EnableDrag(slot.btn.get(), false);
+            slot.myParts.assign(1, ObjectRef(rb));
+            ++rewardBtnCount;
+        }
+    }
+    for (int id : nonDragableIds)
+        for (int i = 0; i < span.count && i < static_cast<int>(panel3PropsImg.size()); ++i) {
+            auto& om =
+                NeedComponent<ObjManager>(&panel3PropsImg[static_cast<std::size_t>(i)]->node());
+            if (om.myID == id) {
+                om.isDragable = false;
+                break;
+            }
+        }
+    if (!isScrollAvailable) {
+        const int groups = static_cast<int>(sw::At(p3Groups, curPartID).size());
+        if (p3BtnUp) p3BtnUp->SetActive(curP3GID > 0);
+        if (p3BtnDown) p3BtnDown->SetActive(curP3GID < groups - 1);
+        Need(panel3.get()).SetActive(true);
+        PlayState(panel3.get(), "Pane3Anim");
+    } else {
+        Need(panel3S.get()).SetActive(true);
+        PlayState(panel3S.get(), "Pane3Anim");
+    }
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+void DressupManager::ShowPanel2Group(int n) {
+    if (n == 1) {
+        Need(panel2G1.get()).SetActive(false);
+        Need(panel2G2.get()).SetActive(true);
+    } else if (n == 0) {
+        Need(panel2G1.get()).SetActive(true);
+        Need(panel2G2.get()).SetActive(false);
+    }
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+namespace {
+void ScrollTo(sw::Node* content, float y, sw::Node* up, sw::Node* down, bool atEnd) {
+    auto& rt = NeedComponent<sw::ui::RectTransform>(content);
+    sw::Vec2 a = rt.anchoredPosition();
+    a.y = y;
+    rt.setAnchoredPosition(a);
+    if (down) down->SetActive(!atEnd);
+    if (up) up->SetActive(atEnd);
+}
+void ScrollButtons(float v, sw::Node* up, sw::Node* down) {
+    if (v > 0.7f) {
+        if (down) down->SetActive(true);
+        if (up) up->SetActive(false);
+    } else if (v < 0.3f) {
+        if (down) down->SetActive(false);
+        if (up) up->SetActive(true);
+    } else {
+        if (down) down->SetActive(true);
+        if (up) up->SetActive(true);
+    }
+}
+}  // namespace
+
+void DressupManager::ShowPanel2Content(int n) {
+    scrollable = false;
+    ScrollTo(panel2Content.get(), n != 0 ? 500.f : 0.f, p2BtnUp.get(), p2BtnDown.get(), n != 0);
+    CallLater("EnableScroll", 0.2f);
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+void DressupManager::ShowPanel3Content(int n) {
+    scrollable = false;
+    ScrollTo(panel3Content.get(), n != 0 ? 470.f : 0.f, p3BtnUpS.get(), p3BtnDownS.get(), n != 0);
+    CallLater("EnableScroll", 0.2f);
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+void DressupManager::Scroll2(sw::Node* bar) {
+    if (!scrollable) return;
+    ScrollButtons(NeedComponent<sw::ui::Scrollbar>(bar).value, p2BtnUp.get(), p2BtnDown.get());
+}
+
+void DressupManager::Scroll3(sw::Node* bar) {
+    if (!scrollable) return;
+    ScrollButtons(NeedComponent<sw::ui::Scrollbar>(bar).value, p3BtnUpS.get(), p3BtnDownS.get());
+}
+
+void DressupManager::BeginDrag(sw::Node* obj) {
+    curObj = obj;
+    curObjMngr = &NeedComponent<ObjManager>(obj);
+    if (!curObjMngr->isDragable) return;
+    startPos = obj->transform().position();
+    obj->SetParent(model.get());
+}
+
+void DressupManager::OnDrag() {
+    if (curObj && curObjMngr && curObjMngr->isDragable) EM::getMousePosition(curObj.get());
+}
+
+void DressupManager::EndDrag() {
+    if (!curObj || !curObjMngr || !curObjMngr->isDragable) return;
+    sw::Node* obj = curObj.get();
+    obj->SetParent(propsParent());
+    if (settingsMngr) settingsMngr->StopSounds();
+    const int index = ParseIndex(obj->name());
+    sw::Node* part = sw::At(modelParts, curPartID).get();
+    if (EM::getDistance(part, ObjectRef(obj)) < hitValue &&
+        index < static_cast<int>(modelPropsSpr.size()) &&
+        modelPropsSpr[static_cast<std::size_t>(index)]) {
+        EM::popUp(part, 0, 1, 0.7f);
+        auto& img = NeedComponent<sw::ui::Image>(part);
+        img.sprite = modelPropsSpr[static_cast<std::size_t>(index)];
+        part->SetActive(true);
+        Restart(particles.empty() ? nullptr : particles[0].get(), part);
+        if (isSpriteSetMode && curPartID < static_cast<int>(CommonManager::dress.size()))
+            CommonManager::dress[static_cast<std::size_t>(curPartID)] = img.sprite;
+        if (settingsMngr) settingsMngr->RevealSnd();
+        isPartsCompleted[static_cast<std::size_t>(curPartID)] = true;
+        noOfPartCompleted =
+            static_cast<int>(std::count(isPartsCompleted.begin(), isPartsCompleted.end(), true));
+        if (noOfPartCompleted >= static_cast<int>(isPartsCompleted.size())) {
+            sw::Log("Level Done");
+            Need(doneBtn.get()).SetActive(true);
+        }
+    }
+    obj->transform().setPosition(startPos);
+    curObj.Reset();
+    curObjMngr = nullptr;
+}
+
+void DressupManager::OnClick(sw::Node* obj) {
+    auto& om = NeedComponent<ObjManager>(obj);
+    if (!om.isDragable) sw::Log("On click " + std::to_string(om.myID));
+}
+
+bool DressupManager::videoReadyNow() const {
+    VideoAdHandler* h = VideoAdHandler::Instance.get();
+    return h && h->IsRewardedVideoAvailable();
+}
+
+void DressupManager::UnlockReward(sw::Node* obj) {
+    curRewardBtn = obj;
+    // What is loaded now decides: a video reported once may since have been watched, and the
+    // next one may still be loading.
+    if (videoAdsMngr && videoReadyNow()) relay("RewardedVideoAdAvailable");
+    const bool offer = isVideoAdAvailable && (!videoAdsMngr || videoReadyNow());
+    if (!offer)
+        if (auto* mediation = Drovan_MediationHandler::Instance.get())
+            mediation->RequestRewardBasedVideo();
+    Need(sw::At(popups, offer ? 0 : 1).get()).SetActive(true);
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+void DressupManager::PlayVideoAds() {
+    Need(sw::At(popups, 0).get()).SetActive(false);
+    if (!curRewardBtn || videoPending_) return;
+    sw::Ref<DressupManager> self(this);
+    auto go = [self] {
+        if (self) self->startVideo();
+    };
+    if (parentGate)
+        parentGate->Ask(go);
+    else
+        go();
+}
+
+void DressupManager::startVideo() {
+    if (!videoAdsMngr) {
+        VideoAdComplete();
+        return;
+    }
+    videoAdsMngr->ShowRewardedAd();
+    VideoAdHandler* h = VideoAdHandler::Instance.get();
+    if (!h || !h->IsRewardedVideoAvailable()) {
+        if (h) h->ShowRewardVideo([] {});  // asks for one to load
+        relay("RewardedVideoAdShowFailed");
+        return;
+    }
+    videoPending_ = true;
+    rewarded_ = false;
+    // The handler reports only a reward; the close tells a video left before its end.
+    auto video = Drovan_MediationHandler::Instance->rewardBasedVideo;
+    dropCloseWatch();
+    watched_ = video;
+    closedToken_ = Mediation::Relay(video->OnAdClosed, *this, &DressupManager::onVideoClosed);
+    sw::Ref<DressupManager> self(this);
+    h->ShowRewardVideo([self] {
+        if (self) self->relay("RewardedVideoAdResultComplete");
+    });
+}
+
+void DressupManager::onVideoClosed() {
+    dropCloseWatch();
+    if (!videoPending_) return;
+    videoPending_ = false;
+    if (!rewarded_) relay("RewardedVideoAdResultIncomplete");
+}
+
+void DressupManager::dropCloseWatch() {
+    if (auto v = watched_.lock()) v->OnAdClosed.Disconnect(closedToken_);
+    watched_.reset();
+    closedToken_ = 0;
+}
+
+void DressupManager::relay(const char* method) {
+    if (!videoAdsMngr) return;
+    sw::InvokeBinding(sw::Binding{sw::Ref<sw::Node>(&videoAdsMngr->node()), "VideoAdsManager",
+                                  method, std::string(kVideoTag)});
+}
+
+void DressupManager::VideoAdAvailable() {
+    isVideoAdAvailable = true;
+    sw::Log("Video Available");
+}
+
+void DressupManager::VideoAdComplete() {
+    rewarded_ = true;
+    // A second report of the same video finds nothing pending: nothing is unlocked twice.
+    if (!curRewardBtn) return;
+    sw::Node* rb = curRewardBtn.get();
+    curRewardBtn.Reset();
+    unlock(rb);
+}
+
+void DressupManager::VideoAdNotFinished() {
+    videoPending_ = false;
+    curRewardBtn.Reset();
+    if (popups.size() > 1 && popups[1]) popups[1]->SetActive(true);
+}
+
+void DressupManager::unlock(sw::Node* rb) {
+    auto& rom = NeedComponent<ObjManager>(rb);
+    auto it = std::find(rewardIds.begin(), rewardIds.end(), rom.myID);
+    if (it != rewardIds.end()) {
+        const auto j = static_cast<std::size_t>(it - rewardIds.begin());
+        rewardChecks[j] = 1;
+        sw::prefs::Global().SetInt(RewardKey(levelMode, static_cast<int>(j)), 1);
+    }
+    sw::Node* covered = rom.myParts.empty() ? nullptr : rom.myParts[0].get();
+    if (covered) Restart(particles.size() > 1 ? particles[1].get() : nullptr, covered);
+    rb->setName("Reward-1");
+    rb->SetActive(false);
+    rb->SetParent(rewardBtnsParent.get());
+    if (covered) {
+        EM::EnableDrag(covered, true);
+        if (auto* pom = covered->GetComponent<ObjManager>()) pom->myParts.assign(1, ObjectRef());
+    }
+    rom.myParts.assign(1, ObjectRef());
+    rom.myID = -1;
+    if (settingsMngr) settingsMngr->RevealSnd();
+}
+
+void DressupManager::LevelFinished() {
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+    Need(doneBtn.get()).SetActive(false);
+    PlayState(panel2.get(), "Pane2AnimR");
+    PlayState(panel3.get(), "Pane3AnimR");
+    sw::InvokeBindings(OnComplete);
+}
+
+void DressupManager::LevelFinished1() {
+    if (nextBtn) nextBtn->SetActive(true);
+    if (settingsMngr) settingsMngr->LevelFinishSnd();
+    if (hAd) hAd->SetActive(true);
+    if (moreBtn) moreBtn->SetActive(true);
+}
+
+void DressupManager::RegisterType() {
+    using D = DressupManager;
+    sw::Register<D>("DressupManager", [](auto& t) {
+        t.Field("model", &D::model);
+        t.Field("modelParts", &D::modelParts);
+        t.Field("modelPartImgs", &D::modelPartImgs);
+        t.Field("modelPropsSpr", &D::modelPropsSpr);
+        t.Field("panel3PropsSpr", &D::panel3PropsSpr);
+        t.Field("panel2", &D::panel2);
+        t.Field("panel2S", &D::panel2S);
+        t.Field("panel2G1", &D::panel2G1);
+        t.Field("panel2G2", &D::panel2G2);
+        t.Field("panel2Content", &D::panel2Content);
+        t.Field("p2BtnUp", &D::p2BtnUp);
+        t.Field("p2BtnDown", &D::p2BtnDown);
+        t.Field("panel3", &D::panel3);
+        t.Field("panel3S", &D::panel3S);
+        t.Field("Panel3PropsParent", &D::Panel3PropsParent);
+        t.Field("panel3Content", &D::panel3Content);
+        t.Field("p3BtnUp", &D::p3BtnUp);
+        t.Field("p3BtnDown", &D::p3BtnDown);
+        t.Field("p3BtnUpS", &D::p3BtnUpS);
+        t.Field("p3BtnDownS", &D::p3BtnDownS);
+        t.Field("panel3PropsCount", &D::panel3PropsCount);
+        t.Field("tempIndx", &D::tempIndx);
+        t.Field("p3Groups", &D::p3Groups);
+        t.Field("hitValue", &D::hitValue);
+        t.Field("levelMode", &D::levelMode);
+        t.Field("isRewardAvailable", &D::isRewardAvailable);
+        t.Field("isScrollAvailable", &D::isScrollAvailable);
+        t.Field("defaultStart", &D::defaultStart);
+        t.Field("isSpriteSetMode", &D::isSpriteSetMode);
+        t.Field("isSpriteGetMode", &D::isSpriteGetMode);
+        t.Field("rewardIds", &D::rewardIds);
+        t.Field("nonDragableIds", &D::nonDragableIds);
+        t.Field("popups", &D::popups);
+        t.Field("particles", &D::particles);
+        t.Field("rewardBtnsParent", &D::rewardBtnsParent);
+        t.Field("videoAdObj", &D::videoAdObj);
+        t.Field("doneBtn", &D::doneBtn);
+        t.Field("nextBtn", &D::nextBtn);
+        t.Field("moreBtn", &D::moreBtn);
+        t.Field("OnComplete", &D::OnComplete);
+        t.Field("parentGate", &D::parentGate);
+        t.Method("StartDressup", &D::StartDressup);
+        t.Method("ShowPanel3Props", &D::ShowPanel3Props);
+        t.Method("ShowPanel2Group", &D::ShowPanel2Group);
+        t.Method("ShowPanel2Content", &D::ShowPanel2Content);
+        t.Method("ShowPanel3Content", &D::ShowPanel3Content);
+        t.Method("Scroll2", &D::Scroll2);
+        t.Method("Scroll3", &D::Scroll3);
+        t.Method("BeginDrag", &D::BeginDrag);
+        t.Method("OnDrag", &D::OnDrag);
+        t.Method("EndDrag", &D::EndDrag);
+        t.Method("OnClick", &D::OnClick);
+        t.Method("UnlockReward", &D::UnlockReward);
+        t.Method("PlayVideoAds", &D::PlayVideoAds);
+        t.Method("VideoAdAvailable", &D::VideoAdAvailable);
+        t.Method("VideoAdComplete", &D::VideoAdComplete);
+        t.Method("VideoAdNotFinished", &D::VideoAdNotFinished);
+        t.Method("InitiateVideoAds", &D::InitiateVideoAds);
+        t.Method("LevelFinished", &D::LevelFinished);
+        t.Method("LevelFinished1", &D::LevelFinished1);
+        t.Method("EnableScroll", &D::EnableScroll);
+    });
+}
+
+void DressedLook::OnStart() {
+    for (std::size_t i = 0; i < parts.size() && i < CommonManager::dress.size(); ++i)
+        if (CommonManager::dress[i] && parts[i]) {
+            parts[i]->sprite = CommonManager::dress[i];
+            parts[i]->node().SetActive(true);
+        }
+}
+
+void DressedLook::RegisterType() {
+    sw::Register<DressedLook>("DressedLook",
+                              [](auto& t) { t.Field("parts", &DressedLook::parts); });
+}
+
+void RegisterDressupTypes() {
+    DressupManager::RegisterType();
+    DressedLook::RegisterType();
+    ParentGate::RegisterType();
+}

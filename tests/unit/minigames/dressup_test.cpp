@@ -1,0 +1,421 @@
+// Dressing a model on a small scene built in code: which props a group shows, drops on the
+// model, the done button, and props locked behind rewarded videos (stored, kept, never unlocked
+// by a video that was not watched to its end).
+#include "game/minigames/dressup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "framework/ads/glue/register_ads.h"
+#include "framework/ads/glue/video_ad_handler.h"
+#include "framework/ads/glue/video_ads_manager.h"
+#include "framework/ads/mediation/drovan_mediation_handler.h"
+#include "framework/common/tarnvale_manager.h"
+#include "game/core/common_manager.h"
+#include "game/core/scene_behaviours.h"
+#include "game/minigames/parent_gate.h"
+#include "minigame_fixture.h"
+#include "platform/core/main_queue.h"
+#include "platform/mobileads/mobileads.h"
+#include "platform/prefs/prefs.h"
+#include "platform/time/clock.h"
+
+namespace {
+
+namespace ads = sw::mobileads;
+
+class DressupTest : public minigametest::MinigameTest {
+  protected:
+    void SetUp() override {
+        MinigameTest::SetUp();
+        RegisterAdTypes();
+        ads::ResetForTests();
+        ads::AdsConfig c;
+        c.parentGate = false;
+        ads::Configure(c);
+        sw::main_queue::RunPending();
+        sw::prefs::Global().DeleteAll();
+        sw::World::Get().AddSystem(sw::Phase::Input, [] {
+            ads::Tick(sw::time::UnscaledDeltaTime());
+            ads::Drain();
+        });
+        CommonManager::dress = {};
+    }
+    void TearDown() override {
+        sw::World::Reset();
+        Tarnvale::TarnvaleManager::ResetForTests();
+        ads::ResetForTests();
+        sw::main_queue::RunPending();
+        sw::prefs::Global().DeleteAll();
+        CommonManager::dress = {};
+        MinigameTest::TearDown();
+    }
+
+    struct Setup {
+        std::vector<std::string> groups{"433", "4", "22"};
+        std::vector<int> rewardIds;
+        std::vector<int> nonDragable;
+        std::vector<int> noPicture;  // global indices without any picture
+        bool relay = false;          // a VideoAdsManager on videoAdObj
+    };
+
+    // Three model parts across the top, four slots in a row at the bottom, two reward buttons.
+    DressupManager* Build(const Setup& s) {
+        auto* go = Make("Dressup");
+        go->SetActive(false);
+        d = go->AddComponent<DressupManager>();
+        d->model = Item("Model", 0, 2);
+        for (int p = 0; p < 3; ++p)
+            d->modelParts.push_back(
+                Item("Part-" + std::to_string(p), -3.f + 3.f * p, 2, d->model.get()));
+        for (int i = 0; i < 30; ++i) {
+            bool none = std::find(s.noPicture.begin(), s.noPicture.end(), i) != s.noPicture.end();
+            d->modelPropsSpr.push_back(none ? nullptr : Pic(256, 256, "wear-" + std::to_string(i)));
+        }
+        d->panel2 = Item("Parts", -5, 0);
+        d->panel3 = Item("Props", 0, -2);
+        d->Panel3PropsParent = Item("Slots", 0, -2, d->panel3.get());
+        for (int i = 0; i < 4; ++i) {
+            auto* slot = Item("slot", -3.f + 2.f * i, -2, d->Panel3PropsParent.get());
+            slot->AddComponent<ObjManager>()->btn = slot;
+        }
+        d->p3BtnUp = Item("PrevGroup", -5, -2, d->panel3.get());
+        d->p3BtnDown = Item("NextGroup", 5, -2, d->panel3.get());
+        d->rewardBtnsParent = Item("Rewards", 0, -4);
+        for (int i = 0; i < 2; ++i) {
+            auto* rb = Item("Reward", 0, -4, d->rewardBtnsParent.get());
+            rb->AddComponent<ObjManager>();
+            rb->SetActive(false);
+        }
+        for (const char* n : {"Offer", "NoVideo"}) {
+            d->popups.push_back(Item(n, 0, 0));
+            d->popups.back()->SetActive(false);
+        }
+        d->doneBtn = Item("DoneBtn", 5, 3);
+        d->doneBtn->SetActive(false);
+        d->p3Groups = s.groups;
+        d->panel3PropsCount = 10;
+        d->hitValue = 1.f;
+        d->isRewardAvailable = !s.rewardIds.empty();
+        d->rewardIds = s.rewardIds;
+        d->nonDragableIds = s.nonDragable;
+        d->isSpriteSetMode = true;
+        d->OnComplete.push_back(Logs("dressed"));
+        if (s.relay) {
+            d->videoAdObj = Make("VideoAds");
+            // Made by name as a scene file makes it, so bindings find it by its type name.
+            auto* relay = static_cast<VideoAdsManager*>(
+                d->videoAdObj->AddComponent(*sw::registry::Find("VideoAdsManager")));
+            relay->OnAvailable.push_back({go, "DressupManager", "VideoAdAvailable", {}});
+            relay->OnComplete.push_back({go, "DressupManager", "VideoAdComplete", {}});
+            relay->OnNotReady.push_back({go, "DressupManager", "VideoAdNotFinished", {}});
+        }
+        go->SetActive(true);
+        Frames(1);
+        return d;
+    }
+    // Names of the prop buttons on show, in slot order.
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> out;
+        for (auto* c : d->Panel3PropsParent->children())
+            if (c->activeSelf() && c->GetComponent<ObjManager>()->btn.get() == c)
+                out.push_back(c->name());
+        return out;
+    }
+    sw::Node* Prop(int index) const { return d->Panel3PropsParent->Find(std::to_string(index)); }
+    sw::Node* Cover(int index) const {
+        return d->Panel3PropsParent->Find("Reward" + std::to_string(index));
+    }
+    static bool Reacts(sw::Node* go) {
+        auto* g = go->GetComponent<sw::ui::CanvasGroup>();
+        return g->interactable && g->blocksRaycasts;
+    }
+    // The finger takes prop `index` and lets it go `offset` units right of part `part`.
+    void DropOnPart(int index, int part, float offset = 0) {
+        sw::Node* btn = Prop(index);
+        ASSERT_NE(btn, nullptr) << index;
+        d->BeginDrag(btn);
+        sw::Vec3 p = At(d->modelParts[static_cast<std::size_t>(part)].get());
+        p.x += offset;
+        FingerAt(p);
+        d->OnDrag();
+        d->EndDrag();
+    }
+    std::string Wearing(int part) const {
+        auto& s =
+            d->modelParts[static_cast<std::size_t>(part)]->GetComponent<sw::ui::Image>()->sprite;
+        return s ? s->name : "";
+    }
+    void StartAds() {
+        auto* go = Make("Ads");
+        go->AddComponent<Drovan_MediationHandler>()->ShowTestSuite = false;
+        go->AddComponent<VideoAdHandler>();
+        Frames(1);
+        Seconds(0.7);
+        ASSERT_TRUE(VideoAdHandler::Instance->IsRewardedVideoAvailable());
+    }
+
+    DressupManager* d = nullptr;
+};
+
+TEST_F(DressupTest, AGroupShowsItsOwnSliceOfThePartsProps) {
+    struct Case {
+        std::vector<std::string> groups;
+        std::vector<int> calls;  // ShowPanel3Props arguments in order
+        std::vector<std::string> shown;
+        bool prev, next;
+    } cases[] = {
+        {{"433", "4", "22"}, {0}, {"0", "1", "2", "3"}, false, true},
+        {{"433", "4", "22"}, {0, -1}, {"4", "5", "6"}, true, true},
+        {{"433", "4", "22"}, {0, -1, -1}, {"7", "8", "9"}, true, false},
+        {{"433", "4", "22"}, {0, -1, -1, -2}, {"4", "5", "6"}, true, true},
+        {{"433", "4", "22"}, {2, -1}, {"22", "23"}, true, false},
+        // one group: nothing to turn to either way
+        {{"433", "4", "22"}, {1}, {"10", "11", "12", "13"}, false, false},
+        {{"433", "4", "22"}, {1, -1}, {"10", "11", "12", "13"}, false, false},
+        {{"433", "4", "22"}, {1, -2}, {"10", "11", "12", "13"}, false, false},
+        // a new part starts at its first group
+        {{"433", "4", "22"}, {0, -1, -1, 2}, {"20", "21"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.calls));
+        Setup s;
+        s.groups = c.groups;
+        Build(s);
+        for (int call : c.calls) d->ShowPanel3Props(call);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(d->p3BtnUp->activeSelf(), c.prev);
+        EXPECT_EQ(d->p3BtnDown->activeSelf(), c.next);
+        EXPECT_TRUE(d->panel3->activeSelf());
+        sw::World::Get().Destroy(&d->node());
+        for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
+        Frames(1);
+    }
+}
+
+TEST_F(DressupTest, APropWithoutAnyPictureLeavesItsSlotHidden) {
+    Setup s;
+    s.noPicture = {1, 3};
+    Build(s);
+    d->ShowPanel3Props(0);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0", "2"}));
+    EXPECT_EQ(d->itemsOnShow(), 4);
+}
+
+TEST_F(DressupTest, ADropDressesThePartOnlyCloserThanTheHitDistance) {
+    struct Case {
+        float offset;
+        bool dressed;
+    } cases[] = {{0.f, true}, {0.99f, true}, {1.f, false}, {2.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        Build({});
+        d->ShowPanel3Props(1);
+        const sw::Vec3 home = At(Prop(11));
+        DropOnPart(11, 1, c.offset);
+        EXPECT_EQ(Wearing(1), c.dressed ? "wear-11" : "Part-1-pic");
+        EXPECT_EQ(CommonManager::dress[1] != nullptr, c.dressed);
+        EXPECT_NEAR(At(Prop(11)).x, home.x, 1e-4);
+        EXPECT_NEAR(At(Prop(11)).y, home.y, 1e-4);
+        EXPECT_EQ(Prop(11)->parent(), d->Panel3PropsParent.get());
+        sw::World::Get().Destroy(&d->node());
+        for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
+        Frames(1);
+        CommonManager::dress = {};
+    }
+}
+
+TEST_F(DressupTest, APropOnAnotherPartThanTheOneOnShowDressesNothing) {
+    Build({});
+    d->ShowPanel3Props(1);
+    DropOnPart(11, 0);
+    EXPECT_EQ(Wearing(0), "Part-0-pic");
+    EXPECT_EQ(Wearing(1), "Part-1-pic");
+    EXPECT_EQ(d->partsDressed(), 0);
+}
+
+TEST_F(DressupTest, TheDoneButtonWaitsForEveryPartAndCountsAPartOnce) {
+    Build({});
+    d->ShowPanel3Props(0);
+    DropOnPart(0, 0);
+    DropOnPart(2, 0);  // the same part again
+    d->ShowPanel3Props(1);
+    DropOnPart(12, 1);
+    EXPECT_EQ(d->partsDressed(), 2);
+    EXPECT_FALSE(d->doneBtn->activeSelf());
+    EXPECT_EQ(Count("Level Done"), 0);
+    d->ShowPanel3Props(2);
+    DropOnPart(21, 2);
+    EXPECT_EQ(d->partsDressed(), 3);
+    EXPECT_TRUE(d->doneBtn->activeSelf());
+    EXPECT_EQ(Wearing(0), "wear-2");
+    EXPECT_EQ(CommonManager::dress[0]->name, "wear-2");
+    d->LevelFinished();
+    EXPECT_FALSE(d->doneBtn->activeSelf());
+    EXPECT_EQ(Count("dressed"), 1);
+}
+
+TEST_F(DressupTest, AFixedPropOnlyWritesItsIndexWhenPressed) {
+    Setup s;
+    s.nonDragable = {12};
+    Build(s);
+    d->ShowPanel3Props(1);
+    const sw::Vec3 home = At(Prop(12));
+    DropOnPart(12, 1);
+    EXPECT_EQ(Wearing(1), "Part-1-pic");
+    EXPECT_NEAR(At(Prop(12)).x, home.x, 1e-4);
+    d->OnClick(Prop(12));
+    d->OnClick(Prop(11));
+    EXPECT_EQ(Count("On click 12"), 1);
+    EXPECT_EQ(Count("On click 11"), 0);
+}
+
+TEST_F(DressupTest, ALockedPropIsCoveredAndDeafUntilItsVideoAndThenStaysUnlocked) {
+    const auto file = root / "prefs.json";
+    sw::prefs::Global().Open(file.string());
+    Setup s;
+    s.rewardIds = {3, 12};  // reward index 1 is prop 12
+    Build(s);
+    d->ShowPanel3Props(1);
+    sw::Node* cover = Cover(12);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_TRUE(cover->activeSelf());
+    EXPECT_FALSE(Reacts(Prop(12)));
+    EXPECT_TRUE(Reacts(Prop(11)));
+    EXPECT_EQ(cover->parent()->children().back(), cover) << "drawn over the props";
+    // No relay here: the watch button unlocks at once.
+    d->VideoAdAvailable();
+    d->UnlockReward(cover);
+    EXPECT_TRUE(d->popups[0]->activeSelf());
+    d->PlayVideoAds();
+    EXPECT_FALSE(d->popups[0]->activeSelf());
+    EXPECT_EQ(Cover(12), nullptr);
+    EXPECT_TRUE(Reacts(Prop(12)));
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress1", 0), 1);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
+    d->VideoAdComplete();  // a second report unlocks nothing more
+    EXPECT_EQ(d->rewardFlags(), (std::vector<int>{0, 1}));
+    ASSERT_TRUE(sw::prefs::Global().Flush());
+
+    // The next run: the store read back from its file, a new scene.
+    sw::World::Get().Destroy(&d->node());
+    for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
+    Frames(1);
+    sw::prefs::Global().Open(file.string());
+    Build(s);
+    d->ShowPanel3Props(1);
+    EXPECT_EQ(Cover(12), nullptr);
+    EXPECT_TRUE(Reacts(Prop(12)));
+    d->ShowPanel3Props(0);
+    EXPECT_NE(Cover(3), nullptr) << "the other prop is still locked";
+    EXPECT_FALSE(Reacts(Prop(3)));
+    sw::prefs::Global().Open("");
+}
+
+TEST_F(DressupTest, WithoutAVideoTheButtonSaysSoAndUnlocksNothing) {
+    ads::AdsConfig c;
+    c.fill = 0;
+    c.parentGate = false;
+    ads::Configure(c);
+    auto* go = Make("Ads");
+    go->AddComponent<Drovan_MediationHandler>()->ShowTestSuite = false;
+    go->AddComponent<VideoAdHandler>();
+    Seconds(0.7);
+    Setup s;
+    s.rewardIds = {12};
+    s.relay = true;
+    Build(s);
+    d->ShowPanel3Props(1);
+    d->UnlockReward(Cover(12));
+    EXPECT_TRUE(d->popups[1]->activeSelf());
+    EXPECT_FALSE(d->popups[0]->activeSelf());
+    EXPECT_NE(Cover(12), nullptr);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
+}
+
+TEST_F(DressupTest, AVideoWatchedToItsEndUnlocksOnceAndOneClosedEarlyNothing) {
+    StartAds();
+    Setup s;
+    s.rewardIds = {11, 12};
+    s.relay = true;
+    Build(s);
+    EXPECT_EQ(Count("Video Available"), 1);
+    d->ShowPanel3Props(1);
+
+    // Closed early: still locked, and the child is told kindly.
+    d->UnlockReward(Cover(11));
+    ASSERT_TRUE(d->popups[0]->activeSelf());
+    d->PlayVideoAds();
+    EXPECT_TRUE(d->videoPending());
+    Seconds(1);
+    ASSERT_TRUE(ads::PressClose());
+    Seconds(0.2);
+    EXPECT_FALSE(d->videoPending());
+    EXPECT_TRUE(d->popups[1]->activeSelf());
+    EXPECT_NE(Cover(11), nullptr);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
+    d->popups[1]->SetActive(false);
+
+    // The next video is loading; once it is there, watched to the end.
+    Seconds(0.7);
+    d->UnlockReward(Cover(12));
+    ASSERT_TRUE(d->popups[0]->activeSelf());
+    d->PlayVideoAds();
+    Seconds(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_FALSE(d->videoPending());
+    EXPECT_EQ(Cover(12), nullptr);
+    EXPECT_TRUE(Reacts(Prop(12)));
+    EXPECT_FALSE(d->popups[1]->activeSelf());
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress1", 0), 1);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
+    EXPECT_NE(Cover(11), nullptr);
+}
+
+TEST_F(DressupTest, TheParentGateHoldsTheVideoBackUntilTheDotWasHeldLongEnough) {
+    ads::AdsConfig c;
+    c.parentGate = true;
+    ads::Configure(c);
+    Setup s;
+    s.rewardIds = {12};
+    Build(s);
+    auto* gateGo = Item("Gate", 0, 0);
+    auto* gate = gateGo->AddComponent<ParentGate>();
+    gate->panel = gateGo;
+    gate->okBtn = Item("GateOk", 0, -1, gateGo);
+    gateGo->SetActive(false);
+    d->parentGate = gate;
+    d->ShowPanel3Props(1);
+    d->VideoAdAvailable();
+    d->UnlockReward(Cover(12));
+    d->PlayVideoAds();
+    EXPECT_TRUE(gateGo->activeSelf());
+    EXPECT_FALSE(gate->okBtn->activeSelf());
+    gate->Confirm();  // not shown yet: nothing
+    EXPECT_NE(Cover(12), nullptr);
+
+    const sw::Vec2 dot = sw::ui::WorldToScreen({0, 0, 0});
+    // Let go after 2 s: the count starts again.
+    sw::input::PointerDown(dot);
+    gate->HoldStart();
+    Seconds(2);
+    sw::input::PointerUp();
+    Frames(2);
+    sw::input::PointerDown(dot);
+    gate->HoldStart();
+    Seconds(2);
+    EXPECT_FALSE(gate->okBtn->activeSelf());
+    Seconds(1.1);
+    sw::input::PointerUp();
+    Frames(1);
+    EXPECT_TRUE(gate->okBtn->activeSelf());
+    EXPECT_NE(Cover(12), nullptr);
+    gate->Confirm();
+    EXPECT_FALSE(gateGo->activeSelf());
+    EXPECT_EQ(Cover(12), nullptr);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 1);
+}
+
+}  // namespace

@@ -1,8 +1,14 @@
-// One 1280 x 720 frame of 500 pictures and 50 text labels on the software renderer: through
-// our renderer, and as the same draws issued straight to SDL from pre-rasterised textures.
-// The goal is a ratio of at most 1.15 between the two.
+// One 1280 x 720 frame of a scene of 500 picture and 50 text nodes on the software renderer,
+// drawn by the engine (the world's frame: the scene walk, draw collection, sorting, the caches)
+// and, interleaved with it in the same loop, the same copies issued straight to SDL: the same
+// textures (rasterised at the same sizes), rectangles, tints, blend and scale modes, on a
+// renderer of the same kind and size. The goal is a ratio of at most 1.10 (printed as
+// draw_ratio, the ratio of the two medians).
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,137 +22,161 @@
 #include <fmt/format.h>
 
 #include "platform/core/assets.h"
+#include "platform/core/world.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/draw.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/rect.h"
 
 namespace {
 
 using namespace sw;
-using namespace sw::render;
+using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 500, kLabels = 50, kKinds = 10;
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// The frame's draws, the same for both runs: made once, deterministically.
-struct Scene {
-    fs::path root;
-    std::vector<DrawItem> items;
+// Kind k is a picture of its own size 40 + 10 k pixels, drawn at that size as the game draws
+// its pictures at rest.
+int Side(int kind) {
+    return 40 + 10 * kind;
+}
 
-    Scene() {
+struct Item {
+    int kind;      // picture kind, or -1 for a label
+    SDL_Rect dst;  // window pixels
+    Uint8 r, g, b, a;
+    std::string text;
+    int px = 0;  // label pixel size
+};
+
+struct Fixture {
+    fs::path root;
+    std::vector<Item> items;
+
+    Fixture() {
         root = fs::temp_directory_path() / fmt::format("sw-bench-render-{}", ::getpid());
         fs::create_directories(root / "art");
         for (int k = 0; k < kKinds; ++k)
             std::ofstream(root / "art" / fmt::format("pic{}.svg", k)) << fmt::format(
-                R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
-                R"(<circle cx="50" cy="50" r="45" fill="#{:06x}" stroke="#333" )"
-                R"(stroke-width="4"/><rect x="30" y="30" width="{}" height="20" )"
+                R"(<svg xmlns="http://www.w3.org/2000/svg" width="{0}" height="{0}" )"
+                R"(viewBox="0 0 100 100"><circle cx="50" cy="50" r="45" fill="#{1:06x}" )"
+                R"(stroke="#333" stroke-width="4"/><rect x="30" y="30" width="{2}" height="20" )"
                 R"(fill="#fff"/></svg>)",
-                0x204080 + k * 0x151515, 20 + 4 * k);
+                Side(k), 0x204080 + k * 0x151515, 20 + 4 * k);
         assets::SetRoot(root.string());
         unsigned seed = 12345;
         auto next = [&](int n) {
             seed = seed * 1103515245u + 12345u;
             return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
         };
+        auto byte = [](float v) { return static_cast<Uint8>(std::lround(v * 255)); };
         for (int i = 0; i < kPictures; ++i) {
-            DrawItem d;
-            d.picture = LoadSprite(fmt::format("pic{}", i % kKinds));
-            float side = static_cast<float>(40 + 10 * next(8));
-            d.size = {side, side};
-            d.pivot = {0, 0};
-            d.position = {static_cast<float>(next(1280 - 120)),
-                          static_cast<float>(next(720 - 120))};
-            d.color = {1, 0.5f + 0.1f * static_cast<float>(next(5)), 1, 1};
-            d.opacity = i % 4 == 0 ? 0.6f : 1;
-            items.push_back(d);
+            int k = i % kKinds, s = Side(k);
+            float g = 0.5f + 0.1f * static_cast<float>(next(5));
+            float a = i % 4 == 0 ? 0.6f : 1;
+            items.push_back(
+                {k, {next(1280 - 140), next(720 - 140), s, s}, 255, byte(g), 255, byte(a), {}, 0});
         }
-        for (int i = 0; i < kLabels; ++i) {
-            DrawItem d;
-            d.kind = DrawKind::Text;
-            d.text = fmt::format("Label {} of the ward", i);
-            d.fontSize = static_cast<float>(18 + 2 * (i % 4));
-            d.pivot = {0, 0};
-            d.position = {static_cast<float>(next(1280 - 300)), static_cast<float>(next(720 - 40))};
-            d.size = {300, 40};
-            items.push_back(d);
-        }
+        for (int i = 0; i < kLabels; ++i)
+            items.push_back({-1,
+                             {next(1280 - 300), next(720 - 40), 300, 40},
+                             255,
+                             255,
+                             255,
+                             255,
+                             fmt::format("Label {} of the ward", i),
+                             18 + 2 * (i % 4)});
     }
-    ~Scene() { fs::remove_all(root); }
+    ~Fixture() { fs::remove_all(root); }
 };
 
-Scene& TheScene() {
-    static Scene s;
-    return s;
+// The engine's side: a real scene, a camera and a canvas of reference pixels.
+void BuildScene(const Fixture& f) {
+    World::Reset();
+    auto& w = World::Get();
+    w.SetActiveScene(w.NewScene("Bench", 0));
+    w.CreateObject("Main Camera")
+        ->AddComponent<Camera>()
+        ->node()
+        .transform()
+        .setLocalPosition({0, 0, -100});
+    Node* canvas = w.CreateObject("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    int n = 0;
+    for (const Item& it : f.items) {
+        Node* go = w.CreateObject(fmt::format("n{}", n++), canvas);
+        auto* rt = go->AddComponent<ui::RectTransform>();
+        rt->sizeDelta = {float(it.dst.w), float(it.dst.h)};
+        go->transform().setLocalPosition(
+            {it.dst.x + it.dst.w / 2.f - 640, 360 - (it.dst.y + it.dst.h / 2.f), 0});
+        if (it.kind >= 0) {
+            auto* img = go->AddComponent<ui::Image>();
+            img->sprite = LoadSprite(fmt::format("pic{}", it.kind));
+            img->color = {it.r / 255.f, it.g / 255.f, it.b / 255.f, it.a / 255.f};
+        } else {
+            auto* t = go->AddComponent<ui::Text>();
+            t->text = it.text;
+            t->fontSize = float(it.px);
+            t->color = {1, 1, 1, 1};
+        }
+    }
 }
 
-void BM_RendererFrame(benchmark::State& state) {
-    auto& scene = TheScene();
-    auto r = Renderer::Create({.offscreen = true});
-    if (!r) return state.SkipWithError("no renderer");
-    auto frame = [&] {
-        r->BeginFrame();
-        for (const auto& d : scene.items) r->Submit(d);
-        r->EndFrame();
-    };
-    frame();  // fills the caches
-    int rasters = r->Stats().pictureRasters + r->Stats().textRenders;
-    for (auto _ : state) frame();
-    if (r->Stats().pictureRasters + r->Stats().textRenders != rasters)
-        state.SkipWithError("a steady frame rasterised again");
-}
-BENCHMARK(BM_RendererFrame)->Unit(benchmark::kMillisecond);
-
-// The same copies with textures made beforehand at their drawn size.
-void BM_StraightSdlFrame(benchmark::State& state) {
-    auto& scene = TheScene();
+// The straight side: textures made beforehand, one copy per item.
+struct Straight {
     SDL_Surface* target =
         SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    TTF_Init();
-    std::map<int, TTF_Font*> fonts;
     std::map<std::string, SDL_Texture*> textures;
+    std::map<int, TTF_Font*> fonts;
     struct Draw {
         SDL_Texture* tex;
         SDL_Rect dst;
         Uint8 r, g, b, a;
     };
     std::vector<Draw> draws;
-    for (const auto& d : scene.items) {
-        int w = static_cast<int>(d.size.x), h = static_cast<int>(d.size.y);
-        std::string key;
-        SDL_Surface* s = nullptr;
-        if (d.kind == DrawKind::Picture) {
-            key = fmt::format("{}|{}x{}", d.picture->path, w, h);
-            if (!textures.count(key)) {
-                SDL_RWops* f = SDL_RWFromFile(d.picture->path.c_str(), "rb");
-                s = IMG_LoadSizedSVG_RW(f, w, h);
-                SDL_RWclose(f);
+
+    explicit Straight(const Fixture& f) {
+        TTF_Init();
+        for (const Item& it : f.items) {
+            std::string key =
+                it.kind >= 0 ? fmt::format("pic{}", it.kind) : fmt::format("{}|{}", it.text, it.px);
+            SDL_Texture*& tex = textures[key];
+            if (!tex) {
+                SDL_Surface* s = nullptr;
+                if (it.kind >= 0) {
+                    auto path = (f.root / "art" / (key + ".svg")).string();
+                    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+                    s = IMG_LoadSizedSVG_RW(file, Side(it.kind), Side(it.kind));
+                    SDL_RWclose(file);
+                } else {
+                    TTF_Font*& font = fonts[it.px];
+                    if (!font) font = TTF_OpenFont(kFont, it.px);
+                    s = TTF_RenderUTF8_Blended_Wrapped(font, it.text.c_str(), {255, 255, 255, 255},
+                                                       static_cast<Uint32>(it.dst.w));
+                }
+                tex = SDL_CreateTextureFromSurface(sdl, s);
+                SDL_FreeSurface(s);
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
             }
-        } else {
-            int px = static_cast<int>(d.fontSize);
-            key = fmt::format("{}|{}", d.text, px);
-            if (!fonts.count(px)) fonts[px] = TTF_OpenFont(kFont, px);
-            if (!textures.count(key))
-                s = TTF_RenderUTF8_Blended_Wrapped(fonts[px], d.text.c_str(), {255, 255, 255, 255},
-                                                   static_cast<Uint32>(w));
+            SDL_Rect dst = it.dst;
+            if (it.kind < 0) SDL_QueryTexture(tex, nullptr, nullptr, &dst.w, &dst.h);
+            draws.push_back({tex, dst, it.r, it.g, it.b, it.a});
         }
-        if (s) {
-            textures[key] = SDL_CreateTextureFromSurface(sdl, s);
-            SDL_SetTextureBlendMode(textures[key], SDL_BLENDMODE_BLEND);
-            SDL_FreeSurface(s);
-        }
-        SDL_Texture* tex = textures[key];
-        int tw = 0, th = 0;
-        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-        auto byte = [](float v) { return static_cast<Uint8>(v * 255 + 0.5f); };
-        draws.push_back({tex,
-                         {static_cast<int>(d.position.x), static_cast<int>(d.position.y), tw, th},
-                         byte(d.color.r),
-                         byte(d.color.g),
-                         byte(d.color.b),
-                         byte(d.color.a * d.opacity)});
     }
-    for (auto _ : state) {
+    ~Straight() {
+        for (auto& [k, t] : textures) SDL_DestroyTexture(t);
+        for (auto& [k, font] : fonts) TTF_CloseFont(font);
+        TTF_Quit();
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+    }
+    void Frame() {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
         for (const auto& d : draws) {
@@ -156,13 +186,48 @@ void BM_StraightSdlFrame(benchmark::State& state) {
         }
         SDL_RenderPresent(sdl);
     }
-    for (auto& [key, tex] : textures) SDL_DestroyTexture(tex);
-    for (auto& [px, font] : fonts) TTF_CloseFont(font);
-    TTF_Quit();
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_StraightSdlFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EngineVsStraightFrame(benchmark::State& state) {
+    Fixture f;
+    auto r = render::Renderer::Create({.offscreen = true});
+    if (!r) return state.SkipWithError("no renderer");
+    BuildScene(f);
+    auto& w = World::Get();
+    w.AddSystem(Phase::Draw, [&] { r->BeginFrame(); });
+    ui::AddDrawSystem(*r, nullptr);
+    w.AddSystem(Phase::PostGui, [&] { r->EndFrame(); });
+    Straight straight(f);
+    w.Step(1.0 / 60);  // fills the caches
+    straight.Frame();
+    int rasters = r->Stats().pictureRasters + r->Stats().textRenders;
+
+    std::vector<double> engine, sdl;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        w.Step(1.0 / 60);
+        auto t1 = Clock::now();
+        straight.Frame();
+        auto t2 = Clock::now();
+        engine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        sdl.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    if (r->Stats().pictureRasters + r->Stats().textRenders != rasters)
+        state.SkipWithError("a steady frame rasterised again");
+    double e = Median(engine), s = Median(sdl);
+    state.counters["engine_ms"] = e;
+    state.counters["sdl_ms"] = s;
+    state.counters["ratio"] = s > 0 ? e / s : 0;
+    std::printf("draw_ratio %.3f engine_ms %.3f sdl_ms %.3f\n", s > 0 ? e / s : 0, e, s);
+    World::Reset();
+}
+BENCHMARK(BM_EngineVsStraightFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/app/app.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -123,6 +124,12 @@ void DrawNow() {
     g_run.renderer->EndFrame();
 }
 
+void KeepPixelBuffersLean() {
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void StepHeadless() {
     World::Get().Step(kFixedStep);
     audio::Mixer::Get().Advance(kFixedStep);
@@ -192,6 +199,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     for (auto& d : o.extraAssets) assets::AddRoot(d);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();
+    KeepPixelBuffersLean();
 
     if (g_run.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);

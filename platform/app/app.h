@@ -52,6 +52,10 @@ render::Renderer* CurrentRenderer();
 // Draws the scene into the renderer now (headless runs draw only when asked).
 void DrawNow();
 
+// Large blocks (pictures, their rasters) go back to the system when freed instead of staying
+// in the allocator's pools, so a scene change does not leave the last scene's pixels resident.
+void KeepPixelBuffersLean();
+
 // Steps one frame of the fixed headless step.
 void StepHeadless();
 constexpr double kFixedStep = 1.0 / 60.0;

@@ -1,5 +1,7 @@
 #include "platform/core/assets.h"
 
+#include <cstdint>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,9 +24,16 @@ bool ReadPngSize(const std::string& path, int& w, int& h) {
     unsigned char head[24];
     if (!f.read(reinterpret_cast<char*>(head), 24)) return false;
     if (std::memcmp(head, "\x89PNG", 4) != 0) return false;
-    w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
-    h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
-    return w > 0 && h > 0;
+    auto be = [&](int at) {
+        return static_cast<std::uint32_t>(head[at]) << 24 |
+               static_cast<std::uint32_t>(head[at + 1]) << 16 |
+               static_cast<std::uint32_t>(head[at + 2]) << 8 | head[at + 3];
+    };
+    std::uint32_t bw = be(16), bh = be(20);
+    if (bw < 1 || bh < 1 || bw > kMaxPictureSide || bh > kMaxPictureSide) return false;
+    w = static_cast<int>(bw);
+    h = static_cast<int>(bh);
+    return true;
 }
 }  // namespace
 
@@ -103,7 +112,9 @@ bool SvgPixelSize(const std::string& text, int& w, int& h) {
             fh = vh;
         }
     }
-    if (fw <= 0 || fh <= 0) return false;
+    // Out of range (or not a number) is no size: the cast below is only defined within it.
+    auto sane = [](double v) { return v >= 0.5 && v <= kMaxPictureSide; };
+    if (!sane(fw) || !sane(fh)) return false;
     w = static_cast<int>(fw + 0.5);
     h = static_cast<int>(fh + 0.5);
     return true;

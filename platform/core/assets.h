@@ -36,7 +36,12 @@ using Sprite = std::shared_ptr<const SpriteAsset>;
 // cannot be read.
 Sprite LoadSprite(const std::string& name);
 
-// Reads the pixel size of an SVG from its width/height attributes (or its viewBox).
+// Pictures larger than this on a side are refused: no art needs it, and a size read from a file
+// must not overflow what is computed from it.
+inline constexpr int kMaxPictureSide = 16384;
+
+// Reads the pixel size of an SVG from its width/height attributes (or its viewBox); false when
+// there is none or it is outside 1 .. kMaxPictureSide.
 bool SvgPixelSize(const std::string& svgText, int& w, int& h);
 
 }  // namespace sw

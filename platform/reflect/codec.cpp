@@ -114,7 +114,7 @@ std::string FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadConte
     if (e.empty()) v = {f[0], f[1], f[2], f[3]};
     return e;
 }
-std::string FieldCodec<Sprite>::Read(const nlohmann::json& j, Sprite& v, LoadContext&) {
+std::string FieldCodec<Sprite>::Read(const nlohmann::json& j, Sprite& v, LoadContext& ctx) {
     if (j.is_null()) {
         v = nullptr;
         return {};
@@ -122,12 +122,21 @@ std::string FieldCodec<Sprite>::Read(const nlohmann::json& j, Sprite& v, LoadCon
     if (!j.is_string()) return Mismatch(Name(), j);
     auto name = j.get<std::string>();
     v = LoadSprite(name);
-    if (!v) return "missing asset: picture '" + name + "'";
+    if (v) return {};
+    auto file = assets::Find(AssetKind::Picture, name);
+    std::string why = file ? fmt::format("picture '{}': {} has no size between 1 and {} pixels",
+                                         name, *file, kMaxPictureSide)
+                           : "missing asset: picture '" + name + "'";
+    if (!ctx.placeholdersForMissingAssets) return why;
+    LogError("SceneLoader", "Picture", why + "; drawn as a placeholder");
+    // No file behind it: the renderer shows its placeholder in the rectangle of this size.
+    v = std::make_shared<SpriteAsset>(SpriteAsset{name, "", 100, 100});
     return {};
 }
 
 template <AssetKind K>
-static std::string ReadAsset(const nlohmann::json& j, AssetRef<K>& v, const char* what) {
+static std::string ReadAsset(const nlohmann::json& j, AssetRef<K>& v, const char* what,
+                             bool silentIfMissing = false) {
     if (j.is_null()) {
         v = {};
         return {};
@@ -135,12 +144,19 @@ static std::string ReadAsset(const nlohmann::json& j, AssetRef<K>& v, const char
     if (!j.is_string()) return Mismatch(what, j);
     v.name = j.get<std::string>();
     auto p = assets::Find(K, v.name);
+    if (!p && silentIfMissing) {
+        // Kept by name with no file: it plays as silence.
+        LogError("SceneLoader", "Sound", "missing sound '" + v.name + "': silent");
+        v.path.clear();
+        return {};
+    }
     if (!p) return std::string("missing asset: ") + what + " '" + v.name + "'";
     v.path = *p;
     return {};
 }
-std::string FieldCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& v, LoadContext&) {
-    return ReadAsset(j, v, Name());
+std::string FieldCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& v,
+                                           LoadContext& ctx) {
+    return ReadAsset(j, v, Name(), ctx.placeholdersForMissingAssets);
 }
 std::string FieldCodec<AnimClipRef>::Read(const nlohmann::json& j, AnimClipRef& v, LoadContext&) {
     return ReadAsset(j, v, Name());

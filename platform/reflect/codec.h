@@ -24,6 +24,9 @@ class LoadContext {
     // `assign` runs after the tree is built, with the object at `path` (nullptr when there is
     // none); it returns an error text or "".
     virtual void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) = 0;
+    // A picture or sound that is missing or unreadable: an error (checks), or one error line and
+    // a placeholder picture or a silent sound (a game loading its scene goes on).
+    bool placeholdersForMissingAssets = false;
 };
 
 // Original → copy, for references inside a copied tree.

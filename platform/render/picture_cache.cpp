@@ -88,7 +88,7 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
         e->lastFrame = frame_;
         if (!svg || (w <= e->tex.w * kGrowSlack && h <= e->tex.h * kGrowSlack)) return &e->tex;
     }
-    if (failed_.contains(picture.path)) return nullptr;
+    if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
         auto job = it->second;
         pending_.erase(it);
@@ -122,6 +122,7 @@ const Texture* PictureCache::Store(const std::string& path, const std::string& n
     Entry& entry = cache_.Insert(
         path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
     stats_.pictureCacheBytes = cache_.Bytes();
+    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
     return &entry.tex;
 }
 
@@ -136,7 +137,8 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
-        if (!p || failed_.contains(p->path) || pending_.contains(p->path)) continue;
+        if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))
+            continue;
         int rw = 0, rh = 0;
         RasterSize(*p, 0, 0, rw, rh);
         if (Entry* e = cache_.Find(p->path)) {

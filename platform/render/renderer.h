@@ -67,6 +67,7 @@ struct RenderStats {
     int textRenders = 0;     // text textures made (cache misses)
     int fontOpens = 0;       // font files opened
     std::size_t pictureCacheBytes = 0;
+    std::size_t pictureCachePeak = 0;  // the most picture bytes held at once
     std::size_t textCacheBytes = 0;
 };
 

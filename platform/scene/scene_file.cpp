@@ -402,7 +402,8 @@ void TakeDown(const std::vector<Node*>& made) {
 
 }  // namespace
 
-std::string Build(const std::string& path, int handle, std::vector<Node*>& roots) {
+std::string Build(const std::string& path, int handle, std::vector<Node*>& roots,
+                  bool placeholders) {
     json j;
     if (auto e = ReadJson(path, j); !e.empty()) return path + ": " + e;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
@@ -410,6 +411,7 @@ std::string Build(const std::string& path, int handle, std::vector<Node*>& roots
     for (auto& [k, v] : j.items())
         if (k != "objects") return path + ": unknown key '" + k + "'";
     Builder b(path + ": ", handle);
+    b.placeholdersForMissingAssets = placeholders;
     std::string err;
     try {
         for (auto& o : j["objects"]) {

@@ -61,7 +61,10 @@ std::string ParseJson(const std::string& text, nlohmann::json& out);
 
 // Builds the objects of a scene file into scene `handle` without running any hook. On
 // success `roots` holds the new root objects; on failure nothing is left behind.
-std::string Build(const std::string& path, int handle, std::vector<Node*>& roots);
+// With `placeholders`, a missing or unreadable picture or sound is one error line and a
+// placeholder (a game's load); without, it is the error (checks).
+std::string Build(const std::string& path, int handle, std::vector<Node*>& roots,
+                  bool placeholders = false);
 
 }  // namespace scenefile
 }  // namespace sw

@@ -83,7 +83,7 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     auto& w = World::Get();
     int handle = w.NewScene(name, BuildIndexOf(name));
     std::vector<Node*> roots;
-    std::string err = scenefile::Build(*path, handle, roots);
+    std::string err = scenefile::Build(*path, handle, roots, true);
     if (!err.empty()) {
         w.UnloadScene(handle);
         return err;

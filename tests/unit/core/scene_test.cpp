@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/assets.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_file.h"
@@ -107,8 +108,6 @@ TEST_F(Scenes, ValidationErrorsNameFileObjectAndField) {
          "field 'count': expected integer, got a text"},
         {R"([{"name": "P", "children": [{"name": "X", "components": [{"type": "Holder", "other": "Q/R"}]}]}])",
          "object 'P/X': component 'Holder' field 'other': unresolved reference 'Q/R'"},
-        {R"([{"name": "X", "components": [{"type": "Holder", "pic": "ghost"}]}])",
-         "missing asset: picture 'ghost'"},
         {R"([{"name": "X", "components": [{"type": "Holder", "onPress": [{"target": "X", "method": "Fly"}]}]}])",
          "no component of 'X' has the operation 'Fly'"},
         {R"([{"name": "X", "colour": 1}])", "object 'X': unknown key 'colour'"},
@@ -120,6 +119,25 @@ TEST_F(Scenes, ValidationErrorsNameFileObjectAndField) {
         EXPECT_NE(e.find(c.want), std::string::npos) << "got: " << e << "\nwanted: " << c.want;
         EXPECT_EQ(World::Get().FindAny("X"), nullptr) << "a failed load leaves nothing behind";
     }
+}
+
+// A game loading its scene goes on without a picture (drawn as a placeholder) after one error
+// line; the scene check refuses the file.
+TEST_F(Scenes, AMissingPictureIsAPlaceholderInALoadAndAnErrorInTheCheck) {
+    std::size_t from = logcfg::Count();
+    ASSERT_EQ(Load(R"([{"name": "X", "components": [{"type": "Holder", "pic": "ghost"}]}])"), "");
+    auto lines = logcfg::Since(from);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("missing asset: picture 'ghost'; drawn as a placeholder"),
+              std::string::npos)
+        << lines[0];
+    auto* h = World::Get().FindAny("X")->GetComponent<Holder>();
+    ASSERT_TRUE(h->pic);
+    EXPECT_EQ(h->pic->name, "ghost");
+    EXPECT_EQ(h->pic->path, "");
+    auto e = scenes::Validate("T");
+    EXPECT_NE(e.find("T.json"), std::string::npos) << e;
+    EXPECT_NE(e.find("missing asset: picture 'ghost'"), std::string::npos) << e;
 }
 
 TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {

@@ -1,0 +1,170 @@
+// Whole-game figures, for bench/run (not a Google Benchmark case, not run by ctest):
+//   bench_flow launch SINCE_NS [--window WxH]
+//       nanoseconds (CLOCK_REALTIME) from SINCE_NS, taken by the caller just before starting
+//       this program, to the end of the first drawn frame of Home
+//   bench_flow tour [--window WxH]
+//       every scene of the build list in turn, each reached as the game reaches one: the next
+//       scene is announced, the current one is drawn for the 0.833 s of a closing door, then
+//       the load and the new scene's first frame are timed together. Prints one line per
+//       change, then the peak resident memory and the most texture bytes held at once.
+// Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/ads/glue/register_ads.h"
+#include "framework/register.h"
+#include "game/core/common_manager.h"
+#include "game/register.h"
+#include "platform/app/app.h"
+#include "platform/app/modules.h"
+#include "platform/core/assets.h"
+#include "platform/core/world.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+using namespace sw;
+using Clock = std::chrono::steady_clock;
+
+long long RealNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct Game {
+    std::unique_ptr<render::Renderer> renderer;
+    std::filesystem::path work;
+    std::size_t mostTextureBytes = 0;
+
+    // As the game starts: types, build list, renderer, modules, the frame's draw systems.
+    bool Start(bool window, int w, int h) {
+        const char* root = std::getenv("SW_ASSETS");
+        assets::SetRoot(root ? root : SW_BENCH_ASSETS);
+        if (!window) {
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+        }
+        app::KeepPixelBuffersLean();
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        work =
+            std::filesystem::temp_directory_path() / ("sw-bench-flow-" + std::to_string(getpid()));
+        std::filesystem::create_directories(work);
+        prefs::Global().Open((work / "prefs.json").string());
+        app::modules::RegisterTypes();
+        Tarnvale::RegisterFrameworkTypes();
+        RegisterAdTypes();
+        RegisterGameTypes();
+        if (!scenes::LoadBuildList().empty()) return false;
+        render::RendererOptions ro;
+        ro.offscreen = !window;
+        ro.width = w;
+        ro.height = h;
+        renderer = render::Renderer::Create(ro);
+        if (!renderer) return false;
+        app::modules::Install(app::modules::Setup{!window, "", renderer.get()});
+        auto& world = World::Get();
+        world.AddSystem(Phase::Draw, [this] {
+            renderer->BeginFrame();
+            app::modules::CollectDraws(*renderer);
+        });
+        world.AddSystem(Phase::PostGui, [this] {
+            renderer->EndFrame();
+            const auto& s = renderer->Stats();
+            mostTextureBytes = std::max(mostTextureBytes, s.pictureCachePeak + s.textCacheBytes);
+        });
+        return true;
+    }
+    void Frame() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        World::Get().Step(1.0 / 60);
+    }
+    void Stop() {
+        app::modules::Shutdown();
+        World::Reset();
+        renderer.reset();
+        SDL_Quit();
+        std::error_code ec;
+        std::filesystem::remove_all(work, ec);
+    }
+};
+
+// The shared state each scene expects when the flow reaches it.
+void StateFor(const std::string& scene) {
+    CommonManager::curCharId = 0;
+    CommonManager::processNo = 0;
+    if (scene == "Success")
+        std::fill(CommonManager::processFinished.begin(), CommonManager::processFinished.end(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_flow launch SINCE_NS | tour [--window WxH]\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    bool window = false;
+    int w = 1280, h = 720;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--window" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2)
+            window = true;
+
+    Game g;
+    if (mode == "launch" && argc >= 3) {
+        long long since = std::atoll(argv[2]);
+        if (!g.Start(window, w, h) || !scenes::LoadNow("Home").empty()) return 1;
+        g.Frame();
+        std::printf("launch_ms %.2f\n", static_cast<double>(RealNs() - since) / 1e6);
+        g.Stop();
+        return 0;
+    }
+    if (mode != "tour") return 2;
+    if (!g.Start(window, w, h)) return 1;
+    const auto& list = scenes::BuildList();
+    if (list.empty() || !scenes::LoadNow(list.front()).empty()) return 1;
+    for (int i = 0; i < 30; ++i) g.Frame();
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const std::string& next = list[i];
+        scenes::Prepare(next);  // as the door starts to close
+        for (int f = 0; f < 50; ++f) g.Frame();
+        StateFor(next);
+        scenes::Load(next);
+        auto t0 = Clock::now();
+        g.Frame();  // the load at the end of the game's part, then the new scene's first frame
+        double ms = Ms(Clock::now() - t0);
+        if (scenes::ActiveName() != next) {
+            std::fprintf(stderr, "bench_flow: %s did not load\n", next.c_str());
+            return 1;
+        }
+        std::printf("change %s %.2f\n", next.c_str(), ms);
+        for (int f = 0; f < 30; ++f) g.Frame();  // the scene plays a moment before the next
+    }
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("peak_rss_mb %.1f\n", static_cast<double>(ru.ru_maxrss) / 1024);
+    std::printf("texture_mb %.1f\n", static_cast<double>(g.mostTextureBytes) / (1024 * 1024));
+    g.Stop();
+    return 0;
+}

@@ -1,10 +1,12 @@
 # Shared compile settings for every target of the project.
 function(sw_target_settings tgt)
     target_compile_features(${tgt} PUBLIC cxx_std_20)
-    target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+    target_compile_options(${tgt} PRIVATE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
     # GCC 12 reports false positives inside the standard library's strings and functions at
     # -O2/-O3 and under the sanitizers; they say nothing about our code.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # Only GCC can limit shadowing warnings to locals; clang's -Wshadow also flags members.
+        target_compile_options(${tgt} PRIVATE -Wshadow=local)
         target_compile_options(${tgt} PRIVATE -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow
                                               -Wno-array-bounds)
     endif()

@@ -171,7 +171,8 @@ Component* Node::AddComponent(const TypeInfo& type) {
 
 void Node::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
-    c->type_ = registry::TypeOf(typeid(*c));
+    const Component& added = *c;
+    c->type_ = registry::TypeOf(typeid(added));
     Component* raw = c.get();
     components_.push_back(std::move(c));
     World::Get().RegisterComponent(this, raw);

@@ -159,7 +159,10 @@ class Runtime {
                          return;
                      }
                      a->loaded_ = true;
-                     if constexpr (std::is_same_v<T, BannerView>) AddBanner(w, a->Position());
+                     if constexpr (std::is_same_v<T, BannerView>)
+                         AddBanner(w, a->Position());
+                     else
+                         (void)this;  // only banners need the service here
                      due.raises.push_back(MakeRaise(w, &T::OnAdLoaded));
                  });
     }

@@ -74,6 +74,7 @@ double NowGame();
 double NowReal();
 template <WaitKind K>
 struct TimedWait {
+    constexpr explicit TimedWait(double s) noexcept : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept {

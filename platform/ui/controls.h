@@ -27,8 +27,9 @@ class Listeners {
     // A listener removed by an earlier one in the same pass is not called.
     void Notify(const char* owner, A... a) {
         auto copy = list_;
-        for (auto& [id, f] : copy) {
-            int want = id;
+        for (auto& entry : copy) {
+            int want = entry.first;
+            auto& f = entry.second;
             if (std::none_of(list_.begin(), list_.end(),
                              [want](const auto& e) { return e.first == want; }))
                 continue;

@@ -182,7 +182,7 @@ TEST_F(Lifecycle, DestroyRunsParentsFirstAndLeavesEveryRefEmpty) {
     EXPECT_FALSE(kid);
     EXPECT_FALSE(sleeperRef);
     EXPECT_EQ(w.FindAny("c"), nullptr);
-    EXPECT_THROW(kid->tag, MissingReference) << "using an empty reference throws";
+    EXPECT_THROW((void)kid->tag, MissingReference) << "using an empty reference throws";
 
     Node* keep = w.CreateObject("k");
     Probe* part = Make("k", keep);

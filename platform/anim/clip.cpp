@@ -2,8 +2,11 @@
 #include "platform/scene/scene_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +30,14 @@ const std::map<std::string, ClipProperty, std::less<>>& PropertyNames() {
     return names;
 }
 
+// A clip number: finite and within float's range (a wider double does not fit in a float).
+std::optional<float> ClipNumber(const nlohmann::json& j) {
+    if (!j.is_number()) return std::nullopt;
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(v);
+}
+
 std::string ReadCurve(const nlohmann::json& j, Curve& c) {
     if (!j.is_object()) return "expected an object";
     if (!j.contains("property") || !j["property"].is_string()) return "missing \"property\"";
@@ -38,15 +49,22 @@ std::string ReadCurve(const nlohmann::json& j, Curve& c) {
         if (!j["path"].is_string()) return "\"path\" must be text";
         c.path = j["path"].get<std::string>();
     }
-    std::string interp = j.value("interpolation", std::string("linear"));
-    if (interp != "linear" && interp != "step") return "interpolation must be \"linear\" or \"step\"";
+    std::string interp = "linear";
+    if (auto in = j.find("interpolation"); in != j.end())
+        interp = in->is_string() ? in->get<std::string>() : "";
+    if (interp != "linear" && interp != "step")
+        return "interpolation must be \"linear\" or \"step\"";
     c.step = interp == "step" || c.property == ClipProperty::Active;
     if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty())
         return "\"keys\" must be a non-empty list of [time, value]";
     for (auto& k : j["keys"]) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
-            return "each key must be [time, value]";
-        Key key{k[0].get<float>(), k[1].get<float>()};
+        std::optional<float> time, value;
+        if (k.is_array() && k.size() == 2) {
+            time = ClipNumber(k[0]);
+            value = ClipNumber(k[1]);
+        }
+        if (!time || !value) return "each key must be [time, value] with numbers in float's range";
+        Key key{*time, *value};
         if (key.time < 0 || (!c.keys.empty() && key.time < c.keys.back().time))
             return "key times must be >= 0 and ascending";
         c.keys.push_back(key);
@@ -59,14 +77,17 @@ std::string ReadCurve(const nlohmann::json& j, Curve& c) {
 float Curve::Sample(float t) const {
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                 [](float v, const Key& k) { return v < k.time; });
     auto prev = next - 1;
     if (step) return prev->value;
     float span = next->time - prev->time;
-    return span <= 0 ? next->value : prev->value + (next->value - prev->value) * ((t - prev->time) / span);
+    return span <= 0 ? next->value
+                     : prev->value + (next->value - prev->value) * ((t - prev->time) / span);
 }
 
-std::shared_ptr<const Clip> ParseClip(const std::string& name, const std::string& text, std::string& error) {
+static std::shared_ptr<const Clip> ParseClipChecked(const std::string& name,
+                                                    const std::string& text, std::string& error) {
     auto fail = [&](std::string e) {
         error = std::move(e);
         return std::shared_ptr<const Clip>();
@@ -89,11 +110,23 @@ std::shared_ptr<const Clip> ParseClip(const std::string& name, const std::string
         clip->curves.push_back(std::move(c));
     }
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0)
-            return fail("\"length\" must be a number >= 0");
-        clip->length = j["length"].get<float>();
+        auto length = ClipNumber(j["length"]);
+        if (!length || *length < 0) return fail("\"length\" must be a number >= 0");
+        clip->length = *length;
     }
     return clip;
+}
+
+std::shared_ptr<const Clip> ParseClip(const std::string& name, const std::string& text,
+                                      std::string& error) {
+    // The checks above are meant to catch bad input first; anything the JSON library still
+    // throws is the same kind of error and never escapes the loader.
+    try {
+        return ParseClipChecked(name, text, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
 }
 
 std::shared_ptr<const Clip> LoadClip(const std::string& name, const std::string& path) {

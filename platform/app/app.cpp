@@ -36,6 +36,7 @@ struct RunState {
 RunState g_run;
 
 Input g_input;
+prefs::RunLock g_prefsLock;  // held from start-up to shut-down
 
 // Where the assets are: the flag, else the source tree's folder, else one next to the binary.
 std::string FindAssets(const std::string& flag) {
@@ -221,8 +222,27 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
             prefsPath = tempPrefs.path + "/prefs.json";
         }
     }
+    // Only the user's data folder is made on first use; a --prefs file's folder must exist.
+    // A path that is refused is never moved or written; a second running copy on the same
+    // file is refused rather than saving over the first one's progress.
+    const bool named = prefsPath == o.prefs && !o.prefs.empty();
     if (prefsPath.empty()) prefsPath = DefaultPrefsPath();
-    prefs::Global().Open(prefsPath);
+    const auto folder = named ? prefs::Store::Folder::MustExist : prefs::Store::Folder::Create;
+    std::string refused = prefs::CheckPath(prefsPath, folder);
+    if (refused.empty()) {
+        if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
+            std::cerr << "stitchwell: " << busy << "; close it first, or give this copy its own --prefs FILE\n";
+            SDL_Quit();
+            return 1;
+        }
+        refused = prefs::Global().Open(prefsPath, folder);
+    }
+    if (!refused.empty()) {
+        std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
+        g_prefsLock.Release();
+        SDL_Quit();
+        return named ? 2 : 1;
+    }
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();
@@ -337,6 +357,7 @@ void ShutDown() {
     modules::Shutdown();
     World::Reset();
     prefs::Global().Flush();
+    g_prefsLock.Release();
     g_run.renderer.reset();
     SDL_Quit();
     logcfg::SetFile("");

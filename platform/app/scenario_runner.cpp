@@ -363,7 +363,8 @@ Outcome RunFile(const std::string& path) {
         out.reason = err->reason;
         return out;
     }
-    Runner runner(logcfg::Count());
+    logcfg::Capture capture;  // the whole run's lines, however long it is
+    Runner runner(capture.Start());
     for (auto& c : std::get<std::vector<Command>>(parsed)) {
         try {
             runner.Run(c);

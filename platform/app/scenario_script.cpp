@@ -1,5 +1,6 @@
 #include "platform/app/scenario_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -13,6 +14,31 @@ namespace {
 
 // `if` and `repeat` nest; a bound keeps a silly line from exhausting the stack.
 constexpr int kMaxNesting = 8;
+// One line may run at most an hour of game time, so a typo such as `wait 1e12` or
+// `repeat 1000000000 frames 1` is an error instead of a run that never ends.
+constexpr double kFramesPerSecond = 60;
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxFramesPerLine = kMaxSeconds * kFramesPerSecond;
+
+// The most frames a command can run: the waits, the legs of a drag and the repeats; any
+// other command counts as one.
+double MostFrames(const Command& c);
+
+struct FramesOf {
+    double operator()(const Wait& w) const { return w.seconds * kFramesPerSecond; }
+    double operator()(const Frames& f) const { return f.count; }
+    double operator()(const Until& u) const { return u.within * kFramesPerSecond; }
+    double operator()(const Drag& d) const {
+        return static_cast<double>(d.steps) * static_cast<double>(d.targets.size());
+    }
+    double operator()(const Repeat& r) const { return r.count * MostFrames(*r.body); }
+    double operator()(const IfActive& a) const { return MostFrames(*a.then); }
+    double operator()(const auto&) const { return 1; }
+};
+
+double MostFrames(const Command& c) {
+    return std::max(1.0, std::visit(FramesOf{}, c.action));
+}
 
 // Thrown inside this file only and turned into a ParseError at the line's boundary.
 struct Fail {
@@ -309,6 +335,11 @@ class Reader {
         if (*v < 0)
             throw Fail{fmt::format(
                 "the number of seconds after '{}' must not be negative, got '{}'", after, t.text)};
+        if (*v > kMaxSeconds)
+            throw Fail{
+                fmt::format("the number of seconds after '{}' must be at most {} (an hour "
+                            "of game time), got '{}'",
+                            after, kMaxSeconds, t.text)};
         return *v;
     }
 
@@ -339,7 +370,13 @@ LineResult ParseLine(std::string_view line, int lineNumber) {
         std::vector<Token> tokens = Tokenize(line);
         if (tokens.empty()) return std::monostate{};
         Reader reader(std::move(tokens), lineNumber);
-        return reader.ParseCommand(0);
+        Command c = reader.ParseCommand(0);
+        if (double frames = MostFrames(c); frames > kMaxFramesPerLine)
+            throw Fail{
+                fmt::format("this line would run {:.0f} frames; one line may run at most "
+                            "{:.0f} (an hour of game time)",
+                            frames, kMaxFramesPerLine)};
+        return c;
     } catch (const Fail& f) {
         return ParseError{lineNumber, f.reason};
     }

@@ -8,15 +8,19 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/clip.h"
-#include "platform/scene/scene_file.h"
 #include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
 
 namespace sw::audio {
 
 namespace {
 using nlohmann::json;
 
-constexpr double kMaxSeconds = 120;
+// Bounds on the work one recipe may ask for: a clip of at most a minute, at most eight layers
+// and two minutes of tones rendered in all (the longest shipped music is two 13 s layers).
+constexpr double kMaxSeconds = 60;
+constexpr std::size_t kMaxLayers = 8;
+constexpr double kMaxRenderedSeconds = 120;
 
 struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -64,7 +68,8 @@ double NoteFrequency(const std::string& s) {
     int semi = kSemitone[s[0] - 'A'];
     std::size_t i = 1;
     if (s[i] == '#' || s[i] == 'b') semi += s[i++] == '#' ? 1 : -1;
-    if (i + 1 != s.size() || s[i] < '0' || s[i] > '9') throw RecipeError("bad note name '" + s + "'");
+    if (i + 1 != s.size() || s[i] < '0' || s[i] > '9')
+        throw RecipeError("bad note name '" + s + "'");
     int midi = 12 * (s[i] - '0' + 1) + semi;
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
@@ -87,7 +92,14 @@ Wave ParseWave(const json& o) {
     if (it->is_string())
         for (const auto& [n, w] : kNames)
             if (*it == n) return w;
-    throw RecipeError("'wave' must be one of sine, square, triangle, saw, noise; got " + it->dump());
+    throw RecipeError("'wave' must be one of sine, square, triangle, saw, noise; got " +
+                      it->dump());
+}
+
+double VoiceSeconds(const Voice& v) {
+    double total = 0;
+    for (const auto& t : v.tones) total += t.seconds;
+    return total;
 }
 
 Voice ParseVoice(const json& o) {
@@ -129,17 +141,20 @@ Voice ParseVoice(const json& o) {
         t.freqEnd = Frequency(o, "freqEnd", t.freq);
         v.tones.push_back(t);
     }
-    double total = 0;
-    for (const auto& t : v.tones) total += t.seconds;
-    if (total > kMaxSeconds) throw RecipeError(fmt::format("longer than {} seconds", kMaxSeconds));
+    if (VoiceSeconds(v) > kMaxSeconds)
+        throw RecipeError(
+            fmt::format("longer than {} seconds ({:.6g} s)", kMaxSeconds, VoiceSeconds(v)));
     return v;
 }
 
 double Envelope(const Voice& v, double t, double len) {
     double a = 1;
-    if (t < v.attack) a = t / v.attack;
-    else if (t < v.attack + v.decay) a = 1 - (1 - v.sustain) * (t - v.attack) / v.decay;
-    else a = v.sustain;
+    if (t < v.attack)
+        a = t / v.attack;
+    else if (t < v.attack + v.decay)
+        a = 1 - (1 - v.sustain) * (t - v.attack) / v.decay;
+    else
+        a = v.sustain;
     double left = len - t;
     if (left < v.release) a *= left / v.release;
     return a;
@@ -165,11 +180,21 @@ void Render(const Voice& v, std::vector<float>& out) {
             if (tone.freq <= 0) continue;  // a rest
             double s = 0;
             switch (v.wave) {
-                case Wave::Sine: s = std::sin(2 * std::numbers::pi * phase); break;
-                case Wave::Square: s = phase < 0.5 ? 1 : -1; break;
-                case Wave::Triangle: s = 1 - 4 * std::abs(phase - 0.5); break;
-                case Wave::Saw: s = 2 * phase - 1; break;
-                case Wave::Noise: s = white(); break;
+                case Wave::Sine:
+                    s = std::sin(2 * std::numbers::pi * phase);
+                    break;
+                case Wave::Square:
+                    s = phase < 0.5 ? 1 : -1;
+                    break;
+                case Wave::Triangle:
+                    s = 1 - 4 * std::abs(phase - 0.5);
+                    break;
+                case Wave::Saw:
+                    s = 2 * phase - 1;
+                    break;
+                case Wave::Noise:
+                    s = white();
+                    break;
             }
             if (v.noise > 0) s = (1 - v.noise) * s + v.noise * white();
             double amp = v.volume * tone.volume * Envelope(v, t, tone.seconds);
@@ -191,7 +216,19 @@ std::vector<float> Synthesise(const json& recipe) {
         CheckKeys(recipe, {"layers", "volume", "loop"}, "a recipe with 'layers'");
         if (!layers->is_array() || layers->empty())
             throw RecipeError("'layers' must be a non-empty array");
-        for (const auto& layer : *layers) Render(ParseVoice(layer), mono);
+        if (layers->size() > kMaxLayers)
+            throw RecipeError(
+                fmt::format("{} layers; a recipe may mix at most {}", layers->size(), kMaxLayers));
+        std::vector<Voice> voices;
+        double rendered = 0;
+        for (const auto& layer : *layers) {
+            voices.push_back(ParseVoice(layer));
+            rendered += VoiceSeconds(voices.back());
+        }
+        if (rendered > kMaxRenderedSeconds)
+            throw RecipeError(fmt::format("its layers add up to {:.6g} seconds; at most {} in all",
+                                          rendered, kMaxRenderedSeconds));
+        for (const auto& v : voices) Render(v, mono);
         auto scale = static_cast<float>(Number(recipe, "volume", 1, 0, 1));
         for (float& s : mono) s *= scale;
     } else {
@@ -223,8 +260,8 @@ ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
         }
         return clip;
     } catch (const json::parse_error& e) {
-        LogError("Clip", "recipe", fmt::format("'{}': not valid JSON ({}); fix the file's syntax",
-                                               name, e.what()));
+        LogError("Clip", "recipe",
+                 fmt::format("'{}': not valid JSON ({}); fix the file's syntax", name, e.what()));
     } catch (const RecipeError& e) {
         LogError("Clip", "recipe", fmt::format("'{}': {}", name, e.what()));
     }

@@ -1,16 +1,33 @@
 #include "platform/core/log.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <mutex>
+#include <set>
 
 namespace sw {
 
 namespace {
 struct LogState {
     std::mutex mu;
-    std::vector<std::string> lines;
+    std::deque<std::string> lines;
+    std::size_t first = 0;  // index of lines.front() among every line written
+    std::size_t keep = logcfg::kKeptLines;
+    std::multiset<std::size_t> captures;  // start indexes of the open captures
     std::FILE* file = nullptr;
     bool echo = true;
+
+    std::size_t Count() const { return first + lines.size(); }
+    // Drops the oldest lines beyond `keep`, but none an open capture still reads.
+    void Trim() {
+        std::size_t floor = captures.empty() ? Count() : *captures.begin();
+        while (lines.size() > keep && first < floor) {
+            lines.pop_front();
+            ++first;
+        }
+    }
 };
 // Never freed, so a hook that logs while statics are torn down still has a log.
 LogState& State() {
@@ -23,6 +40,7 @@ void Log(std::string_view line) {
     auto& s = State();
     std::lock_guard lock(s.mu);
     s.lines.emplace_back(line);
+    s.Trim();
     if (s.echo) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -53,21 +71,51 @@ void SetEcho(bool on) {
     std::lock_guard lock(s.mu);
     s.echo = on;
 }
+void SetKept(std::size_t lines) {
+    auto& s = State();
+    std::lock_guard lock(s.mu);
+    s.keep = std::max<std::size_t>(lines, 1);
+    s.Trim();
+}
 std::size_t Count() {
     auto& s = State();
     std::lock_guard lock(s.mu);
-    return s.lines.size();
+    return s.Count();
 }
 std::vector<std::string> Since(std::size_t from) {
     auto& s = State();
     std::lock_guard lock(s.mu);
-    if (from >= s.lines.size()) return {};
-    return {s.lines.begin() + static_cast<long>(from), s.lines.end()};
+    std::vector<std::string> out;
+    if (from >= s.Count()) return out;
+    if (from < s.first)
+        out.push_back(
+            fmt::format("({} earlier log line(s) dropped: the log keeps the last {} in memory)",
+                        s.first - from, s.keep));
+    std::size_t start = std::max(from, s.first) - s.first;
+    out.insert(out.end(), s.lines.begin() + static_cast<std::ptrdiff_t>(start), s.lines.end());
+    return out;
 }
 void Clear() {
     auto& s = State();
     std::lock_guard lock(s.mu);
+    s.first = 0;
     s.lines.clear();
+}
+
+Capture::Capture() {
+    auto& s = State();
+    std::lock_guard lock(s.mu);
+    start_ = s.Count();
+    s.captures.insert(start_);
+}
+Capture::~Capture() {
+    auto& s = State();
+    std::lock_guard lock(s.mu);
+    s.captures.erase(s.captures.find(start_));
+    s.Trim();
+}
+std::vector<std::string> Capture::Lines() const {
+    return Since(start_);
 }
 }  // namespace logcfg
 

@@ -1,6 +1,9 @@
 #include "platform/prefs/prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,10 +56,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
         }
         if (n == 0) break;
         text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > kMaxFileBytes) {
-            error = fmt::format("is larger than {} bytes", kMaxFileBytes);
-            break;
-        }
+        if (text.size() > kMaxFileBytes) break;  // not one of ours: Parse says so
     }
     ::close(fd);
     if (!error.empty()) return std::nullopt;
@@ -106,6 +106,44 @@ std::string AsideName(const std::string& path) {
     return name;
 }
 
+// This writer's temporary files: "<file>.tmp-<pid>-<n>". The pid tells a later start whether
+// the writer is still alive.
+std::string TempPrefix(const fs::path& target) {
+    return target.filename().string() + ".tmp";
+}
+
+// Creates a temporary file no other writer has: O_EXCL fails rather than share a name.
+int CreateTemp(const fs::path& target, std::string& temp) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = fmt::format("{}-{}-{}", target.string() + ".tmp", ::getpid(), counter++);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Removes the temporary files of writers that are gone: the old shared name, and
+// "<file>.tmp-<pid>-<n>" whose process no longer exists.
+void RemoveStaleTemps(const fs::path& target, const fs::path& folder) {
+    const std::string prefix = TempPrefix(target);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::string_view rest = std::string_view(name).substr(prefix.size());
+        bool stale = rest.empty();
+        if (rest.size() > 1 && rest[0] == '-') {
+            long pid = std::strtol(std::string(rest.substr(1)).c_str(), nullptr, 10);
+            stale = pid > 0 && pid <= INT_MAX && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+                    errno == ESRCH;
+        }
+        std::error_code rm;
+        if (stale && e.is_regular_file(rm) && fs::remove(e.path(), rm))
+            Log(fmt::format("prefs: removed {}, left by a writer that stopped", e.path().string()));
+    }
+}
+
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -131,18 +169,50 @@ bool SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void Store::Open(std::string path) {
+std::string CheckPath(const std::string& path, Store::Folder folderRule) {
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        if (fs::exists(folder, ec))
+            return fmt::format("{}: {} is not a folder", path, folder.string());
+        if (folderRule == Store::Folder::MustExist)
+            return fmt::format("{}: the folder {} does not exist", path, folder.string());
+        if (!fs::create_directories(folder, ec) && ec)
+            return fmt::format("cannot create the folder {} ({})", folder.string(), ec.message());
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return fmt::format("{} is a folder, not a preferences file", path);
+        if (!S_ISREG(st.st_mode)) return fmt::format("{} is not a regular file", path);
+    } else if (errno != ENOENT) {
+        return fmt::format("{} cannot be read ({})", path, Errno());
+    }
+    return {};
+}
+
+std::string Store::Open(std::string path, Folder folderRule) {
     values_.clear();
     dirty_ = false;
     failing_ = false;
-    path_ = std::move(path);
+    path_.clear();
+    createFolder_ = folderRule == Folder::Create;
+    if (path.empty()) return {};
 
+    // Refusals leave the store in memory only, so nothing of the user's is moved or written.
+    if (auto refused = CheckPath(path, folderRule); !refused.empty()) return refused;
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string problem;
-    std::optional<std::string> text = ReadFile(path_, problem);
-    if (!text && problem.empty()) return;  // no file yet: a first launch
+    std::optional<std::string> text = ReadFile(path, problem);
+    if (!text && !problem.empty()) return fmt::format("{} {}", path, problem);
 
-    if (text) problem = Parse(*text);
-    if (problem.empty()) return;
+    path_ = std::move(path);
+    RemoveStaleTemps(target, folder);
+    if (!text) return {};  // no file yet: a first launch
+
+    problem = Parse(*text);
+    if (problem.empty()) return {};
 
     // Keep the damaged bytes for whoever wants to rescue them, and save what we could read.
     std::string aside = AsideName(path_);
@@ -160,10 +230,12 @@ void Store::Open(std::string path) {
                              problem, Errno(), kept));
         path_.clear();
     }
+    return {};
 }
 
 // Fills the store from the file's text; returns what is wrong with it, or nothing.
 std::string Store::Parse(const std::string& text) {
+    if (text.size() > kMaxFileBytes) return fmt::format("is larger than {} bytes", kMaxFileBytes);
     auto depthGuard = [](int depth, json::parse_event_t, json&) {
         if (depth > kMaxDepth) throw std::runtime_error("nested too deeply");
         return true;
@@ -289,7 +361,7 @@ bool Store::Save(std::string& error) {
 
     const fs::path target(path_);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string temp = path_ + ".tmp";
+    std::string temp = path_ + ".tmp";  // named for the messages until created
     auto fail = [&](std::string_view what) {
         error = fmt::format("{} ({})", what, Errno());
         return false;
@@ -305,6 +377,11 @@ bool Store::Save(std::string& error) {
 
     std::error_code ec;
     if (!step(WriteStep::CreateFolder, [&] {
+            // A folder the user named is never made; one removed during the run fails the save.
+            if (!createFolder_) {
+                errno = fs::is_directory(folder, ec) ? 0 : ENOENT;
+                return errno == 0;
+            }
             fs::create_directories(folder, ec);
             errno = ec.value();
             return !ec;
@@ -313,7 +390,7 @@ bool Store::Save(std::string& error) {
     }
     int fd = -1;
     if (!step(WriteStep::CreateTemp, [&] {
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            fd = CreateTemp(target, temp);
             return fd >= 0;
         })) {
         return fail(fmt::format("cannot create {}", temp));
@@ -332,6 +409,30 @@ bool Store::Save(std::string& error) {
     }
     return step(WriteStep::SyncFolder, [&] { return SyncFolder(folder); }) ||
            fail("cannot sync folder " + folder.string());
+}
+
+std::string RunLock::Take(const std::string& path) {
+    Release();
+    const std::string name = path + ".lock";
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return fmt::format("cannot create the lock file {} ({})", name, Errno());
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            return fmt::format("another copy of the game is running with the preferences file {}",
+                               path);
+        errno = err;
+        return fmt::format("cannot lock {} ({})", name, Errno());
+    }
+    fd_ = fd;
+    return {};
+}
+
+void RunLock::Release() {
+    if (fd_ < 0) return;
+    ::close(fd_);  // closing the only descriptor releases the lock
+    fd_ = -1;
 }
 
 Store& Global() {

@@ -1,6 +1,8 @@
 // The persistent preferences store: integer, float and string values by key, kept in one
 // small JSON file that is rewritten atomically, so a crash or power cut leaves either the old
-// or the new file. Main thread only.
+// or the new file. Main thread only. Two stores saving the same file never tear it (each
+// writes its own temporary file); a running game also holds the file's RunLock, so a second
+// copy of the game on the same file is refused instead of overwriting the first one's saves.
 #pragma once
 #include <functional>
 #include <map>
@@ -21,11 +23,19 @@ class Store {
     // A store with no file: changes live in memory only.
     Store() = default;
 
-    // Replaces the contents with the file at `path` and saves there from now on. A missing
-    // file gives an empty store. A corrupt or unreadable one is logged, renamed aside to
-    // "<path>.corrupt-<time>" (never deleted) and whatever could be read of it is kept.
-    // Unsaved changes made before the call are dropped.
-    void Open(std::string path);
+    // Whether Open may create the folder the file goes in (the user's data folder), or the
+    // folder must already exist (a path the user gave).
+    enum class Folder { MustExist, Create };
+
+    // Replaces the contents with the file at `path` and saves there from now on ("" keeps
+    // the values in memory only). A missing file gives an empty store. A file that was read
+    // and found corrupt is logged, renamed aside to "<path>.corrupt-<time>" (never deleted)
+    // and whatever could be read of it is kept. A path that is a folder or not a regular
+    // file, a file that cannot be read, or a folder that does not exist (with MustExist) is
+    // refused: nothing is moved or written, the store keeps its values in memory only, and
+    // the returned text says why (empty when the file is in use). Temporary files left by
+    // writers that died are removed. Unsaved changes made before the call are dropped.
+    std::string Open(std::string path, Folder folder = Folder::MustExist);
     const std::string& Path() const { return path_; }
 
     // Reading a missing key, or a key stored as another kind, gives the default.
@@ -44,8 +54,9 @@ class Store {
 
     // True when there are changes not yet on disk.
     bool Dirty() const { return dirty_; }
-    // Writes the file if there are changes: temporary file "<path>.tmp" in the same folder,
-    // write, fsync, rename over the old file, fsync of the folder. A failure is logged once
+    // Writes the file if there are changes: a temporary file "<path>.tmp-<pid>-<n>" of this
+    // writer's own, created exclusively in the same folder, write, fsync, rename over the old
+    // file, fsync of the folder. A failure is logged once
     // per run of failures, never thrown, and the changes stay pending for the next call.
     // Returns false when changes are still pending.
     bool Flush();
@@ -67,7 +78,31 @@ class Store {
     std::string path_;
     bool dirty_ = false;
     bool failing_ = false;  // the last save failed and was logged
+    bool createFolder_ = false;
     StepHook hook_;
+};
+
+// The refusals of Store::Open without reading the file: "" when `path` can be used.
+// With Folder::Create a missing folder is made.
+std::string CheckPath(const std::string& path, Store::Folder folder);
+
+// An advisory lock on a preferences file ("<path>.lock" beside it), held while the object
+// lives. The lock file itself stays; only the lock on it matters.
+class RunLock {
+  public:
+    RunLock() = default;
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+    ~RunLock() { Release(); }
+
+    // Takes the lock for the file at `path`; returns "" when taken, else why not (another
+    // process holds it, or the lock file cannot be made).
+    std::string Take(const std::string& path);
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
 };
 
 // The process-wide store that the engine and the game use. It has no file until the app

@@ -64,4 +64,21 @@ check "game scenes" 0 "scenes checked" -- "$bin" --check-scenes --assets "$src/a
 check "broken scene" 1 "object 'Canvas/Thing': component 'Image' field 'sprite': missing asset: picture 'no-such-picture'" \
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/broken"
 
+# Preferences paths: refused with a clear reason, never moved; a second copy on one file is
+# refused while the first holds its lock (held here by flock(1) around the second start).
+run=(--headless --frames 1 "${assets[@]}" --scene ClickCheck)
+mkdir -p "$work/prefs-folder" && echo "the user's" >"$work/prefs-folder/keep.txt"
+check "prefs names a folder" 2 "--prefs: $work/prefs-folder is a folder, not a preferences file" \
+    -- "$bin" "${run[@]}" --prefs "$work/prefs-folder"
+if [ -f "$work/prefs-folder/keep.txt" ] && [ -z "$(ls "$work" | grep -F prefs-folder.corrupt)" ]; then
+    echo "ok   prefs folder left where it was"
+else
+    echo "FAIL prefs folder left where it was"; fails=$((fails + 1))
+fi
+check "prefs folder missing" 2 "--prefs: $work/none/prefs.json: the folder $work/none does not exist" \
+    -- "$bin" "${run[@]}" --prefs "$work/none/prefs.json"
+check "prefs in use" 1 "another copy of the game is running with the preferences file $work/p.json" \
+    -- flock "$work/p.json.lock" "$bin" "${run[@]}" --prefs "$work/p.json"
+check "prefs free again" 0 "" -- "$bin" "${run[@]}" --prefs "$work/p.json"
+
 [ "$fails" -eq 0 ]

@@ -189,6 +189,14 @@ const BadClip kBadClips[] = {
     {"BadInterpolation",
      R"({"curves": [{"property": "scale.x", "interpolation": "cubic", "keys": [[0, 1]]}]})",
      "interpolation"},
+    {"InterpolationNotText",
+     R"({"curves": [{"property": "scale.x", "interpolation": 3, "keys": [[0, 1]]}]})",
+     "interpolation must be"},
+    {"KeyBeyondFloat", R"({"curves": [{"property": "scale.x", "keys": [[0, 1e300]]}]})",
+     "numbers in float's range"},
+    {"LengthBeyondFloat",
+     R"({"length": -1e300, "curves": [{"property": "scale.x", "keys": [[0, 1]]}]})",
+     "\"length\" must be"},
 };
 
 class MalformedClips : public Animators, public ::testing::WithParamInterface<BadClip> {};

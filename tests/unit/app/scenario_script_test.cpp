@@ -122,6 +122,8 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"if active Popup tap Popup/Close", "if active [Popup] {tap [Popup/Close]}"},
         {"repeat 12 tap cut-0", "repeat 12 {tap [cut-0]}"},
         {"repeat 0 wait 1", "repeat 0 {wait 1}"},
+        {"wait 3600", "wait 3600"},
+        {"repeat 3600 frames 60", "repeat 3600 {frames 60}"},
         {"repeat 2 if active Ad repeat 3 ad close",
          "repeat 2 {if active [Ad] {repeat 3 {ad close}}}"},
         {"if active X drag X to 0,0 steps 1", "if active [X] {drag [X] to (0,0) steps 1}"},
@@ -185,6 +187,24 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
         {"wait nan", "expected a number of seconds after 'wait', got 'nan'"},
         {"wait 1s", "expected a number of seconds after 'wait', got '1s'"},
         {"wait 1e999", "number '1e999' is out of range"},
+        {"wait 1e12",
+         "the number of seconds after 'wait' must be at most 3600 (an hour of game time), got "
+         "'1e12'"},
+        {"until scene Menu within 1e10",
+         "the number of seconds after 'within' must be at most 3600 (an hour of game time), got "
+         "'1e10'"},
+        {"frames 216001",
+         "this line would run 216001 frames; one line may run at most 216000 (an hour of game "
+         "time)"},
+        {"repeat 1000000000 frames 1",
+         "this line would run 1000000000 frames; one line may run at most 216000 (an hour of "
+         "game time)"},
+        {"repeat 100 repeat 100 wait 60",
+         "this line would run 36000000 frames; one line may run at most 216000 (an hour of game "
+         "time)"},
+        {"repeat 2 drag A to B steps 200000",
+         "this line would run 400000 frames; one line may run at most 216000 (an hour of game "
+         "time)"},
         {"wait 1 2", "unexpected '2' after 'wait SECONDS'"},
         {"frames -3", "the number of frames after 'frames' must be at least 0, got '-3'"},
         {"frames 1.5", "expected a whole number of frames after 'frames', got '1.5'"},

@@ -186,8 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"notes": [{"freq": 440}]})", "a note needs 'seconds'"},
         BadRecipe{R"({"notes": [{"seconds": 1, "pitch": 3}]})", "a note has unknown key 'pitch'"},
         BadRecipe{R"({"seconds": 1, "notes": [{"seconds": 1}]})", "either 'seconds' or 'notes'"},
-        BadRecipe{R"({"notes": [{"seconds": 100}, {"seconds": 100}]})", "longer than 120 seconds"},
+        BadRecipe{R"({"notes": [{"seconds": 40}, {"seconds": 40}]})", "longer than 60 seconds"},
         BadRecipe{R"({"layers": {}})", "'layers' must be a non-empty array"},
+        BadRecipe{R"({"layers": [{"wave": "noise", "seconds": 120}, {"wave": "noise", "seconds": 120}]})",
+                  "'seconds' is 120 but must lie in 0.001..60"},
+        BadRecipe{R"({"layers": [{"seconds": 1}, {"seconds": 1}, {"seconds": 1}, {"seconds": 1},
+                                {"seconds": 1}, {"seconds": 1}, {"seconds": 1}, {"seconds": 1},
+                                {"seconds": 1}]})",
+                  "9 layers; a recipe may mix at most 8"},
+        BadRecipe{R"({"layers": [{"seconds": 50}, {"seconds": 50}, {"seconds": 50}]})",
+                  "its layers add up to 150 seconds; at most 120 in all"},
         BadRecipe{R"({"layers": [{"seconds": 1}], "wave": "saw"})", "unknown key 'wave'"},
         BadRecipe{R"({"layers": [{"seconds": 1}, {"wave": "x", "seconds": 1}]})", "'wave' must be"}));
 

@@ -26,7 +26,8 @@ TEST(Random, IntegerRangeExcludesItsUpperBound) {
             ASSERT_LT(v, hi) << "the upper bound is never drawn";
             ++seen[static_cast<std::size_t>(v - lo)];
         }
-        for (int n : seen) EXPECT_GT(n, 0) << "every value of [" << lo << ", " << hi << ") comes up";
+        for (int n : seen)
+            EXPECT_GT(n, 0) << "every value of [" << lo << ", " << hi << ") comes up";
     }
     EXPECT_EQ(random::Range(4, 4), 4);
     EXPECT_EQ(random::Range(4, 1), 4);
@@ -51,7 +52,8 @@ TEST(Random, FloatRangeStaysWithinBothEnds) {
 TEST(Random, SameSeedSameSequence) {
     auto draw = [] {
         std::array<float, 8> out{};
-        for (auto& v : out) v = random::Range(0.f, 100.f) + static_cast<float>(random::Range(0, 1000));
+        for (auto& v : out)
+            v = random::Range(0.f, 100.f) + static_cast<float>(random::Range(0, 1000));
         return out;
     };
     random::Seed(42);
@@ -63,7 +65,8 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(LogFile, EveryLineGoesToTheFileAndTheMemoryCopy) {
-    auto path = std::filesystem::temp_directory_path() / ("sw-log-" + std::to_string(::getpid()) + ".txt");
+    auto path =
+        std::filesystem::temp_directory_path() / ("sw-log-" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(path);
     ASSERT_TRUE(logcfg::SetFile(path.string()));
     auto before = logcfg::Count();
@@ -76,9 +79,39 @@ TEST(LogFile, EveryLineGoesToTheFileAndTheMemoryCopy) {
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     EXPECT_EQ(lines, (std::vector<std::string>{"first line", "error: Type.Op: went wrong"}));
-    EXPECT_EQ(logcfg::Since(before),
-              (std::vector<std::string>{"first line", "error: Type.Op: went wrong", "after closing"}));
+    EXPECT_EQ(
+        logcfg::Since(before),
+        (std::vector<std::string>{"first line", "error: Type.Op: went wrong", "after closing"}));
     std::filesystem::remove(path);
 
     EXPECT_FALSE(logcfg::SetFile("/nonexistent-folder/x/log.txt"));
+}
+
+TEST(LogMemory, KeepsTheLastLinesAndSaysHowManyWereDropped) {
+    logcfg::SetEcho(false);
+    logcfg::SetKept(3);
+    const auto start = logcfg::Count();
+    for (int i = 0; i < 5; ++i) Log("ring " + std::to_string(i));
+    EXPECT_EQ(logcfg::Count(), start + 5) << "dropped lines still count";
+    EXPECT_EQ(logcfg::Since(start),
+              (std::vector<std::string>{
+                  "(2 earlier log line(s) dropped: the log keeps the last 3 in memory)", "ring 2",
+                  "ring 3", "ring 4"}));
+    EXPECT_EQ(logcfg::Since(start + 3), (std::vector<std::string>{"ring 3", "ring 4"}));
+    {
+        logcfg::Capture capture;
+        for (int i = 0; i < 10; ++i) Log("kept " + std::to_string(i));
+        auto lines = capture.Lines();
+        ASSERT_EQ(lines.size(), 10u) << "a capture keeps the whole of its run";
+        EXPECT_EQ(lines.front(), "kept 0");
+        EXPECT_EQ(lines.back(), "kept 9");
+    }
+    Log("after");
+    EXPECT_EQ(logcfg::Since(logcfg::Count() - 4),
+              (std::vector<std::string>{
+                  "(1 earlier log line(s) dropped: the log keeps the last 3 in memory)", "kept 8",
+                  "kept 9", "after"}))
+        << "a closed capture no longer holds lines";
+    logcfg::SetKept(logcfg::kKeptLines);
+    logcfg::SetEcho(true);
 }

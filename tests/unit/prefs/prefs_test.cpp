@@ -3,9 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -226,15 +231,68 @@ TEST_F(PrefsTest, EachCorruptFileGetsItsOwnAsideName) {
     EXPECT_EQ(contents, (std::set<std::string>{"first bad", "second bad"}));
 }
 
-TEST_F(PrefsTest, UnreadableFileIsMovedAside) {
-    fs::create_directories(path_);  // a folder where the file should be cannot be read as one
-    Store s = Reopened();
-    ASSERT_THAT(Errors(), SizeIs(1));
-    EXPECT_THAT(Errors()[0], HasSubstr("cannot be read"));
-    EXPECT_THAT(FilesStartingWith("prefs.json.corrupt-"), SizeIs(1));
+// A path that is not a readable preferences file is refused: nothing of the user's is moved,
+// created or written, and the store keeps its values in memory.
+struct Refusal {
+    const char* name;
+    const char* says;
+    std::function<std::string(const fs::path& dir)> make;  // gives the path to open
+};
+
+class RefusedPathTest : public PrefsTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusedPathTest, IsRefusedAndNothingIsMovedOrWritten) {
+    const std::string path = GetParam().make(dir_);
+    auto names = [&] {
+        auto v = FilesStartingWith("");
+        return std::set<fs::path>(v.begin(), v.end());
+    };
+    auto before = names();
+    Store s;
+    std::string error = s.Open(path);
+    EXPECT_THAT(error, HasSubstr(GetParam().says));
+    EXPECT_THAT(error, HasSubstr(fs::path(path).filename().string()));
+    EXPECT_TRUE(s.Path().empty());
     s.SetInt("a", 2);
     EXPECT_TRUE(s.Flush());
-    EXPECT_EQ(Reopened().GetInt("a"), 2);
+    EXPECT_EQ(names(), before) << "nothing moved aside or written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, RefusedPathTest,
+    ::testing::Values(Refusal{"Folder", "is a folder, not a preferences file",
+                              [](const fs::path& dir) {
+                                  fs::create_directories(dir / "prefs.json");
+                                  std::ofstream(dir / "prefs.json" / "keep.txt") << "the user's";
+                                  return (dir / "prefs.json").string();
+                              }},
+                      Refusal{"Fifo", "is not a regular file",
+                              [](const fs::path& dir) {
+                                  ::mkfifo((dir / "prefs.json").c_str(), 0600);
+                                  return (dir / "prefs.json").string();
+                              }},
+                      Refusal{"MissingFolder", "does not exist",
+                              [](const fs::path& dir) {
+                                  return (dir / "none" / "prefs.json").string();
+                              }},
+                      Refusal{"FileAsFolder", "is not a folder",
+                              [](const fs::path& dir) {
+                                  std::ofstream(dir / "plain") << "x";
+                                  return (dir / "plain" / "prefs.json").string();
+                              }}),
+    [](const auto& i) { return i.param.name; });
+
+TEST_F(PrefsTest, FileWithoutReadPermissionIsRefusedNotMoved) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads any file: the permission case needs an "
+                        "ordinary user";
+    Write(R"({"version": 1, "values": {"a": {"int": 1}}})");
+    fs::permissions(path_, fs::perms::none);
+    Store s;
+    EXPECT_THAT(s.Open(path_), HasSubstr("cannot be read (Permission denied)"));
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_THAT(FilesStartingWith("prefs.json.corrupt"), SizeIs(0));
+    EXPECT_EQ(Reopened().GetInt("a"), 1);
 }
 
 TEST_F(PrefsTest, FlushWritesOnlyWhenSomethingChanged) {
@@ -295,7 +353,6 @@ TEST_F(PrefsTest, SaveWritesATempFileAndRenamesItOverTheOldOne) {
     s.SetInt("v", 1);
     ASSERT_TRUE(s.Flush());
     const std::string old = Read(path_);
-    const std::string temp = path_ + ".tmp";
 
     std::vector<WriteStep> seen;
     s.SetStepHook([&](WriteStep step) {
@@ -303,7 +360,11 @@ TEST_F(PrefsTest, SaveWritesATempFileAndRenamesItOverTheOldOne) {
         if (step == WriteStep::Rename) {
             // The moment a crash would hurt most: the new bytes are synced, the old file intact.
             EXPECT_EQ(Read(path_), old);
-            EXPECT_EQ(nlohmann::json::parse(Read(temp))["values"]["v"]["int"], 2);
+            auto temps = FilesStartingWith("prefs.json.tmp-" + std::to_string(::getpid()) + "-");
+            EXPECT_THAT(temps, SizeIs(1)) << "this writer's own temporary file";
+            if (temps.size() == 1) {
+                EXPECT_EQ(nlohmann::json::parse(Read(temps[0]))["values"]["v"]["int"], 2);
+            }
         }
         return true;
     });
@@ -312,7 +373,7 @@ TEST_F(PrefsTest, SaveWritesATempFileAndRenamesItOverTheOldOne) {
     EXPECT_EQ(seen, (std::vector<WriteStep>{WriteStep::CreateFolder, WriteStep::CreateTemp,
                                             WriteStep::WriteTemp, WriteStep::SyncTemp,
                                             WriteStep::Rename, WriteStep::SyncFolder}));
-    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_THAT(FilesStartingWith("prefs.json.tmp"), SizeIs(0));
     EXPECT_EQ(Reopened().GetInt("v"), 2);
 }
 
@@ -353,7 +414,8 @@ INSTANTIATE_TEST_SUITE_P(Prefs, FailedWriteTest,
 
 TEST_F(PrefsTest, RealWriteFailureIsReportedNotThrown) {
     Store s;
-    s.Open((dir_ / "blocker" / "prefs.json").string());
+    s.Open((dir_ / "blocker" / "prefs.json").string(), Store::Folder::Create);
+    fs::remove(dir_ / "blocker");
     std::ofstream(dir_ / "blocker") << "a file where the folder should be";
     s.SetInt("v", 1);
     EXPECT_FALSE(s.Flush());
@@ -361,15 +423,86 @@ TEST_F(PrefsTest, RealWriteFailureIsReportedNotThrown) {
     EXPECT_THAT(Errors()[0], HasSubstr("cannot create folder"));
 }
 
-TEST_F(PrefsTest, CreatesAMissingFolder) {
+TEST_F(PrefsTest, CreatesAMissingFolderOnlyWhenAskedTo) {
     const std::string nested = (dir_ / "a" / "b" / "prefs.json").string();
     Store s;
-    s.Open(nested);
+    EXPECT_THAT(s.Open(nested), HasSubstr("does not exist"));
+    EXPECT_FALSE(fs::exists(dir_ / "a"));
+    EXPECT_EQ(s.Open(nested, Store::Folder::Create), "");
     s.SetString("Level", "3");
     ASSERT_TRUE(s.Flush());
     Store r;
     r.Open(nested);
     EXPECT_EQ(r.GetString("Level"), "3");
+}
+
+TEST_F(PrefsTest, StaleTemporaryFilesOfDeadWritersAreRemoved) {
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string live = "prefs.json.tmp-" + std::to_string(::getpid()) + "-99";
+    for (const std::string& name :
+         {std::string("prefs.json.tmp"), "prefs.json.tmp-" + std::to_string(dead) + "-0", live})
+        std::ofstream(dir_ / name) << "{\"vers";
+    Write(R"({"version": 1, "values": {"a": {"int": 1}}})");
+    Store s = Reopened();
+    EXPECT_EQ(s.GetInt("a"), 1);
+    auto left = FilesStartingWith("prefs.json.tmp");
+    ASSERT_THAT(left, SizeIs(1)) << "a running writer's file stays";
+    EXPECT_EQ(left[0].filename(), live);
+}
+
+// Two processes saving the same file at once while this one reads it: every read is a whole
+// document, never a torn or empty one.
+TEST_F(PrefsTest, TwoWritersNeverTearTheFile) {
+    Write(R"({"version": 1, "values": {}})");
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; ++w) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            Store s;
+            s.Open(path_);
+            for (int i = 0; i < 300; ++i) {
+                s.SetInt("writer", w);
+                s.SetString("text", std::string(static_cast<std::size_t>(200 + i * 7), 'a' + w));
+                s.SetInt("i", i);
+                if (!s.Flush()) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    int reads = 0, torn = 0, running = 2;
+    std::vector<int> status(writers.size(), -1);
+    while (running > 0) {
+        std::string text = Read(path_);
+        ++reads;
+        auto doc = nlohmann::json::parse(text, nullptr, false);
+        if (doc.is_discarded() || !doc.contains("values")) ++torn;
+        running = 0;
+        for (std::size_t k = 0; k < writers.size(); ++k) {
+            int st = 0;
+            if (status[k] != -1) continue;
+            if (::waitpid(writers[k], &st, WNOHANG) == writers[k])
+                status[k] = st;
+            else
+                ++running;
+        }
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    for (int st : status) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "a save failed";
+    EXPECT_THAT(FilesStartingWith("prefs.json.tmp"), SizeIs(0));
+}
+
+TEST_F(PrefsTest, ASecondRunLockOnTheSameFileIsRefused) {
+    RunLock first, second;
+    ASSERT_EQ(first.Take(path_), "");
+    EXPECT_THAT(second.Take(path_), HasSubstr("another copy of the game is running with the "
+                                              "preferences file " +
+                                              path_));
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Take(path_), "");
 }
 
 TEST_F(PrefsTest, NonFiniteFloatIsRefused) {

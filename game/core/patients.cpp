@@ -5,8 +5,8 @@
 
 #include "game/core/common_manager.h"
 #include "platform/core/assets.h"
+#include "platform/core/json_guard.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_file.h"
 
 namespace patients {
 namespace {
@@ -80,7 +80,7 @@ void SizeSharedProgress() {
 
 std::string Load(const std::string& path) {
     json doc;
-    if (auto e = sw::scenefile::ReadJson(path, doc); !e.empty()) return e;
+    if (auto e = sw::ReadJson(path, doc); !e.empty()) return e;
     auto list = doc.is_object() ? doc.find("patients") : doc.end();
     if (list == doc.end() || !list->is_array() || list->empty())
         return path + ": expected {\"patients\": [...]} with at least one patient";

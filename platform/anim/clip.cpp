@@ -1,5 +1,5 @@
 #include "platform/anim/clip.h"
-#include "platform/scene/scene_file.h"
+#include "platform/core/json_guard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +93,7 @@ static std::shared_ptr<const Clip> ParseClipChecked(const std::string& name,
         return std::shared_ptr<const Clip>();
     };
     nlohmann::json j;
-    if (auto err = scenefile::ParseJson(text, j); !err.empty()) return fail(err);
+    if (auto err = ParseJson(text, j); !err.empty()) return fail(err);
     if (!j.is_object()) return fail("expected an object");
     auto clip = std::make_shared<Clip>();
     clip->name = name;

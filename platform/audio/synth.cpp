@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/clip.h"
+#include "platform/core/json_guard.h"
 #include "platform/core/log.h"
-#include "platform/scene/scene_file.h"
 
 namespace sw::audio {
 
@@ -242,7 +242,7 @@ ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
     try {
         json recipe;
         // The shared guard refuses oversized and too deeply nested files before parsing.
-        if (auto err = scenefile::ParseJson(std::string(text), recipe); !err.empty())
+        if (auto err = ParseJson(text, recipe); !err.empty())
             throw RecipeError(err + "; fix the file's syntax");
         if (!recipe.is_object()) throw RecipeError("the recipe must be a JSON object");
         auto clip = std::make_shared<Clip>();

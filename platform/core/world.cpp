@@ -87,6 +87,23 @@ void World::Place(Node* root) {
     if (root->activeInHierarchy_) AwakeAndEnable(root);
 }
 
+void World::Discard(const std::vector<Node*>& roots) {
+    std::unordered_set<const Node*> gone;
+    for (auto* r : roots) {
+        if (r->placed_) continue;  // only what nothing has seen yet
+        if (r->parent_) {
+            auto& sib = r->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
+        } else if (auto it = scenes_.find(r->scene_); it != scenes_.end()) {
+            auto& rs = it->second.roots;
+            rs.erase(std::remove(rs.begin(), rs.end(), r), rs.end());
+        }
+        Walk(r, [&](Node* g) { gone.insert(g); });
+    }
+    if (gone.empty()) return;
+    std::erase_if(owned_, [&](const std::unique_ptr<Node>& o) { return gone.count(o.get()) > 0; });
+}
+
 void World::RegisterComponent(Node* go, Component* c) {
     if (!go->placed_) return;
     auto* b = dynamic_cast<Behaviour*>(c);
@@ -388,7 +405,7 @@ void World::UnloadScene(int handle) {
     if (handle == 0 || it == scenes_.end()) return;
     auto roots = it->second.roots;
     for (auto* r : roots) DestroyNow(r);
-    FlushDestroys();
+    if (!roots.empty()) FlushDestroys();
     scenes_.erase(handle);
     if (activeScene_ == handle) activeScene_ = scenes_.empty() ? 0 : scenes_.rbegin()->first;
 }

@@ -52,6 +52,9 @@ class World {
     // copies use this so that the whole tree exists before the first OnCreate.
     Node* NewObject(const std::string& name, int scene, Node* parent);
     void Place(Node* root);
+    // Frees trees built with NewObject that were never placed, at once and without hooks (a
+    // load that failed); nothing else in the world is touched.
+    void Discard(const std::vector<Node*>& roots);
     // A copy of the tree under `original` (fields copied, references inside the tree mapped
     // to the copy), placed under parent (keeping its world position) or at the scene root.
     Node* Clone(Node& original, Vec3 position, Quat rotation, Node* parent);

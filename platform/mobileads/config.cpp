@@ -1,5 +1,5 @@
 #include "platform/mobileads/config.h"
-#include "platform/scene/scene_file.h"
+#include "platform/core/json_guard.h"
 
 #include <fstream>
 #include <sstream>
@@ -108,7 +108,7 @@ const Setting kSettings[] = {
 AdsConfig ParseConfig(std::string_view text, std::string_view source) {
     AdsConfig c;
     json j;
-    std::string parseError = scenefile::ParseJson(std::string(text), j);
+    std::string parseError = ParseJson(text, j);
     if (!parseError.empty() || !j.is_object()) {
         LogError("MobileAds", "ReadConfig",
                  fmt::format("{} is not a JSON object of ad settings; using the built-in defaults",

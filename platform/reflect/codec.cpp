@@ -1,6 +1,9 @@
 #include "platform/reflect/codec.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/reflect/registry.h"
@@ -36,27 +39,57 @@ std::string Mismatch(const char* want, const nlohmann::json& j) {
 }  // namespace codec_detail
 using codec_detail::Mismatch;
 
+namespace {
+// An integer that fits an int (the JSON reader keeps large ones as unsigned 64-bit).
+bool ReadInt(const nlohmann::json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        auto u = j.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT32_MAX)) return false;
+        out = static_cast<int>(u);
+        return true;
+    }
+    if (!j.is_number_integer()) return false;
+    auto x = j.get<std::int64_t>();
+    if (x < INT32_MIN || x > INT32_MAX) return false;
+    out = static_cast<int>(x);
+    return true;
+}
+// A number that fits a float: infinity and overflow are refused alike everywhere.
+bool ReadFloat(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+constexpr const char* kOutOfRange = "number out of range (or not finite)";
+}  // namespace
+
 std::string FieldCodec<int>::Read(const nlohmann::json& j, int& v, LoadContext&) {
-    if (!j.is_number_integer()) return Mismatch(Name(), j);
-    auto x = j.get<long long>();
-    if (x < INT32_MIN || x > INT32_MAX) return "integer out of range";
-    v = static_cast<int>(x);
+    int x = 0;
+    if (!ReadInt(j, x)) return j.is_number_integer() ? "integer out of range" : Mismatch(Name(), j);
+    v = x;
     return {};
 }
 std::string FieldCodec<long>::Read(const nlohmann::json& j, long& v, LoadContext&) {
     if (!j.is_number_integer()) return Mismatch(Name(), j);
-    v = j.get<long>();
+    if (j.is_number_unsigned()
+            ? j.get<std::uint64_t>() > static_cast<std::uint64_t>(LONG_MAX)
+            : j.get<std::int64_t>() < LONG_MIN || j.get<std::int64_t>() > LONG_MAX)
+        return "integer out of range";
+    v = static_cast<long>(j.get<std::int64_t>());
     return {};
 }
 std::string FieldCodec<float>::Read(const nlohmann::json& j, float& v, LoadContext&) {
     if (!j.is_number()) return Mismatch(Name(), j);
-    v = j.get<float>();
-    if (!std::isfinite(v)) return "number out of range";
+    if (!ReadFloat(j, v)) return kOutOfRange;
     return {};
 }
 std::string FieldCodec<double>::Read(const nlohmann::json& j, double& v, LoadContext&) {
     if (!j.is_number()) return Mismatch(Name(), j);
-    v = j.get<double>();
+    double d = j.get<double>();
+    if (!std::isfinite(d)) return kOutOfRange;
+    v = d;
     return {};
 }
 std::string FieldCodec<bool>::Read(const nlohmann::json& j, bool& v, LoadContext&) {
@@ -76,7 +109,7 @@ std::string ReadFloats(const nlohmann::json& j, float* out, std::size_t n, std::
     if (!j.is_array() || j.size() < min || j.size() > n) return Mismatch(name, j);
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return Mismatch(name, j);
-        out[i] = j[i].get<float>();
+        if (!ReadFloat(j[i], out[i])) return "element " + std::to_string(i) + ": " + kOutOfRange;
     }
     return {};
 }
@@ -168,11 +201,15 @@ std::string FieldCodec<Arg>::Read(const nlohmann::json& j, Arg& v, LoadContext& 
         v = std::monostate{};
     else if (j.is_boolean())
         v = j.get<bool>();
-    else if (j.is_number_integer())
-        v = static_cast<int>(j.get<long>());
-    else if (j.is_number())
-        v = j.get<float>();
-    else if (j.is_string())
+    else if (j.is_number_integer()) {
+        int i = 0;
+        if (!ReadInt(j, i)) return "integer out of range";
+        v = i;
+    } else if (j.is_number()) {
+        float f = 0;
+        if (!ReadFloat(j, f)) return kOutOfRange;
+        v = f;
+    } else if (j.is_string())
         v = j.get<std::string>();
     else if (j.is_object() && j.contains("object") && j["object"].is_string()) {
         v = Ref<Node>();

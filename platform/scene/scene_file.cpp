@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
@@ -17,53 +18,6 @@
 namespace sw::scenefile {
 
 using nlohmann::json;
-
-std::string ParseJson(const std::string& text, json& out) {
-    if (text.size() > kMaxFileBytes)
-        return "file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    int depth = 0, line = 1;
-    bool inString = false, escape = false;
-    for (char ch : text) {
-        if (ch == '\n') ++line;
-        if (inString) {
-            if (escape)
-                escape = false;
-            else if (ch == '\\')
-                escape = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"')
-            inString = true;
-        else if (ch == '[' || ch == '{') {
-            if (++depth > kMaxDepth)
-                return "nesting deeper than " + std::to_string(kMaxDepth) + " levels (line " +
-                       std::to_string(line) + ")";
-        } else if (ch == ']' || ch == '}') {
-            --depth;
-        }
-    }
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        return std::string("not valid JSON: ") + e.what();
-    }
-    return {};
-}
-
-std::string ReadJson(const std::string& path, json& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "cannot open the file";
-    f.seekg(0, std::ios::end);
-    auto size = static_cast<std::size_t>(f.tellg());
-    if (size > kMaxFileBytes)
-        return "file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MB";
-    f.seekg(0);
-    std::string text(size, '\0');
-    f.read(text.data(), static_cast<std::streamsize>(size));
-    return ParseJson(text, out);
-}
 
 namespace {
 
@@ -119,7 +73,7 @@ class Builder : public LoadContext {
                 return At(parent, SafeName(j)) + "unknown key '" + k + "'";
         if (!j.contains("name") || !j["name"].is_string())
             return At(parent, "?") + "every object needs a \"name\"";
-        if (++objects_ > kMaxObjects)
+        if (++stats_.objects > kMaxObjects)
             return At(parent, SafeName(j)) + "more than " + std::to_string(kMaxObjects) +
                    " objects in one load";
         Node* go = World::Get().NewObject(rename ? *rename : j["name"].get<std::string>(), handle_,
@@ -149,6 +103,7 @@ class Builder : public LoadContext {
     const std::vector<Node*>& made() const { return made_; }
     const std::vector<Node*>& roots() const { return roots_; }
     const std::string& prefix() const { return scopes_.front().prefix; }
+    const BuildStats& stats() const { return stats_; }
 
   private:
     const std::string& Prefix() const { return scopes_[scope_].prefix; }
@@ -252,6 +207,7 @@ class Builder : public LoadContext {
             json pj;
             if (auto e = ReadJson(path, pj); !e.empty()) return path + ": " + e;
             it = prefabs_.emplace(path, std::move(pj)).first;
+            ++stats_.prefabFilesRead;
         }
         out = &it->second;
         return {};
@@ -278,7 +234,7 @@ class Builder : public LoadContext {
         if (depth >= kMaxPrefabDepth)
             return At(parent, shown) + "prefabs nested more than " +
                    std::to_string(kMaxPrefabDepth) + " deep (a prefab that contains itself?)";
-        if (++instances_ > kMaxInstances)
+        if (++stats_.instances > kMaxInstances)
             return At(parent, shown) + "more than " + std::to_string(kMaxInstances) +
                    " prefab instances in one load";
         const json* pj = nullptr;
@@ -388,22 +344,22 @@ class Builder : public LoadContext {
     std::map<std::string, json> prefabs_;
     std::vector<Node*> made_;
     std::vector<Node*> roots_;
-    int objects_ = 0;
-    int instances_ = 0;
+    BuildStats stats_;
 };
 
 // Takes a partly built tree down without a trace: nothing of it has run yet.
 void TakeDown(const std::vector<Node*>& made) {
     std::unordered_set<const Node*> ours(made.begin(), made.end());
+    std::vector<Node*> tops;
     for (auto* g : made)
-        if (!g->parent() || !ours.count(g->parent())) World::Get().Destroy(g);
-    World::Get().FlushDestroys();
+        if (!g->parent() || !ours.count(g->parent())) tops.push_back(g);
+    World::Get().Discard(tops);
 }
 
 }  // namespace
 
 std::string Build(const std::string& path, int handle, std::vector<Node*>& roots,
-                  bool placeholders) {
+                  bool placeholders, BuildStats* stats) {
     json j;
     if (auto e = ReadJson(path, j); !e.empty()) return path + ": " + e;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
@@ -422,6 +378,7 @@ std::string Build(const std::string& path, int handle, std::vector<Node*>& roots
     } catch (const std::exception& e) {
         err = b.prefix() + e.what();
     }
+    if (stats) *stats = b.stats();
     if (!err.empty()) {
         TakeDown(b.made());
         return err;

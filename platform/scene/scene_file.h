@@ -39,32 +39,29 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace sw {
 
 class Node;
 
 namespace scenefile {
 
-constexpr std::size_t kMaxFileBytes = 4u << 20;
-constexpr int kMaxDepth = 64;
 // Most objects and prefab instances one load builds (prefabs multiply what a file holds).
-constexpr int kMaxObjects = 100000;
-constexpr int kMaxInstances = 10000;
+constexpr int kMaxObjects = 65536;
+constexpr int kMaxInstances = 4096;
 
-// Reads a JSON file, refusing files over kMaxFileBytes and nesting deeper than kMaxDepth
-// (checked before parsing: deep input would overflow the stack). Returns an error or "".
-std::string ReadJson(const std::string& path, nlohmann::json& out);
-// The same check on text already in memory.
-std::string ParseJson(const std::string& text, nlohmann::json& out);
+// What one load did, for tests and tools.
+struct BuildStats {
+    int objects = 0;
+    int instances = 0;
+    int prefabFilesRead = 0;  // each prefab file is parsed once per load
+};
 
 // Builds the objects of a scene file into scene `handle` without running any hook. On
 // success `roots` holds the new root objects; on failure nothing is left behind.
 // With `placeholders`, a missing or unreadable picture or sound is one error line and a
 // placeholder (a game's load); without, it is the error (checks).
 std::string Build(const std::string& path, int handle, std::vector<Node*>& roots,
-                  bool placeholders = false);
+                  bool placeholders = false, BuildStats* stats = nullptr);
 
 }  // namespace scenefile
 }  // namespace sw

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/assets.h"
+#include "platform/core/json_guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_file.h"
@@ -53,7 +54,7 @@ std::string LoadBuildList() {
     auto path = assets::Find(AssetKind::Scene, "build");
     if (!path) return "no build list (scenes/build.json) under " + assets::Root();
     nlohmann::json j;
-    if (auto e = scenefile::ReadJson(*path, j); !e.empty()) return *path + ": " + e;
+    if (auto e = ReadJson(*path, j); !e.empty()) return *path + ": " + e;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return *path + ": expected {\"scenes\": [names]}";
     std::vector<std::string> names;

@@ -358,8 +358,8 @@ void TakeDown(const std::vector<Node*>& made) {
 
 }  // namespace
 
-std::string Build(const std::string& path, int handle, std::vector<Node*>& roots,
-                  bool placeholders, BuildStats* stats) {
+std::string Build(const std::string& path, int handle, std::vector<Node*>& roots, bool placeholders,
+                  BuildStats* stats) {
     json j;
     if (auto e = ReadJson(path, j); !e.empty()) return path + ": " + e;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())

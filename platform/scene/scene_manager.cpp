@@ -20,7 +20,7 @@ std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
 // Every text in the file that names a picture, and those of the prefabs it names.
 void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
                      std::set<std::string>& prefabs, int depth) {
-    if (depth > scenefile::kMaxDepth) return;
+    if (depth > JsonLimits{}.maxDepth) return;
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
         if (!names.contains(s) && assets::Find(AssetKind::Picture, s)) names.insert(s);
@@ -28,7 +28,7 @@ void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
             if (auto path = assets::Find(AssetKind::Prefab, s)) {
                 prefabs.insert(s);
                 nlohmann::json p;
-                if (scenefile::ReadJson(*path, p).empty())
+                if (ReadJson(*path, p).empty())
                     CollectPictures(p, names, prefabs, depth + 1);
             }
     } else if (j.is_structured()) {
@@ -118,7 +118,7 @@ const std::vector<Sprite>& PicturesOf(const std::string& name) {
     if (added) {
         nlohmann::json j;
         std::set<std::string> names, prefabs;
-        if (scenefile::ReadJson(*path, j).empty()) CollectPictures(j, names, prefabs, 0);
+        if (ReadJson(*path, j).empty()) CollectPictures(j, names, prefabs, 0);
         for (auto& n : names)
             if (Sprite s = LoadSprite(n)) it->second.push_back(std::move(s));
     }

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <SDL_image.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "platform/app/modules.h"
@@ -37,6 +42,129 @@ RunState g_run;
 
 Input g_input;
 prefs::RunLock g_prefsLock;  // held from start-up to shut-down
+
+// Ctrl+C or SIGTERM: the drivers finish the frame, save and shut down as for the exit panel.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+}
+
+bool Stopping() {
+    return g_run.quit || g_stopSignal != 0;
+}
+
+// Holds SIGINT and SIGTERM for the length of a run and puts the old handlers back after it.
+class StopSignals {
+  public:
+    StopSignals() {
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sigemptyset(&sa.sa_mask);
+        g_stopSignal = 0;
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// A count or a seed as a person types it: decimal digits only, no sign, no leading zero (010
+// is neither eight nor ten), at most `max`. Anything else is refused, never changed silently.
+void ParseWhole(const std::string& flag, const std::string& text, std::uint64_t max,
+                std::uint64_t& out) {
+    auto refuse = [&] {
+        throw CLI::ValidationError(flag, "expected a whole number from 0 to " +
+                                             std::to_string(max) + ", got '" + text + "'");
+    };
+    if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) refuse();
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') refuse();
+        auto d = static_cast<std::uint64_t>(c - '0');
+        if (v > (max - d) / 10) refuse();
+        v = v * 10 + d;
+    }
+    out = v;
+}
+
+constexpr const char* kNoDisplay =
+    "stitchwell: no display to open the window on; start it from a desktop session, or run with "
+    "--headless";
+
+// No display: SDL would quietly pick its off-screen driver and run a game nobody can see.
+// Before SDL starts: nothing names a desktop session (and the probing stays quiet).
+bool NoDisplaySession() {
+    if (std::getenv("SDL_VIDEODRIVER")) return false;  // asked for by name: the user knows
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+#else
+    return false;
+#endif
+}
+// After it: SDL found no real video driver.
+bool NoDisplay() {
+    if (std::getenv("SDL_VIDEODRIVER")) return false;
+    const char* d = SDL_GetCurrentVideoDriver();
+    return !d || std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0;
+}
+
+// The default window: 1280x720, or the largest 16:9 that fits the usable part of the screen with
+// room for a title bar.
+void FitWindowToScreen(int& w, int& h) {
+    w = 1280;
+    h = 720;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    constexpr int kTitleBar = 48;
+    double fit = std::min(usable.w * 0.9 / w, (usable.h - kTitleBar) * 0.9 / h);
+    if (fit < 1) {
+        w = std::max(kMinWindowWidth, static_cast<int>(w * fit));
+        h = std::max(kMinWindowHeight, static_cast<int>(h * fit));
+    }
+}
+
+void DressWindow(SDL_Window* window) {
+    if (!window) return;
+    SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
+    if (auto icon = assets::Find(AssetKind::Picture, "icon")) {
+        if (SDL_Surface* s = IMG_Load(icon->c_str())) {
+            SDL_SetWindowIcon(window, s);
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+// Opens the sound device. A machine without a sound card makes ALSA write a line per device it
+// probes; what the player needs is one line saying the game goes on without sound.
+void OpenSound() {
+    std::fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && quiet >= 0) dup2(quiet, STDERR_FILENO);
+    bool ok = audio::Mixer::Get().OpenDevice();
+    std::string why = ok ? "" : SDL_GetError();
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+    if (quiet >= 0) close(quiet);
+    if (!ok)
+        std::cerr << "stitchwell: no sound (" << (why.empty() ? "no audio device" : why)
+                  << "); the game goes on without it\n";
+}
 
 // Where the assets are: the flag, else the source tree's folder, else one next to the binary.
 std::string FindAssets(const std::string& flag) {
@@ -113,7 +241,7 @@ void Quit() {
     g_run.quit = true;
 }
 bool QuitRequested() {
-    return g_run.quit;
+    return Stopping();
 }
 render::Renderer* CurrentRenderer() {
     return g_run.renderer.get();
@@ -139,14 +267,13 @@ void StepHeadless() {
 int Main(int argc, char** argv, const Game& game) {
     CLI::App cli{"Stitchwell: a surgery game for children"};
     Options o;
-    std::string window;
-    std::uint64_t seed = 0;
+    std::string window, frames, seed;
     cli.add_flag("--headless", o.headless, "no window; fixed step of 1/60 s");
     cli.add_option("--scene", o.scene, "start in this scene instead of the start-up scene");
     cli.add_option("--script", o.script, "play a scenario file (implies --headless)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
-    auto* seedOpt = cli.add_option("--seed", seed, "seed of the random generator");
+    cli.add_option("--frames", frames, "stop after N frames");
+    cli.add_option("--seed", seed, "seed of the random generator (0 to 18446744073709551615)");
     cli.add_option("--prefs", o.prefs, "preferences file (default: the user's data folder)");
     cli.add_option("--log", o.log, "also write the log to this file");
     std::vector<std::string> assetDirs;
@@ -157,16 +284,28 @@ int Main(int argc, char** argv, const Game& game) {
     cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")
         ->check(CLI::ExistingFile);
     cli.add_flag("--check-scenes", o.checkScenes, "validate every scene file and exit");
-    cli.add_option("--window", window, "window size WxH (default 1280x720)");
+    cli.add_option("--window", window,
+                   "window size WxH (default 1280x720, smaller on a small screen)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
     try {
         cli.parse(argc, argv);
+        if (!frames.empty()) {
+            std::uint64_t n = 0;
+            ParseWhole("--frames", frames,
+                       static_cast<std::uint64_t>(std::numeric_limits<long>::max()), n);
+            o.frames = static_cast<long>(n);
+        }
+        if (!seed.empty()) {
+            std::uint64_t n = 0;
+            ParseWhole("--seed", seed, std::numeric_limits<std::uint64_t>::max(), n);
+            o.seed = n;
+        }
         if (!window.empty()) {
             int w = 0, h = 0;
             char x = 0;
             std::istringstream in(window);
-            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < 160 || h < 90 || w > 16384 ||
-                h > 16384 || !in.eof())
+            if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < kMinWindowWidth ||
+                h < kMinWindowHeight || w > 16384 || h > 16384 || !in.eof())
                 throw CLI::ValidationError("--window",
                                            "expected WxH such as 1600x900, got '" + window + "'");
             o.windowWidth = w;
@@ -179,7 +318,6 @@ int Main(int argc, char** argv, const Game& game) {
                   << "Run with --help for the options.\n";
         return 2;
     }
-    if (*seedOpt) o.seed = seed;
     if (!assetDirs.empty()) {
         o.assets = assetDirs.front();
         o.extraAssets.assign(assetDirs.begin() + 1, assetDirs.end());
@@ -206,8 +344,19 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | (g_run.headless ? 0 : SDL_INIT_AUDIO)) != 0) {
+    // Sound starts later and on its own: a machine without it still plays.
+    if (!g_run.headless && NoDisplaySession()) {
+        std::cerr << kNoDisplay << "\n";
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "stitchwell: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (!g_run.headless && NoDisplay()) {
+        std::cerr << kNoDisplay << "\n";
+        SDL_Quit();
         return 1;
     }
 
@@ -262,8 +411,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     render::RendererOptions ro;
     ro.offscreen = g_run.headless;
-    ro.width = g_run.headless ? render::kReferenceWidth : o.windowWidth;
-    ro.height = g_run.headless ? render::kReferenceHeight : o.windowHeight;
+    ro.width = render::kReferenceWidth;
+    ro.height = render::kReferenceHeight;
+    if (!g_run.headless) {
+        ro.width = o.windowWidth;
+        ro.height = o.windowHeight;
+        if (ro.width <= 0 || ro.height <= 0) FitWindowToScreen(ro.width, ro.height);
+    }
     ro.fullscreen = o.fullscreen && !g_run.headless;
     g_run.renderer = render::Renderer::Create(ro);
     if (!g_run.renderer && !g_run.headless) {
@@ -271,6 +425,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         SDL_Quit();
         return 1;
     }
+    if (!g_run.headless) DressWindow(g_run.renderer->Window());
 
     auto& world = World::Get();
     modules::Install(modules::Setup{g_run.headless, o.ads, g_run.renderer.get()});
@@ -284,6 +439,18 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     std::string first =
         o.scene.empty() ? (scenes::BuildList().empty() ? "" : scenes::BuildList()[0]) : o.scene;
+    // What lives for the whole run (exit panel, sound, loading screen, ads) comes first, so a
+    // run started in any of the game's scenes has it. A scene outside the build list (a test
+    // fixture) is a world of its own and brings what it needs.
+    if (const auto& resident = scenes::ResidentScene();
+        !resident.empty() && resident != first && scenes::BuildIndexOf(first) >= 0) {
+        if (auto err = scenes::LoadNow(resident); !err.empty()) {
+            std::cerr << "stitchwell: " << err << "\n";
+            World::Reset();
+            SDL_Quit();
+            return 1;
+        }
+    }
     if (auto err = scenes::LoadNow(first); !err.empty()) {
         std::cerr << "stitchwell: " << err << "\n";
         World::Reset();
@@ -306,18 +473,18 @@ int DriveScenario(const std::string& script) {
 
 // The fixed step, as fast as it goes; frames < 0 runs until something asks to quit.
 void DriveHeadless(long frames) {
-    for (long f = 0; (frames < 0 || f < frames) && !g_run.quit; ++f) StepHeadless();
+    for (long f = 0; (frames < 0 || f < frames) && !Stopping(); ++f) StepHeadless();
 }
 
 // Real time in a window: events, pause while the window is away, one frame per 1/60 s at most.
 void DriveWindow(long maxFrames) {
     auto& world = World::Get();
-    audio::Mixer::Get().OpenDevice();
+    OpenSound();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     bool paused = false;
     long frames = 0;
-    while (!g_run.quit && (maxFrames < 0 || frames < maxFrames)) {
+    while (!Stopping() && (maxFrames < 0 || frames < maxFrames)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) g_run.quit = true;
@@ -371,6 +538,10 @@ int Run(const Options& options, const Game& game) {
     g_run = RunState{};
     g_run.headless = o.headless || o.checkScenes;
     TempFolder tempPrefs;
+    // A scenario is short and ends by itself; Ctrl+C ends it the ordinary way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, o.script.empty() ? "0" : "1");
+    std::optional<StopSignals> stopSignals;
+    if (o.script.empty()) stopSignals.emplace();
     if (auto rc = StartUp(o, game, tempPrefs)) return *rc;
 
     int rc = 0;
@@ -380,6 +551,7 @@ int Run(const Options& options, const Game& game) {
         DriveHeadless(o.frames);
     else
         DriveWindow(o.frames);
+    if (g_stopSignal) Log(g_stopSignal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM");
     ShutDown();
     return rc;
 }

@@ -30,9 +30,11 @@ struct Options {
     std::vector<std::string> extraAssets;  // further folders searched after it (test fixtures)
     std::string ads;                       // ads stand-in configuration
     bool checkScenes = false;
-    int windowWidth = 1280, windowHeight = 720;
+    int windowWidth = 0, windowHeight = 0;  // 0: 1280x720, or less where the screen is smaller
     bool fullscreen = false;
 };
+
+constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;
 
 // What the game adds to the engine.
 struct Game {

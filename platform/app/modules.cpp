@@ -228,9 +228,32 @@ PointerEvent EventOf(Uint32 type, Uint32 press, Uint32 release) {
 }
 }  // namespace
 
-void HandleEvent(const SDL_Event& e) {
+void HandleEvent(const SDL_Event& event) {
     if (!g_renderer) return;
     const auto& vp = g_renderer->GetViewport();
+    // On a high-density screen the mouse speaks in window points, the picture in pixels.
+    SDL_Event e = event;
+    if (SDL_Window* w = g_renderer->Window()) {
+        int pw = 0, ph = 0;
+        SDL_GetWindowSize(w, &pw, &ph);
+        if (pw > 0 && ph > 0 && (pw != vp.windowWidth || ph != vp.windowHeight)) {
+            auto sx = [&](Sint32 v) {
+                return static_cast<Sint32>(static_cast<long long>(v) * vp.windowWidth / pw);
+            };
+            auto sy = [&](Sint32 v) {
+                return static_cast<Sint32>(static_cast<long long>(v) * vp.windowHeight / ph);
+            };
+            if (e.type == SDL_MOUSEMOTION) {
+                e.motion.x = sx(e.motion.x);
+                e.motion.y = sy(e.motion.y);
+                e.motion.xrel = sx(e.motion.xrel);
+                e.motion.yrel = sy(e.motion.yrel);
+            } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+                e.button.x = sx(e.button.x);
+                e.button.y = sy(e.button.y);
+            }
+        }
+    }
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
         int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;

@@ -99,8 +99,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target.get());
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         impl->videoInit = true;
-        Uint32 flags =
-            SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, w, h, flags);
         if (impl->window)

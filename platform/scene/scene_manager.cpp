@@ -35,6 +35,7 @@ void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
         for (const auto& v : j) CollectPictures(v, names, prefabs, depth + 1);
     }
 }
+std::string g_resident;
 
 bool Known(const std::string& name, const char* op) {
     if (assets::Find(AssetKind::Scene, name)) return true;
@@ -62,8 +63,18 @@ std::string LoadBuildList() {
         if (!n.is_string()) return *path + ": scene names must be texts";
         names.push_back(n.get<std::string>());
     }
+    std::string resident;
+    if (j.contains("resident")) {
+        if (!j["resident"].is_string()) return *path + ": \"resident\" must be a scene name";
+        resident = j["resident"].get<std::string>();
+    }
     g_build = std::move(names);
+    g_resident = std::move(resident);
     return {};
+}
+
+const std::string& ResidentScene() {
+    return g_resident;
 }
 
 void SetBuildList(std::vector<std::string> names) {

@@ -1,7 +1,9 @@
 // Loading scenes by name or build index, replacing the loaded ones or added to them, at once
 // (at the end of the frame) or in the background (an operation with progress that takes at
 // least one frame). The build list, assets/scenes/build.json, gives each scene its index:
-//   {"scenes": ["Startup", "Home", ...]}
+//   {"scenes": ["Startup", "Home", ...], "resident": "Resident"}
+// The resident scene holds what lives for the whole run (kept across scenes); start-up loads
+// it before the first scene, whichever that is.
 #pragma once
 #include <functional>
 #include <memory>
@@ -24,11 +26,14 @@ std::string LoadBuildList();
 void SetBuildList(std::vector<std::string> names);
 const std::vector<std::string>& BuildList();
 int BuildIndexOf(const std::string& name);  // -1 when not in the list
+// The resident scene named by the build list, or "".
+const std::string& ResidentScene();
 
 // Asks for a load at the end of this frame. Unknown names write an error line and return false.
 bool Load(const std::string& name, LoadMode mode = LoadMode::Single);
 bool Load(int buildIndex, LoadMode mode = LoadMode::Single);
-std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadMode mode = LoadMode::Single);
+std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name,
+                                          LoadMode mode = LoadMode::Single);
 std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex, LoadMode mode = LoadMode::Single);
 
 // Loads right now (start-up, tests). Returns an error or "".

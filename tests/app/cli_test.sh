@@ -81,4 +81,75 @@ check "prefs in use" 1 "another copy of the game is running with the preferences
     -- flock "$work/p.json.lock" "$bin" "${run[@]}" --prefs "$work/p.json"
 check "prefs free again" 0 "" -- "$bin" "${run[@]}" --prefs "$work/p.json"
 
+# Numbers as a person types them: anything but plain decimal digits in range is refused.
+for bad in "--frames 99999999999999999999" "--frames -1" "--frames 1x" "--frames 007" \
+    "--seed -1" "--seed 010" "--seed 18446744073709551616" "--seed 0x10"; do
+    # A seed taken by mistake would start an endless headless run: one frame at most.
+    limit=()
+    [[ $bad == --seed* ]] && limit=(--frames 1)
+    # shellcheck disable=SC2086
+    check "refused $bad" 2 "expected a whole number from 0 to" -- "$bin" --headless "${limit[@]}" $bad
+done
+check "largest seed" 0 "" -- "$bin" --headless --frames 1 --seed 18446744073709551615 \
+    --prefs "$work/seed.json" --assets "$src/assets"
+check "seed zero" 0 "" -- "$bin" --headless --frames 0 --seed 0 --prefs "$work/seed.json" \
+    --assets "$src/assets"
+
+# No display and no --headless: one line and a failure, not an invisible game that never ends.
+check "no display" 1 "no display to open the window on" \
+    -- env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$bin" --frames 5 \
+    --prefs "$work/nodisplay.json" --assets "$src/assets"
+
+# A sound back end that cannot start: the game plays on, and says so once.
+for driver in nosuch alsa; do
+    out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=$driver timeout 20 "$bin" --frames 5 \
+        --prefs "$work/sound.json" --assets "$src/assets" 2>&1)
+    rc=$?
+    said=$(grep -c "the game goes on without it" <<<"$out")
+    noise=$(grep -c "^ALSA lib" <<<"$out")
+    if [ "$rc" != 0 ] || [ "$said" != 1 ] || [ "$noise" != 0 ]; then
+        echo "FAIL no sound ($driver): exit $rc, $said lines saying so, $noise ALSA lines:"
+        tail -n 5 <<<"$out"
+        fails=$((fails + 1))
+    else
+        echo "ok   no sound ($driver)"
+    fi
+done
+
+# A headless run without --frames ends cleanly on SIGINT and SIGTERM. The handlers are in place
+# before the log file is opened, so the first log line means the signal is safe to send.
+for sig in INT TERM; do
+    log="$work/signal-$sig.log"
+    rm -f "$log"
+    "$bin" --headless --log "$log" --prefs "$work/signal.json" --assets "$src/assets" \
+        >"$work/signal-$sig.out" 2>&1 &
+    pid=$!
+    for _ in $(seq 200); do
+        [ -s "$log" ] && break
+        sleep 0.1
+    done
+    kill -s "$sig" "$pid"
+    # Bounded: a run that ignores the signal is killed and reported, not waited for forever.
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -s KILL "$pid"
+        wait "$pid" 2>/dev/null
+        echo "FAIL SIG$sig: the headless run went on"
+        fails=$((fails + 1))
+        continue
+    fi
+    wait "$pid"
+    rc=$?
+    if [ "$rc" != 0 ] || ! grep -qF "stopped by SIG$sig" "$log"; then
+        echo "FAIL SIG$sig: exit $rc, log:"
+        tail -n 5 "$log"
+        fails=$((fails + 1))
+    else
+        echo "ok   SIG$sig ends a headless run"
+    fi
+done
+
 [ "$fails" -eq 0 ]

@@ -27,7 +27,14 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 game=$!
 win=$(xdotool search --sync --onlyvisible --name Stitchwell | head -n 1)
 sleep 0.5
-xdotool mousemove --window "$win" 640 360 click 1
+# The button sits in the middle of the picture, whatever size the window got on this screen.
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# The default window fits this 1280x720 screen with room for a title bar.
+if [ "$WIDTH" -gt 1280 ] || [ $((HEIGHT + 48)) -gt 720 ]; then
+    echo "window click: a ${WIDTH}x${HEIGHT} window does not fit a 1280x720 screen" >&2
+    exit 1
+fi
+xdotool mousemove --window "$win" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 for _ in $(seq 50); do
     if grep -qx "button pressed by a real pointer" "$work/log.txt" 2>/dev/null; then
         echo "window click: the button's binding ran"

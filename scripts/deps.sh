@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are present. As root it installs what is
-# missing; as anyone else it prints the exact apt-get line and fails.
+# Makes sure the Debian packages a task needs are present: "play" (building and running the
+# game, the default), "test" (adds the test tools) or "bench" (adds the benchmark library). As
+# root it installs what is missing; as anyone else it prints the exact apt-get lines and fails.
 set -euo pipefail
-PKGS=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-      nlohmann-json3-dev libfmt-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-dejavu-core xvfb xdotool librsvg2-common clang libclang-rt-14-dev)
+PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+      nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core)
+TEST=(libgtest-dev libgmock-dev xvfb xdotool clang libclang-rt-14-dev)
+BENCH=(libbenchmark-dev)
+case "${1:-play}" in
+    play) PKGS=("${PLAY[@]}") ;;
+    test) PKGS=("${PLAY[@]}" "${TEST[@]}") ;;
+    bench) PKGS=("${PLAY[@]}" "${BENCH[@]}") ;;
+    *)
+        echo "usage: $0 [play|test|bench]" >&2
+        exit 2
+        ;;
+esac
 missing=()
 for p in "${PKGS[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -16,7 +27,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "Stitchwell needs these Debian packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
     exit 1
 fi
 echo "Installing: ${missing[*]}"

@@ -260,11 +260,22 @@ void InfoLevel::OnFrame() {
     const int words = static_cast<int>(std::floor(timeElapsed * wordsPerSecond));
     const bool more = FirstWords(fullText, words, textShownOnScreen);
     InfoTxt->text = textShownOnScreen;
-    if (more) return;
+    if (!more) endTyping();
+}
+
+void InfoLevel::endTyping() {
     continueBtn.at(InfoStep)->SetActive(true);
     CancelCalls("typeSound");
     istyping = false;
     ++InfoStep;
+}
+
+// A tap on the speech box while it types: the whole text at once, and the typing sound stops.
+void InfoLevel::showWholeText() {
+    if (!istyping) return;
+    textShownOnScreen = fullText;
+    InfoTxt->text = textShownOnScreen;
+    endTyping();
 }
 
 void InfoLevel::typeAgain() {
@@ -299,6 +310,7 @@ void InfoLevel::RegisterType() {
         t.Field("Door", &InfoLevel::Door);
         t.Field("sceneSwitch", &InfoLevel::sceneSwitch);
         t.Method("typeAgain", &InfoLevel::typeAgain);
+        t.Method("showWholeText", &InfoLevel::showWholeText);
         t.Method("GotoOperationRoom", &InfoLevel::GotoOperationRoom);
         t.Method("startTyping", &InfoLevel::startTyping);
         t.Method("typeSound", &InfoLevel::typeSound);

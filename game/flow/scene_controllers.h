@@ -68,6 +68,7 @@ class InfoLevel : public sw::Behaviour {
     void GotoOperationRoom();
     void startTyping();
     void typeSound();
+    void showWholeText();
     void hideContinue();
     void loadLevel();
 
@@ -93,6 +94,8 @@ class InfoLevel : public sw::Behaviour {
     void OnFrame() override;
 
   private:
+    void endTyping();
+
     sw::Ref<SettingsManager> settingsMngr;
     std::string fullText;
     float timeElapsed = 0;

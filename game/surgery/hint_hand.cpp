@@ -1,5 +1,6 @@
 #include "game/surgery/hint_hand.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/surgery/level_base.h"
@@ -38,6 +39,7 @@ void HintHand::Show(bool on) {
 void HintHand::OnFrame() {
     LevelBase* level = Level();
     StepHint step;
+    if (level && level->TakeHintRequest()) asked_ = true;
     const bool have = level && level->NextStep(step);
     // A touch, or a step that moved the work on, starts the wait again.
     if (sw::input::PointerHeld() || !have || step.at != lastAt_ || step.tool != lastTool_ ||
@@ -51,6 +53,8 @@ void HintHand::OnFrame() {
         return;
     }
     idle_ += sw::time::DeltaTime();
+    if (asked_) idle_ = std::max(idle_, idleSeconds);  // a step out of order: at once
+    asked_ = false;
     if (idle_ < idleSeconds) return;
     Show(true);
     shownFor_ += sw::time::DeltaTime();

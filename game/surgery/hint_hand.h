@@ -28,4 +28,5 @@ class HintHand : public sw::Behaviour {
     const sw::Node* lastAt_ = nullptr;
     int lastTool_ = -2;
     bool lastTake_ = false;
+    bool asked_ = false;
 };

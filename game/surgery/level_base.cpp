@@ -1,5 +1,6 @@
 #include "game/surgery/level_base.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -40,6 +41,20 @@ bool Piece(const std::string& name, int piece, std::string_view& out) {
         if (dash == std::string_view::npos) return false;
         rest.remove_prefix(dash + 1);
     }
+}
+
+// A fade a child rubs counts once it looks finished: within this much of its end it jumps
+// there (the last few per cent could not be seen, and rubbing on seemed to do nothing).
+constexpr float kFadeFinish = 0.08f;
+
+// A weld cover still being rubbed shimmers pale; at 1 it takes its own colours.
+void ShowUnfinished(sw::Node* n, bool on, float phase) {
+    auto* img = n ? n->GetComponent<sw::ui::Image>() : nullptr;
+    if (!img) return;
+    const float k = on ? 0.8f + 0.1f * std::sin(phase) : 1.f;
+    img->color.r = k * (on ? 0.85f : 1.f);
+    img->color.g = k * (on ? 0.93f : 1.f);
+    img->color.b = on ? std::min(1.f, k * 1.2f) : 1.f;
 }
 
 }  // namespace
@@ -210,6 +225,38 @@ bool LevelBase::canStitch(int n) {
     return curTool == 1 && n >= 0 && n < static_cast<int>(cuts.size());
 }
 
+// The small burst of sparkles where a rubbed step counted.
+void LevelBase::sparkleAt(sw::Node* at) {
+    if (!at) return;
+    if (!sparkle_.get()) {
+        sw::Node* n = sw::World::Get().CreateObject("Sparkle");
+        auto* p = n->AddComponent<sw::anim::ParticleSystem>();
+        p->sprite = sw::LoadSprite("sparkle");
+        p->playOnAwake = false;
+        p->rateOverTime = 0;
+        p->lifetime = 0.6f;
+        p->startSpeedMin = 1;
+        p->startSpeedMax = 2.5f;
+        p->sizeStart = 0.35f;
+        p->sizeEnd = 0.1f;
+        p->sortingLayerName = "Particle";
+        sparkle_ = p;
+    }
+    EM::SetPosition(&sparkle_->node(), EM::GetPosition(at));
+    sparkle_->Emit(12);
+}
+
+void LevelBase::requestHint(int tool) {
+    hintTool_ = tool;
+    hintAsked_ = true;
+}
+
+bool LevelBase::TakeHintRequest() {
+    const bool asked = hintAsked_;
+    hintAsked_ = false;
+    return asked;
+}
+
 // Welding ------------------------------------------------------------------------------------
 
 void LevelBase::beginweldDrag(sw::Node* obj) {
@@ -230,7 +277,14 @@ void LevelBase::dragWeld() {
     EM::setAlpha(stitch, EM::getAlpha(stitch) - fadeSpeed);
     EM::setAlpha(cut, EM::getAlpha(cut) - fadeSpeed);
     EM::setAlpha(cover, EM::getAlpha(cover) + fadeSpeed);
-    if (EM::getAlpha(cover) >= 1) {
+    weldPhase_ += 0.35f;
+    ShowUnfinished(cover, true, weldPhase_);
+    if (EM::getAlpha(cover) >= 1 - kFadeFinish) {
+        EM::setAlpha(cover, 1);
+        EM::setAlpha(stitch, 0);
+        EM::setAlpha(cut, 0);
+        ShowUnfinished(cover, false, 0);
+        sparkleAt(cover);
         welded(id) = true;
         onWelded(id);
     }
@@ -252,6 +306,8 @@ void LevelBase::beginWipeDust(sw::Node* obj) {
 void LevelBase::dragWipeDust() {
     EM::getMousePosition(cotton.get());
     const int id = curDragID;
+    // Cotton on a stitch not yet welded: the hand shows the welder instead of nothing happening.
+    if (!welded(id) && stiched(id)) requestHint(kWelderTool);
     if (!welded(id) || wiped(id)) return;
     onCutChanging(id);
     sw::Node* cover = sw::At(cutHide, id).get();
@@ -259,7 +315,9 @@ void LevelBase::dragWipeDust() {
     // The fluff comes off the cotton, wherever the effect object sits in the scene.
     EM::getMousePosition(&cottonPart->node());
     cottonPart->Emit(1);
-    if (EM::getAlpha(cover) <= 0) {
+    if (EM::getAlpha(cover) <= kFadeFinish) {
+        EM::setAlpha(cover, 0);
+        sparkleAt(cover);
         wiped(id) = true;
         onWiped(id);
     }
@@ -285,7 +343,9 @@ void LevelBase::dragWound() {
     onWoundChanging(i);
     sw::Node* bruise = woundAt(i);
     EM::setAlpha(bruise, EM::getAlpha(bruise) - fadeSpeed);
-    if (EM::getAlpha(bruise) <= 0) {
+    if (EM::getAlpha(bruise) <= kFadeFinish) {
+        EM::setAlpha(bruise, 0);
+        sparkleAt(bruise);
         healed(i) = true;
         onHealed(i);
     }
@@ -330,7 +390,10 @@ bool LevelBase::canReduceFat(int) {
 bool LevelBase::reduceFat(int n) {
     sw::Node* layer = sw::At(fat, n).get();
     EM::setAlpha(layer, EM::getAlpha(layer) - fadeSpeed);
-    return EM::getAlpha(layer) <= 0;
+    if (EM::getAlpha(layer) > kFadeFinish) return false;
+    EM::setAlpha(layer, 0);
+    sparkleAt(layer);
+    return true;
 }
 
 // Pop-up -------------------------------------------------------------------------------------
@@ -449,9 +512,18 @@ bool LevelBase::NextStep(StepHint& out) {
         }
     }
     if (steps.empty()) return false;
+    // A tool asked for by a step out of order first (the welder for cotton on a bare stitch).
+    if (hintTool_ >= 0) {
+        const auto it = std::find_if(steps.begin(), steps.end(),
+                                     [&](const StepHint& s) { return s.tool == hintTool_; });
+        if (it == steps.end() || curTool == hintTool_)
+            hintTool_ = -1;
+        else
+            std::rotate(steps.begin(), it, it + 1);
+    }
     // The tool in hand first; otherwise the first step, starting with taking its tool.
     for (const StepHint& s : steps)
-        if (s.tool == curTool) {
+        if (hintTool_ < 0 && s.tool == curTool) {
             out = s;
             return true;
         }

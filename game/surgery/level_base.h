@@ -68,6 +68,8 @@ class LevelBase : public sw::Behaviour {
     // The step the hint hand shows now; false when there is none to show (a pop-up whose work
     // the hand does not know, the process over).
     bool NextStep(StepHint& out);
+    // True once after a step out of order asked for the hand at once (the hint hand asks).
+    bool TakeHintRequest();
 
     // Bound operations (scene input and calls by name).
     void EnableTool(int n);
@@ -220,5 +222,15 @@ class LevelBase : public sw::Behaviour {
     // Entries first..last (inclusive) of a scene array, checked.
     static ObjectRefs Slice(const ObjectRefs& from, int first, int last);
 
+    // The hand at once, on the step of that tool.
+    void requestHint(int tool);
+    void sparkleAt(sw::Node* at);
+
     sw::Ref<SettingsManager> settingsMngr;
+
+  private:
+    sw::Ref<sw::anim::ParticleSystem> sparkle_;
+    int hintTool_ = -1;
+    bool hintAsked_ = false;
+    float weldPhase_ = 0;
 };

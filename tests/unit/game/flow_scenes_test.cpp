@@ -230,6 +230,20 @@ TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
     EXPECT_EQ(sw::scenes::ActiveName(), "OperationRoom");
 }
 
+TEST_F(Typing, ShowingTheWholeTextAtOnceStopsTheTypingSound) {
+    CommonManager::curCharId = 0;
+    ASSERT_EQ(sw::scenes::LoadNow("Intro"), "");
+    auto* info = Named("InfoLevel").GetComponent<InfoLevel>();
+    Seconds(1.5);
+    ASSERT_TRUE(info->HasCall("typeSound"));
+    info->showWholeText();
+    EXPECT_FALSE(info->HasCall("typeSound"));
+    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, info->charInfo.at(0));
+    EXPECT_TRUE(Named("Continue-0").activeSelf());
+    info->showWholeText();  // not typing any more: nothing changes
+    EXPECT_FALSE(Named("Continue-1").activeSelf());
+}
+
 struct SuccessCase {
     int patient;
     std::vector<int> after;

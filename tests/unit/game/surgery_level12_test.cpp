@@ -15,7 +15,9 @@
 #include "game/register.h"
 #include "game/surgery/level1.h"
 #include "game/surgery/level2.h"
+#include "game/surgery/level_constants.h"
 #include "platform/anim/anim.h"
+#include "platform/anim/particles.h"
 #include "platform/app/modules.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -175,6 +177,52 @@ TEST_F(LevelTest, CompletingCutOneSoundsTheStitchCueTwice) {
     for (int i = 0; i < 12; ++i) level.stichCut(0);
     EXPECT_TRUE(level.isStich1);
     EXPECT_EQ(cues() - start, 12) << "cut 0 sounds once per stitch";
+}
+
+// A weld looked finished some way before it counted; now it counts once it looks finished,
+// shimmers pale until then, and sparkles when it does.
+TEST_F(LevelTest, AWeldCountsOnceItLooksFinishedAndSparkles) {
+    auto& level = Open<Level1>("Level1", 1);
+    level.isStich5 = true;  // cut 4 stitched, not welded
+    EM::setAlpha(Named("stich-4"), 1);
+    level.EnableTool(2);
+    level.beginweldDrag(Named("stich-4"));
+    auto& cover = *Named("hide-4")->GetComponent<sw::ui::Image>();
+    int drags = 0;
+    float before = 0, paleBefore = 1;
+    while (!level.isWeld5 && drags < 200) {
+        before = Alpha("hide-4");
+        paleBefore = cover.color.r;
+        level.dragWeld();
+        ++drags;
+    }
+    ASSERT_TRUE(level.isWeld5);
+    EXPECT_GT(before, 0.9f) << "counted only when nearly covered";
+    EXPECT_LT(before, 0.95f) << "counted once it looked finished, not at the last per cent";
+    EXPECT_LT(paleBefore, 1.f) << "unfinished looks unfinished";
+    EXPECT_EQ(Alpha("hide-4"), 1.f);
+    EXPECT_EQ(Alpha("stich-4"), 0.f);
+    EXPECT_EQ(cover.color.r, 1.f);
+    auto* sparkle = Named("Sparkle")->GetComponent<sw::anim::ParticleSystem>();
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_GT(sparkle->particleCount(), 0);
+}
+
+TEST_F(LevelTest, CottonOnAStitchNotYetWeldedShowsTheWelder) {
+    auto& level = Open<Level1>("Level1", 1);
+    level.isStich5 = true;  // cut 4 stitched, not welded; cut 5 not stitched yet
+    EM::setAlpha(Named("stich-4"), 1);
+    level.EnableTool(3);
+    EXPECT_FALSE(level.TakeHintRequest());
+    level.beginWipeDust(Named("dust-4"));
+    level.dragWipeDust();
+    EXPECT_FALSE(level.isDust5);
+    EXPECT_TRUE(level.TakeHintRequest());
+    EXPECT_FALSE(level.TakeHintRequest()) << "asked once";
+    StepHint step;
+    ASSERT_TRUE(level.NextStep(step));
+    EXPECT_EQ(step.tool, surgery::kWelderTool);
+    EXPECT_TRUE(step.takeTool);
 }
 
 TEST_F(LevelTest, ProcessOneEndsOnlyOnARelease) {

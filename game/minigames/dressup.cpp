@@ -444,6 +444,13 @@ void DressupManager::VideoAdNotFinished() {
     if (popups.size() > 1 && popups[1]) popups[1]->SetActive(true);
 }
 
+void DressupManager::ClosePopups() {
+    for (auto& p : popups)
+        if (p) p->SetActive(false);
+    if (!videoPending_) curRewardBtn.Reset();
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
 void DressupManager::unlock(sw::Node* rb) {
     auto& rom = NeedComponent<ObjManager>(rb);
     auto it = std::find(rewardIds.begin(), rewardIds.end(), rom.myID);
@@ -542,6 +549,7 @@ void DressupManager::RegisterType() {
         t.Method("VideoAdComplete", &D::VideoAdComplete);
         t.Method("VideoAdNotFinished", &D::VideoAdNotFinished);
         t.Method("InitiateVideoAds", &D::InitiateVideoAds);
+        t.Method("ClosePopups", &D::ClosePopups);
         t.Method("LevelFinished", &D::LevelFinished);
         t.Method("LevelFinished1", &D::LevelFinished1);
         t.Method("EnableScroll", &D::EnableScroll);

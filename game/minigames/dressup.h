@@ -49,6 +49,8 @@ class DressupManager : public sw::Behaviour {
     // The relay's OnNotReady: the video could not be shown or was closed before its end.
     void VideoAdNotFinished();
     void InitiateVideoAds();
+    // The popups' close buttons: both popups go, and no prop waits for a video any more.
+    void ClosePopups();
     void LevelFinished();
     void LevelFinished1();
     void EnableScroll() { scrollable = true; }

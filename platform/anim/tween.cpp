@@ -151,10 +151,6 @@ int ActiveCount(Node& go) {
         ts.begin(), ts.end(), [&](const Tween& t) { return !t.dead && t.object.get() == &go; }));
 }
 
-bool IsActive(Handle h) {
-    return Tweens().Get(h) != nullptr;
-}
-
 void InstallTweens() {
     Tweens();
 }

@@ -47,7 +47,6 @@ void OnComplete(Handle h, Ref<Node> target, std::string method, std::optional<in
 // Stops every tween of this object where it stands (its children's tweens go on).
 void KillAll(Node& go);
 int ActiveCount(Node& go);
-bool IsActive(Handle h);
 
 // The eased fraction for linear progress t in [0, 1]; 0 at 0 and exactly 1 at 1.
 float Evaluate(Ease ease, float t);

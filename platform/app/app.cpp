@@ -25,6 +25,7 @@
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
+#include "platform/reflect/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -395,6 +396,12 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();
+    if (!registry::Problems().empty()) {
+        std::cerr << "stitchwell: " << registry::Problems().front() << "\n";
+        g_prefsLock.Release();
+        SDL_Quit();
+        return 1;
+    }
     if (auto err = scenes::LoadBuildList(); !err.empty()) {
         // A named start scene can run without the list (fixtures); the game cannot.
         std::cerr << "stitchwell: " << err << "\n";

@@ -2,9 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <cassert>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sw::handles {
@@ -14,9 +15,10 @@ struct Slot {
     Object* ptr = nullptr;
     std::uint32_t gen = 1;
 };
-// Slot 0 is never used, so a zero handle is always empty. Only the main thread creates and
-// destroys objects; the mutex keeps a stray reader on another thread from seeing a torn table.
-// Never freed: objects held in other statics may be destroyed after this file's statics.
+// Slot 0 is never used, so a zero handle is always empty. The world is main-thread only (other
+// threads post their work to main_queue), so the table takes no lock and a validity check is a
+// load and a compare; debug builds check the thread. Never freed: objects held in other
+// statics may be destroyed after this file's statics.
 std::vector<Slot>& Slots() {
     static auto* s = new std::vector<Slot>(1);
     return *s;
@@ -25,11 +27,17 @@ std::vector<std::uint32_t>& Free() {
     static auto* f = new std::vector<std::uint32_t>();
     return *f;
 }
-std::mutex g_mu;
+#ifndef NDEBUG
+// The thread that first touched the table.
+bool OnMainThread() {
+    static const std::thread::id main = std::this_thread::get_id();
+    return std::this_thread::get_id() == main;
+}
+#endif
 }  // namespace
 
 Id Register(Object* o) {
-    std::lock_guard lock(g_mu);
+    assert(OnMainThread() && "engine objects are main-thread only");
     auto& slots = Slots();
     std::uint32_t idx;
     if (!Free().empty()) {
@@ -44,7 +52,7 @@ Id Register(Object* o) {
 }
 
 void Unregister(Id id) {
-    std::lock_guard lock(g_mu);
+    assert(OnMainThread() && "engine objects are main-thread only");
     auto& slots = Slots();
     if (id.index == 0 || id.index >= slots.size() || slots[id.index].gen != id.gen) return;
     slots[id.index].ptr = nullptr;
@@ -53,7 +61,7 @@ void Unregister(Id id) {
 }
 
 Object* Resolve(Id id) {
-    std::lock_guard lock(g_mu);
+    assert(OnMainThread() && "engine objects are main-thread only");
     auto& slots = Slots();
     if (id.index == 0 || id.index >= slots.size()) return nullptr;
     const Slot& s = slots[id.index];
@@ -65,8 +73,8 @@ Object* Resolve(Id id) {
 namespace sw {
 std::string DemangledName(const std::type_info& t) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> p(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status),
-                                            std::free);
+    std::unique_ptr<char, void (*)(void*)> p(
+        abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && p ? std::string(p.get()) : std::string(t.name());
 }
 }  // namespace sw

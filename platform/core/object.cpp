@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/core/behaviour.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 
@@ -89,7 +90,11 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
 void Node::SetParent(Node* p, bool worldPositionStays) {
     if (p == parent_) return;
     for (Node* a = p; a; a = a->parent_)
-        if (a == this) return;  // would make a cycle
+        if (a == this) {
+            LogError("Node", "SetParent",
+                     "'" + p->path() + "' is '" + path() + "' or inside it; the parent stays");
+            return;
+        }
     Vec3 wp = transform_.position();
     Quat wr = transform_.rotation();
     Vec3 ws = transform_.lossyScale();

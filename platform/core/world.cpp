@@ -591,10 +591,6 @@ int World::AddSystem(Phase phase, std::function<void()> fn) {
     return nextSystem_++;
 }
 
-void World::RemoveSystem(int id) {
-    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
-}
-
 void World::RunSystems(Phase p) {
     // A system may add or remove systems: run over shared copies, in a list kept per phase
     // so that a steady frame allocates nothing.
@@ -650,7 +646,6 @@ void World::Step(double realSeconds) {
     for (auto& f : eof) Guarded("SceneManager", "load", f);
     FlushDestroys();
     RunSystems(Phase::Draw);
-    inGui_ = true;
     RunSystems(Phase::Gui);
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -659,7 +654,6 @@ void World::Step(double realSeconds) {
         Guarded(b->typeName(), "OnDebugGui", [b] { b->OnDebugGui(); });
     }
     RunSystems(Phase::PostGui);
-    inGui_ = false;
     RunSystems(Phase::EndOfFrame);
 }
 

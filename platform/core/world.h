@@ -109,10 +109,8 @@ class World {
     // Frame -------------------------------------------------------------------------------
     void Step(double realSeconds);
     int AddSystem(Phase phase, std::function<void()> fn);
-    void RemoveSystem(int id);
     // Destroys what is pending now (the end of a frame, or a test).
     void FlushDestroys();
-    bool inGuiPass() const { return inGui_; }
 
     // Calls by name and routines (behaviours use their own members for these).
     void Schedule(Behaviour* b, const std::string& method, double delay, double interval, Arg arg);
@@ -150,7 +148,6 @@ class World {
     };
 
     void AwakeAndEnable(Node* go);
-    void EnableTree(Node* go);
     void DisableTree(Node* go);
     void RunAwake(Behaviour* b);
     void RunEnable(Behaviour* b);
@@ -188,7 +185,6 @@ class World {
     std::vector<System> systems_;
     std::vector<std::shared_ptr<std::function<void()>>> systemScratch_[6];  // per phase
     int nextSystem_ = 1;
-    bool inGui_ = false;
     bool resetting_ = false;
 };
 

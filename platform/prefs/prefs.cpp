@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_guard.h"
 #include "platform/core/log.h"
 
 namespace sw::prefs {
@@ -236,16 +237,9 @@ std::string Store::Open(std::string path, Folder folderRule) {
 // Fills the store from the file's text; returns what is wrong with it, or nothing.
 std::string Store::Parse(const std::string& text) {
     if (text.size() > kMaxFileBytes) return fmt::format("is larger than {} bytes", kMaxFileBytes);
-    auto depthGuard = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth) throw std::runtime_error("nested too deeply");
-        return true;
-    };
     json doc;
-    try {
-        doc = json::parse(text, depthGuard);
-    } catch (const std::exception& e) {
-        return fmt::format("is not valid JSON ({})", e.what());
-    }
+    if (auto e = ParseJson(text, doc, {kMaxFileBytes, kMaxDepth}); !e.empty())
+        return fmt::format("is not valid JSON ({})", e);
     auto values = doc.is_object() ? doc.find("values") : doc.end();
     if (values == doc.end() || !values->is_object()) return "has no \"values\" object";
     int unreadable = 0;

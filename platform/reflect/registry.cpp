@@ -61,6 +61,22 @@ const TypeInfo* TypeOf(const std::type_info& t) {
     auto it = m.find(std::type_index(t));
     return it == m.end() ? nullptr : it->second;
 }
+
+namespace {
+std::vector<std::string>& ProblemList() {
+    static auto* p = new std::vector<std::string>();
+    return *p;
+}
+}  // namespace
+
+void ReportProblem(std::string text) {
+    LogError("Registry", "Register", text);
+    ProblemList().push_back(std::move(text));
+}
+
+const std::vector<std::string>& Problems() {
+    return ProblemList();
+}
 }  // namespace registry
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

@@ -56,6 +56,10 @@ const TypeInfo* Find(std::string_view name);
 TypeInfo* Add(std::unique_ptr<TypeInfo> t);  // returns the one already there if any
 void SetTypeOf(const std::type_info& t, const TypeInfo* info);
 const TypeInfo* TypeOf(const std::type_info& t);
+// Mistakes in the registrations so far (a base named before it was registered); start-up
+// refuses to go on while there is one. Each is also written as an error line.
+void ReportProblem(std::string text);
+const std::vector<std::string>& Problems();
 }  // namespace registry
 
 // Converts an argument to what an operation takes; false if it cannot.
@@ -106,6 +110,10 @@ class TypeBuilder {
     template <typename B>
     TypeBuilder& Base() {
         t_.base = registry::TypeOf(typeid(B));
+        if (!t_.base)
+            registry::ReportProblem("type '" + t_.name + "' names the base " +
+                                    DemangledName(typeid(B)) +
+                                    ", which is not registered yet: register the base first");
         return *this;
     }
 

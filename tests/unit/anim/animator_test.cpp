@@ -231,7 +231,7 @@ class GameClips : public Animators {
     void SetUp() override {
         Animators::SetUp();
         if (!std::getenv("SW_ASSETS"))
-            GTEST_SKIP() << "SW_ASSETS names the game's asset folder (ctest sets it)";
+            FAIL() << "SW_ASSETS names the game's asset folder (ctest sets it)";
     }
 };
 

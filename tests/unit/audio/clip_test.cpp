@@ -143,7 +143,7 @@ class GameAssets : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* root = std::getenv("SW_ASSETS");
-        if (!root) GTEST_SKIP() << "SW_ASSETS names the game's asset folder (ctest sets it)";
+        ASSERT_NE(root, nullptr) << "SW_ASSETS names the game's asset folder (ctest sets it)";
         savedRoot_ = assets::Root();
         assets::SetRoot(root);
     }

@@ -196,3 +196,32 @@ TEST_F(Lifecycle, DestroyRunsParentsFirstAndLeavesEveryRefEmpty) {
     EXPECT_FALSE(partRef);
     EXPECT_EQ(w.FindAny("k"), keep);
 }
+
+TEST_F(Lifecycle, ParentingIntoItsOwnTreeIsRefusedWithAnErrorLine) {
+    Node* a = CreateObject("a");
+    Node* b = World::Get().CreateObject("b", a);
+    Node* c = World::Get().CreateObject("c", b);
+    for (Node* target : {a, c}) {
+        std::size_t lines = logcfg::Count();
+        a->SetParent(target);
+        EXPECT_EQ(a->parent(), nullptr);
+        EXPECT_EQ(c->path(), "a/b/c");
+        auto written = logcfg::Since(lines);
+        ASSERT_EQ(written.size(), 1u) << target->name();
+        EXPECT_NE(written[0].find("Node.SetParent"), std::string::npos) << written[0];
+    }
+}
+
+namespace {
+struct Unlisted : Behaviour {};
+struct Listed : Unlisted {};
+}  // namespace
+
+TEST(Registry, ABaseNotRegisteredYetIsAStartUpProblem) {
+    std::size_t before = registry::Problems().size();
+    Register<Listed>("Listed", [](auto& t) { t.template Base<Unlisted>(); });
+    ASSERT_EQ(registry::Problems().size(), before + 1);
+    const std::string& p = registry::Problems().back();
+    EXPECT_NE(p.find("type 'Listed'"), std::string::npos) << p;
+    EXPECT_NE(p.find("Unlisted"), std::string::npos) << p;
+}

@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"NotAnObject", "[1,2,3]", "has no \"values\" object"},
         CorruptCase{"ValuesNotAnObject", R"({"values": 3})", "has no \"values\" object"},
         CorruptCase{"TooDeep", std::string(100000, '[') + std::string(100000, ']'),
-                    "nested too deeply"},
+                    "nesting deeper than 8 levels"},
         CorruptCase{"TooLarge", "\"" + std::string(2 << 20, 'x') + "\"", "is larger than"}),
     [](const auto& param) { return std::string(param.param.name); });
 

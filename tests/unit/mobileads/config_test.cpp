@@ -51,11 +51,14 @@ TEST_F(ConfigTest, EverySettingIsRead) {
     AdsConfig c = ParseConfig(R"({"fill": 0.25, "loadSeconds": 1.5, "eventThread": "background",
         "showSeconds": 4, "rewardedSeconds": 6, "reward": {"type": "gems", "amount": 3},
         "failMessage": "Nothing", "childDirected": false, "maxAdContentRating": "PG",
-        "appId": "a", "bannerId": "b", "interstitialId": "i", "rewardedId": "r"})",
+        "appId": "a", "bannerId": "b", "interstitialId": "i", "rewardedId": "r",
+        "parentGate": false})",
                               "inline");
-    AdsConfig want{
-        0.25, 1.5, EventThread::Background, 4, 6, {"gems", 3}, "Nothing", false, "PG", "a", "b",
-        "i",  "r"};
+    AdsConfig want{0.25,      1.5,   EventThread::Background,
+                   4,         6,     {"gems", 3},
+                   "Nothing", false, "PG",
+                   "a",       "b",   "i",
+                   "r",       false};
     EXPECT_EQ(c, want);
     EXPECT_TRUE(Lines().empty());
 }
@@ -109,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{R"("eventThread": "gpu")", "eventThread"},
                       BadValue{R"("reward": {"type": "coins"})", "reward"},
                       BadValue{R"("childDirected": 1)", "childDirected"},
+                      BadValue{R"("parentGate": "off")", "parentGate"},
                       BadValue{R"("maxAdContentRating": "X")", "maxAdContentRating"},
                       BadValue{R"("bannerId": "")", "bannerId"}));
 

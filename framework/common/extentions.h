@@ -161,11 +161,11 @@ struct CollectionExtentions {
     // Throws std::out_of_range on an empty collection.
     template <std::ranges::forward_range R>
     static std::ranges::range_value_t<R> GetRandomElement(const R& items) {
-        const auto count = std::ranges::distance(items);
+        const auto count = std::distance(std::begin(items), std::end(items));
         if (count == 0) throw std::out_of_range("GetRandomElement needs a non-empty collection");
         auto gen = detail::NewGenerator();
         const auto index = std::uniform_int_distribution<decltype(count)>(0, count - 1)(gen);
-        return *std::ranges::next(std::ranges::begin(items), index);
+        return *std::next(std::begin(items), index);
     }
 
     // Removes the first element equal to the one picked.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,9 +16,13 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/app/modules.h"
 #include "platform/app/scenario_runner.h"
+#include "platform/app/web.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -381,7 +386,8 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     std::string refused = prefs::CheckPath(prefsPath, folder);
     if (refused.empty()) {
         if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
-            std::cerr << "stitchwell: " << busy << "; close it first, or give this copy its own --prefs FILE\n";
+            std::cerr << "stitchwell: " << busy
+                      << "; close it first, or give this copy its own --prefs FILE\n";
             SDL_Quit();
             return 1;
         }
@@ -442,7 +448,10 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     world.AddSystem(Phase::PostGui, [] {
         if (g_run.drawThisFrame && g_run.renderer) g_run.renderer->EndFrame();
     });
-    world.AddSystem(Phase::EndOfFrame, [] { prefs::Global().Flush(); });
+    world.AddSystem(Phase::EndOfFrame, [] {
+        const bool changed = prefs::Global().Dirty();
+        if (prefs::Global().Flush() && changed) web::PrefsSaved();
+    });
 
     std::string first =
         o.scene.empty() ? (scenes::BuildList().empty() ? "" : scenes::BuildList()[0]) : o.scene;
@@ -484,46 +493,71 @@ void DriveHeadless(long frames) {
 }
 
 // Real time in a window: events, pause while the window is away, one frame per 1/60 s at most.
-void DriveWindow(long maxFrames) {
-    auto& world = World::Get();
-    OpenSound();
+struct WindowLoop {
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    Clock::time_point last = Clock::now();
     bool paused = false;
     long frames = 0;
-    while (!Stopping() && (maxFrames < 0 || frames < maxFrames)) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) g_run.quit = true;
-            if (e.type == SDL_WINDOWEVENT) {
-                auto ev = e.window.event;
-                if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST)
-                    paused = true;
-                if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    paused = false;
-            }
-            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-                (e.key.keysym.sym == SDLK_F11 ||
-                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                g_run.renderer->ToggleFullscreen();
-            audio::Mixer::Get().HandleEvent(e);
-            modules::HandleEvent(e);
+    long maxFrames = -1;
+};
+
+// One turn of the window's loop; false once the game should end.
+bool WindowFrame(WindowLoop& s) {
+    if (Stopping() || (s.maxFrames >= 0 && s.frames >= s.maxFrames)) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) g_run.quit = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            auto ev = e.window.event;
+            if (ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST)
+                s.paused = true;
+            if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED)
+                s.paused = false;
         }
-        auto now = Clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        if (paused) {  // game time stands still while the window is away
-            SDL_Delay(50);
-            last = Clock::now();
-            continue;
-        }
-        g_run.drawThisFrame = true;
-        world.Step(dt);
-        ++frames;
-        auto spent = Clock::now() - now;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+            (e.key.keysym.sym == SDLK_F11 ||
+             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
+            g_run.renderer->ToggleFullscreen();
+        audio::Mixer::Get().HandleEvent(e);
+        modules::HandleEvent(e);
+    }
+    auto now = WindowLoop::Clock::now();
+    double dt = std::chrono::duration<double>(now - s.last).count();
+    s.last = now;
+    if (s.paused) {  // game time stands still while the window is away
+        s.last = WindowLoop::Clock::now();
+        return true;
+    }
+    web::FitWindowToPage(*g_run.renderer);
+    g_run.drawThisFrame = true;
+    World::Get().Step(std::min(dt, 0.25));
+    web::FrameShown();
+    ++s.frames;
+    return true;
+}
+
+void DriveWindow(long maxFrames) {
+    OpenSound();
+    static WindowLoop loop;
+    loop = WindowLoop{};
+    loop.maxFrames = maxFrames;
+#ifdef __EMSCRIPTEN__
+    // The browser calls the frame; this call does not return.
+    emscripten_set_main_loop_arg(
+        [](void* s) {
+            if (!WindowFrame(*static_cast<WindowLoop*>(s))) emscripten_cancel_main_loop();
+        },
+        &loop, 0, 1);
+#else
+    while (true) {
+        auto start = WindowLoop::Clock::now();
+        if (!WindowFrame(loop)) break;
+        if (loop.paused) SDL_Delay(50);
+        auto spent = WindowLoop::Clock::now() - start;
         auto budget = std::chrono::microseconds(16667);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+#endif
     audio::Mixer::Get().CloseDevice();
 }
 

@@ -1,10 +1,15 @@
 #include "platform/app/scenario_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
+#include <limits>
 #include <optional>
+#include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -116,6 +121,33 @@ std::vector<Token> Tokenize(std::string_view line) {
         }
     }
     return out;
+}
+
+// std::from_chars, with floating point read by strtod where the standard library has no
+// floating from_chars (the web toolchain's); the same text is taken or refused either way.
+template <typename T>
+std::from_chars_result ReadNumber(const char* first, const char* last, T& v) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    return std::from_chars(first, last, v);
+#else
+    if constexpr (!std::is_floating_point_v<T>) {
+        return std::from_chars(first, last, v);
+    } else {
+        const std::string text(first, last);
+        const bool plain =
+            !text.empty() && text.find_first_of(" \t\n\r\f\v+xXpP") == std::string::npos;
+        if (!plain) return {first, std::errc::invalid_argument};
+        char* end = nullptr;
+        errno = 0;
+        const double d = std::strtod(text.c_str(), &end);
+        const char* stop = first + (end - text.c_str());
+        if (stop == first) return {first, std::errc::invalid_argument};
+        if (errno == ERANGE || (std::isfinite(d) && std::fabs(d) > std::numeric_limits<T>::max()))
+            return {stop, std::errc::result_out_of_range};
+        v = static_cast<T>(d);
+        return {stop, std::errc()};
+    }
+#endif
 }
 
 std::string Alternatives(std::initializer_list<std::string_view> words) {
@@ -319,7 +351,7 @@ class Reader {
     template <typename T>
     static std::optional<T> Number(std::string_view s) {
         T v{};
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        auto [end, ec] = ReadNumber(s.data(), s.data() + s.size(), v);
         if (ec == std::errc::result_out_of_range)
             throw Fail{fmt::format("number '{}' is out of range", s)};
         if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;

@@ -49,6 +49,12 @@ class Worker {
 
     void Post(std::vector<Raise> items) {
         if (items.empty()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        // A build without threads (the web page) raises them at once, in order, on the one
+        // thread there is; the handlers still hand them to the main queue as they would.
+        for (auto& r : items) r();
+        return;
+#endif
         std::lock_guard lock(mu_);
         for (auto& r : items) queue_.push_back(std::move(r));
         if (!thread_.joinable()) {

@@ -135,6 +135,9 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
 // Ahead of time --------------------------------------------------------------------------------
 
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return;  // no threads to rasterise on here: each picture is made when it is first drawn
+#endif
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
         if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))

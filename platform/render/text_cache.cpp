@@ -1,14 +1,26 @@
 #include "platform/render/text_cache.h"
 
+#include <cstdio>
+#include <string>
+
 #include <functional>
 
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 
 namespace sw::render {
 
 namespace {
-const char* const kFontFiles[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+// The game's own copy of the faces where it ships one (the web page, phones), else the system's.
+std::string FontFile(bool bold) {
+    static const char* const kFaces[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    std::string own = assets::Root() + "/fonts/" + kFaces[bold];
+    if (std::FILE* f = std::fopen(own.c_str(), "rb")) {
+        std::fclose(f);
+        return own;
+    }
+    return std::string("/usr/share/fonts/truetype/dejavu/") + kFaces[bold];
+}
 
 int WrapAlign(HAlign a) {
     switch (a) {
@@ -51,11 +63,12 @@ TTF_Font* TextCache::Font(bool bold, int pixelSize) {
     TTF_Font*& font = fonts_[bold];
     if (!font) {
         if (fontFailed_[bold]) return nullptr;
-        font = TTF_OpenFont(kFontFiles[bold], pixelSize);
+        const std::string file = FontFile(bold);
+        font = TTF_OpenFont(file.c_str(), pixelSize);
         if (!font) {
             fontFailed_[bold] = true;
             LogError("Renderer", "Text",
-                     fmt::format("cannot open font {}: {}", kFontFiles[bold], TTF_GetError()));
+                     fmt::format("cannot open font {}: {}", file, TTF_GetError()));
             return nullptr;
         }
         ++stats_.fontOpens;

@@ -1,0 +1,59 @@
+# The browser build (scripts/web.sh): SDL2, SDL2_image and SDL2_ttf built from Debian's sources
+# with emscripten into the web cache, whose prefix is on CMAKE_PREFIX_PATH; the header-only
+# libraries beside them. The targets keep the names the desktop build uses.
+find_path(SW_WEB_INCLUDE nlohmann/json.hpp REQUIRED)
+if(NOT TARGET Threads::Threads)
+    add_library(Threads::Threads INTERFACE IMPORTED)
+endif()
+find_package(SDL2 REQUIRED CONFIG)
+find_package(freetype REQUIRED CONFIG)
+find_package(harfbuzz REQUIRED CONFIG)
+# harfbuzz's package file names its headers' folder without the prefix.
+set_target_properties(harfbuzz::harfbuzz PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${SW_WEB_INCLUDE}/harfbuzz)
+# SDL2_image reads PNG with its own loader here, yet its package file still asks for libpng.
+add_library(PNG::PNG INTERFACE IMPORTED)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2::SDL2-static)
+add_library(PkgConfig::SDL2_IMAGE INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2_IMAGE INTERFACE SDL2_image::SDL2_image-static)
+add_library(PkgConfig::SDL2_TTF INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2_TTF INTERFACE SDL2_ttf::SDL2_ttf-static)
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${SW_WEB_INCLUDE})
+add_library(fmt::fmt INTERFACE IMPORTED)
+target_include_directories(fmt::fmt INTERFACE ${SW_WEB_INCLUDE})
+target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY=1)
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+target_include_directories(CLI11::CLI11 INTERFACE ${SW_WEB_INCLUDE})
+# What the old standard library of the web toolchain lacks, in one small header.
+add_compile_options(-include ${PROJECT_SOURCE_DIR}/app/web/compat.h -Wno-deprecated-experimental-coroutine)
+# The engine's guard catches what a handler throws (a missing reference ends that handler only).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/include)
+
+# The page (stitchwell.html/.js/.wasm/.data, with the assets packed) and, from the same objects,
+# stitchwell-node.js, which runs in node with the host's files (scenarios, headless).
+function(sw_web_executables tgt)
+    set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+               -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/app/web/library_funcs.json
+               "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_scene','_sw_web_prefs_path']"
+               "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS']")
+    target_link_options(${tgt} PRIVATE ${common} -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+        --preload-file ${CMAKE_BINARY_DIR}/web-assets@/assets
+        --pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js
+        --shell-file ${PROJECT_SOURCE_DIR}/app/web/shell.html)
+    set_target_properties(${tgt} PROPERTIES SUFFIX ".html" LINK_DEPENDS
+        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/shell.html")
+    get_target_property(srcs ${tgt} SOURCES)
+    add_executable(${tgt}-node ${srcs})
+    sw_target_settings(${tgt}-node)
+    get_target_property(libs ${tgt} LINK_LIBRARIES)
+    target_link_libraries(${tgt}-node PRIVATE ${libs})
+    target_compile_definitions(${tgt}-node PRIVATE SW_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
+    target_link_options(${tgt}-node PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endfunction()

@@ -1,0 +1,82 @@
+#include "platform/app/web.h"
+
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <string>
+
+#include "platform/app/app.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
+
+namespace sw::app::web {
+
+void FitWindowToPage(render::Renderer& renderer) {
+    SDL_Window* window = renderer.Window();
+    if (!window) return;
+    const int w = EM_ASM_INT({ return window.innerWidth; });
+    const int h = EM_ASM_INT({ return window.innerHeight; });
+    int have = 0, haveH = 0;
+    SDL_GetWindowSize(window, &have, &haveH);
+    if (w > 0 && h > 0 && (w != have || h != haveH)) SDL_SetWindowSize(window, w, h);
+}
+
+void PrefsSaved() {
+    EM_ASM({
+        if (Module.swSyncPrefs) Module.swSyncPrefs();
+    });
+}
+
+void FrameShown() {
+    static bool first = true;
+    if (!first) return;
+    first = false;
+    EM_ASM({ Module.swFirstFrame = performance.now(); });
+}
+
+}  // namespace sw::app::web
+
+// Called from the page's script (and its tests) by name.
+extern "C" {
+
+// The phone's back gesture: the same as the back key.
+EMSCRIPTEN_KEEPALIVE void sw_web_back() {
+    sw::input::KeyBack();
+}
+
+// The active scene's name.
+EMSCRIPTEN_KEEPALIVE const char* sw_web_scene() {
+    static std::string name;
+    name = sw::scenes::ActiveName();
+    return name.c_str();
+}
+
+// "X,Y": where an object is in the page, in CSS pixels; "" when there is no such object.
+EMSCRIPTEN_KEEPALIVE const char* sw_web_point_of(const char* object) {
+    static std::string at;
+    at.clear();
+    auto& in = sw::app::ScenarioInput();
+    if (sw::Node* n = sw::World::Get().FindAny(object); n && in.objectOnScreen)
+        if (auto p = in.objectOnScreen(*n)) at = std::to_string(p->x) + "," + std::to_string(p->y);
+    return at.c_str();
+}
+
+// Where the preferences are kept.
+EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
+    return sw::prefs::Global().Path().c_str();
+}
+}
+
+#else
+
+namespace sw::app::web {
+void FitWindowToPage(render::Renderer&) {}
+void PrefsSaved() {}
+void FrameShown() {}
+}  // namespace sw::app::web
+
+#endif

@@ -1,0 +1,19 @@
+// The game in a browser page: the few things a page does differently from a desktop window.
+// Elsewhere these calls do nothing. The page itself (its shell, manifest and service worker)
+// lives in app/web/; scripts/web.sh builds it.
+#pragma once
+
+namespace sw::render {
+class Renderer;
+}
+
+namespace sw::app::web {
+
+// The window follows the page's size (the player turns the phone, the toolbar hides).
+void FitWindowToPage(render::Renderer& renderer);
+// After the preferences were written: the page copies them to IndexedDB.
+void PrefsSaved();
+// After a frame was drawn: the page notes when the first one was (its benchmark reads it).
+void FrameShown();
+
+}  // namespace sw::app::web

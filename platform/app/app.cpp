@@ -109,7 +109,7 @@ constexpr const char* kNoDisplay =
 // Before SDL starts: nothing names a desktop session (and the probing stays quiet).
 bool NoDisplaySession() {
     if (std::getenv("SDL_VIDEODRIVER")) return false;  // asked for by name: the user knows
-#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;

@@ -30,9 +30,16 @@ Module.preRun.push(function () {
   });
 });
 
-// Called by the game after it saved its preferences.
+// Called by the game after it saved its preferences. A save made while an earlier copy is still
+// on its way is copied once that one is done, so the last save always reaches IndexedDB.
 Module.swSyncPrefs = function () {
-  if (typeof window === 'undefined' || Module.swSyncing) return;
+  if (typeof window === 'undefined') return;
+  if (Module.swSyncing) { Module.swSyncAgain = true; return; }
   Module.swSyncing = true;
-  FS.syncfs(false, function () { Module.swSyncing = false; });
+  Module.swSyncAgain = false;
+  FS.syncfs(false, function () {
+    Module.swSyncing = false;
+    Module.swSynced = (Module.swSynced || 0) + 1;
+    if (Module.swSyncAgain) Module.swSyncPrefs();
+  });
 };

@@ -1,9 +1,9 @@
 #include "platform/app/app.h"
 
 #include <SDL.h>
-#include <malloc.h>
 #include <SDL_image.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -465,6 +465,12 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
             World::Reset();
             SDL_Quit();
             return 1;
+        }
+        // Its objects outlive the first scene's load even before their own start hooks ran
+        // (the notification reminder marks itself only when it starts).
+        if (const SceneInfo* r = World::Get().Scene(World::Get().activeScene())) {
+            const std::vector<Node*> roots = r->roots;
+            for (Node* n : roots) KeepAcrossScenes(n);
         }
     }
     if (auto err = scenes::LoadNow(first); !err.empty()) {

@@ -61,7 +61,17 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_point_of(const char* object) {
     at.clear();
     auto& in = sw::app::ScenarioInput();
     if (sw::Node* n = sw::World::Get().FindAny(object); n && in.objectOnScreen)
-        if (auto p = in.objectOnScreen(*n)) at = std::to_string(p->x) + "," + std::to_string(p->y);
+        if (auto p = in.objectOnScreen(*n)) {
+            // The game draws in device pixels; the page speaks CSS pixels (the window's size).
+            float k = 1;
+            if (auto* r = sw::app::CurrentRenderer(); r && r->Window()) {
+                int w = 0, h = 0, pw = 0, ph = 0;
+                SDL_GetWindowSize(r->Window(), &w, &h);
+                SDL_GetRendererOutputSize(SDL_GetRenderer(r->Window()), &pw, &ph);
+                if (w > 0 && pw > 0) k = static_cast<float>(w) / static_cast<float>(pw);
+            }
+            at = std::to_string(p->x * k) + "," + std::to_string(p->y * k);
+        }
     return at.c_str();
 }
 

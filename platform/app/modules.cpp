@@ -121,7 +121,12 @@ void Install(const Setup& s) {
     if (adsPath.empty()) adsPath = assets::Root() + "/ads.json";
     mobileads::Configure(mobileads::ReadConfigFile(adsPath));
     mobileads::SetHeadless(s.headless);
-    World::Get().AddSystem(Phase::Input, [] { mobileads::Tick(time::UnscaledDeltaTime()); });
+    // The ads run on real time; while a full-screen ad covers the game, game time stops (a
+    // child cannot act behind it, so the patient's clock must not run either).
+    World::Get().AddSystem(Phase::Input, [] {
+        mobileads::Tick(time::UnscaledDeltaTime());
+        time::SetPaused(mobileads::IsFullscreenAdShowing());
+    });
     ui::InstallUi();
     ui::AttachRenderer(s.renderer);
     anim::InstallAnimation();

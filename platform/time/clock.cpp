@@ -7,23 +7,52 @@ namespace sw::time {
 namespace {
 double g_time = 0, g_unscaled = 0;
 float g_dt = 0, g_udt = 0, g_scale = 1;
+double g_frameScaled = 0;  // the game time the current frame added
+bool g_paused = false;
 long g_frames = 0;
 }  // namespace
 
-double Time() { return g_time; }
-float DeltaTime() { return g_dt; }
-double UnscaledTime() { return g_unscaled; }
-float UnscaledDeltaTime() { return g_udt; }
-float TimeScale() { return g_scale; }
-void SetTimeScale(float s) { g_scale = std::max(0.f, s); }
-long FrameCount() { return g_frames; }
+double Time() {
+    return g_time;
+}
+float DeltaTime() {
+    return g_dt;
+}
+double UnscaledTime() {
+    return g_unscaled;
+}
+float UnscaledDeltaTime() {
+    return g_udt;
+}
+float TimeScale() {
+    return g_scale;
+}
+void SetTimeScale(float s) {
+    g_scale = std::max(0.f, s);
+}
+long FrameCount() {
+    return g_frames;
+}
+bool Paused() {
+    return g_paused;
+}
+
+void SetPaused(bool paused) {
+    if (paused && !g_paused) {
+        g_time -= g_frameScaled;
+        g_frameScaled = 0;
+        g_dt = 0;
+    }
+    g_paused = paused;
+}
 
 void Advance(double realSeconds) {
     realSeconds = std::clamp(realSeconds, 0.0, 0.25);  // a stall never jumps the game ahead
     g_udt = static_cast<float>(realSeconds);
     g_unscaled += realSeconds;
-    g_dt = static_cast<float>(realSeconds * g_scale);
-    g_time += realSeconds * g_scale;
+    g_frameScaled = g_paused ? 0.0 : realSeconds * g_scale;
+    g_dt = static_cast<float>(g_frameScaled);
+    g_time += g_frameScaled;
     ++g_frames;
 }
 
@@ -31,6 +60,8 @@ void Reset() {
     g_time = g_unscaled = 0;
     g_dt = g_udt = 0;
     g_scale = 1;
+    g_frameScaled = 0;
+    g_paused = false;
     g_frames = 0;
 }
 

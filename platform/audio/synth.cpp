@@ -264,6 +264,8 @@ ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
                  fmt::format("'{}': not valid JSON ({}); fix the file's syntax", name, e.what()));
     } catch (const RecipeError& e) {
         LogError("Clip", "recipe", fmt::format("'{}': {}", name, e.what()));
+    } catch (const std::exception& e) {  // anything else the JSON library throws
+        LogError("Clip", "recipe", fmt::format("'{}': {}", name, e.what()));
     }
     return nullptr;
 }

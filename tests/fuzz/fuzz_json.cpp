@@ -1,0 +1,15 @@
+// The shared JSON guard every loader reads through: any bytes give a value or an error text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/scene_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    nlohmann::json j;
+    std::string text(reinterpret_cast<const char*>(data), size);
+    (void)sw::scenefile::ParseJson(text, j);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Sound recipes: any bytes give a bounded clip or one error line.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/audio/clip.h"
+#include "platform/core/log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool quiet = (sw::logcfg::SetEcho(false), true);
+    (void)quiet;
+    (void)sw::audio::ClipFromRecipe(std::string_view(reinterpret_cast<const char*>(data), size),
+                                    "fuzz");
+    return 0;
+}

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/scene_file.h"
+#include "platform/core/json_guard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     nlohmann::json j;
     std::string text(reinterpret_cast<const char*>(data), size);
-    (void)sw::scenefile::ParseJson(text, j);
+    (void)sw::ParseJson(text, j);
     return 0;
 }

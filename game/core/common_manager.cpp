@@ -5,10 +5,10 @@
 
 #include "game/core/scene_behaviours.h"
 #include "platform/anim/animator.h"
-#include "platform/app/state.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/state.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"

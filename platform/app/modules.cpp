@@ -6,10 +6,10 @@
 
 #include "platform/anim/anim.h"
 #include "platform/app/app.h"
-#include "platform/app/state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
+#include "platform/core/state.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/mobileads/config.h"

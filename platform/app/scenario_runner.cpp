@@ -9,9 +9,9 @@
 
 #include "platform/app/app.h"
 #include "platform/app/scenario_script.h"
-#include "platform/app/state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/state.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"

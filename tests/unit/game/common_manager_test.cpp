@@ -10,8 +10,8 @@
 #include "core_fixture.h"
 #include "game/core/scene_behaviours.h"
 #include "platform/anim/animator.h"
-#include "platform/app/state.h"
 #include "platform/core/guard.h"
+#include "platform/core/state.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/graphics.h"
 

@@ -1,4 +1,4 @@
-#include "platform/app/state.h"
+#include "platform/core/state.h"
 
 #include <charconv>
 #include <map>

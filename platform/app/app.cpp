@@ -333,6 +333,43 @@ int Main(int argc, char** argv, const Game& game) {
 
 namespace {
 
+// Opens the preferences and takes their run lock; an exit code when the run ends here.
+std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
+    std::string prefsPath = o.prefs;
+    // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
+    // damaged files aside beside it, and nobody else may plant those names first.
+    if (prefsPath.empty() && !o.script.empty()) {
+        char tmpl[] = "/tmp/stitchwell-prefs-XXXXXX";
+        if (mkdtemp(tmpl)) {
+            tempPrefs.path = tmpl;
+            prefsPath = tempPrefs.path + "/prefs.json";
+        }
+    }
+    // Only the user's data folder is made on first use; a --prefs file's folder must exist.
+    // A path that is refused is never moved or written; a second running copy on the same
+    // file is refused rather than saving over the first one's progress.
+    const bool named = prefsPath == o.prefs && !o.prefs.empty();
+    if (prefsPath.empty()) prefsPath = DefaultPrefsPath();
+    const auto folder = named ? prefs::Store::Folder::MustExist : prefs::Store::Folder::Create;
+    std::string refused = prefs::CheckPath(prefsPath, folder);
+    if (refused.empty()) {
+        if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
+            std::cerr << "stitchwell: " << busy
+                      << "; close it first, or give this copy its own --prefs FILE\n";
+            SDL_Quit();
+            return 1;
+        }
+        refused = prefs::Global().Open(prefsPath, folder);
+    }
+    if (!refused.empty()) {
+        std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
+        g_prefsLock.Release();
+        SDL_Quit();
+        return named ? 2 : 1;
+    }
+    return std::nullopt;
+}
+
 // Start-up: log, assets, SDL, preferences, types, renderer, engine systems and the first scene.
 // Returns an exit code when the run ends here (bad flags, a failed start, --check-scenes).
 std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempPrefs) {
@@ -366,39 +403,10 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         return 1;
     }
 
-    // Preferences: a scenario never touches a player's data.
-    std::string prefsPath = o.prefs;
-    // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
-    // damaged files aside beside it, and nobody else may plant those names first.
-    if (prefsPath.empty() && !o.script.empty()) {
-        char tmpl[] = "/tmp/stitchwell-prefs-XXXXXX";
-        if (mkdtemp(tmpl)) {
-            tempPrefs.path = tmpl;
-            prefsPath = tempPrefs.path + "/prefs.json";
-        }
-    }
-    // Only the user's data folder is made on first use; a --prefs file's folder must exist.
-    // A path that is refused is never moved or written; a second running copy on the same
-    // file is refused rather than saving over the first one's progress.
-    const bool named = prefsPath == o.prefs && !o.prefs.empty();
-    if (prefsPath.empty()) prefsPath = DefaultPrefsPath();
-    const auto folder = named ? prefs::Store::Folder::MustExist : prefs::Store::Folder::Create;
-    std::string refused = prefs::CheckPath(prefsPath, folder);
-    if (refused.empty()) {
-        if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
-            std::cerr << "stitchwell: " << busy
-                      << "; close it first, or give this copy its own --prefs FILE\n";
-            SDL_Quit();
-            return 1;
-        }
-        refused = prefs::Global().Open(prefsPath, folder);
-    }
-    if (!refused.empty()) {
-        std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
-        g_prefsLock.Release();
-        SDL_Quit();
-        return named ? 2 : 1;
-    }
+    // Preferences: a scenario never touches a player's data, and the scene check reads scene
+    // files only (it runs beside a game that holds the preferences).
+    if (!o.checkScenes)
+        if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();

@@ -81,6 +81,20 @@ check "prefs in use" 1 "another copy of the game is running with the preferences
     -- flock "$work/p.json.lock" "$bin" "${run[@]}" --prefs "$work/p.json"
 check "prefs free again" 0 "" -- "$bin" "${run[@]}" --prefs "$work/p.json"
 
+# The scene check reads scene files only: it runs beside a game that holds the preferences'
+# lock, and makes no preferences file, lock or data folder of its own.
+check "scene check beside a game" 0 "scenes checked" \
+    -- flock "$work/checked.json.lock" "$bin" --check-scenes --assets "$src/assets" --prefs "$work/checked.json"
+mkdir -p "$work/home"
+check "scene check in a fresh home" 0 "scenes checked" \
+    -- env HOME="$work/home" XDG_DATA_HOME="$work/home/data" "$bin" --check-scenes --assets "$src/assets"
+if [ ! -e "$work/checked.json" ] && [ -z "$(ls -A "$work/home")" ]; then
+    echo "ok   scene check leaves the preferences alone"
+else
+    echo "FAIL scene check leaves the preferences alone: $(ls "$work" "$work/home" | tr '\n' ' ')"
+    fails=$((fails + 1))
+fi
+
 # Numbers as a person types them: anything but plain decimal digits in range is refused.
 for bad in "--frames 99999999999999999999" "--frames -1" "--frames 1x" "--frames 007" \
     "--seed -1" "--seed 010" "--seed 18446744073709551616" "--seed 0x10"; do

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -282,14 +284,58 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& i) { return i.param.name; });
 
+// Store::Open in a child process that cannot read what its owner locked away: when this runs as
+// root (which reads any file), the child first gives up root for the "nobody" user. Returns the
+// child's error text.
+std::string OpenAsOrdinaryUser(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string said;
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            const uid_t uid = nobody ? nobody->pw_uid : 65534;
+            const gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 ||
+                ::geteuid() == 0)
+                said = "could not give up root";
+        }
+        if (said.empty()) {
+            Store s;
+            said = s.Open(path);
+            if (!s.Path().empty()) said += " (the store kept the path)";
+        }
+        const char* at = said.data();
+        for (std::size_t left = said.size(); left > 0;) {
+            const ssize_t n = ::write(fds[1], at, left);
+            if (n <= 0) break;
+            at += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return "the child did not finish: " + said;
+    return said;
+}
+
 TEST_F(PrefsTest, FileWithoutReadPermissionIsRefusedNotMoved) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which reads any file: the permission case needs an "
-                        "ordinary user";
     Write(R"({"version": 1, "values": {"a": {"int": 1}}})");
+    // The folder stays open to others, so only the file's own permission stops the read.
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(path_, fs::perms::none);
-    Store s;
-    EXPECT_THAT(s.Open(path_), HasSubstr("cannot be read (Permission denied)"));
+    EXPECT_EQ(OpenAsOrdinaryUser(path_), path_ + " cannot be read (Permission denied)");
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_THAT(FilesStartingWith("prefs.json.corrupt"), SizeIs(0));
     EXPECT_EQ(Reopened().GetInt("a"), 1);

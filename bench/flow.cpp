@@ -29,6 +29,7 @@
 #include "game/register.h"
 #include "platform/app/app.h"
 #include "platform/app/modules.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -44,6 +45,16 @@ long long RealNs() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// Resident memory now, from /proc (Linux); 0 where it cannot be read.
+double RssMb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576;
 }
 
 double Ms(Clock::duration d) {
@@ -98,6 +109,19 @@ struct Game {
         while (SDL_PollEvent(&e)) {
         }
         World::Get().Step(1.0 / 60);
+        audio::Mixer::Get().Advance(1.0 / 60);  // as a headless run does; a device would pull
+    }
+    // What lives for the whole run (sound, loading screen, exit panel), loaded first and kept,
+    // as the game does.
+    bool LoadResident() {
+        const std::string& resident = scenes::ResidentScene();
+        if (resident.empty()) return true;
+        if (!scenes::LoadNow(resident).empty()) return false;
+        if (const SceneInfo* r = World::Get().Scene(World::Get().activeScene())) {
+            const std::vector<Node*> roots = r->roots;
+            for (Node* n : roots) World::Get().KeepAcrossScenes(n);
+        }
+        return true;
     }
     void Stop() {
         app::modules::Shutdown();
@@ -134,7 +158,8 @@ int main(int argc, char** argv) {
     Game g;
     if (mode == "launch" && argc >= 3) {
         long long since = std::atoll(argv[2]);
-        if (!g.Start(window, w, h) || !scenes::LoadNow("Home").empty()) return 1;
+        if (!g.Start(window, w, h) || !g.LoadResident() || !scenes::LoadNow("Home").empty())
+            return 1;
         g.Frame();
         std::printf("launch_ms %.2f\n", static_cast<double>(RealNs() - since) / 1e6);
         g.Stop();
@@ -142,6 +167,9 @@ int main(int argc, char** argv) {
     }
     if (mode != "tour") return 2;
     if (!g.Start(window, w, h)) return 1;
+    // The program before any scene: code, libraries, the frame's target.
+    const double startRss = RssMb();
+    if (!g.LoadResident()) return 1;
     const auto& list = scenes::BuildList();
     if (list.empty() || !scenes::LoadNow(list.front()).empty()) return 1;
     for (int i = 0; i < 30; ++i) g.Frame();
@@ -164,6 +192,7 @@ int main(int argc, char** argv) {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak_rss_mb %.1f\n", static_cast<double>(ru.ru_maxrss) / 1024);
+    std::printf("start_rss_mb %.1f\n", startRss);
     std::printf("texture_mb %.1f\n", static_cast<double>(g.mostTextureBytes) / (1024 * 1024));
     g.Stop();
     return 0;

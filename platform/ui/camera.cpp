@@ -62,6 +62,7 @@ Camera* Camera::Main() {
         return c;
     Node* go = World::Get().Find(kName);
     Camera* c = go ? go->GetComponent<Camera>() : nullptr;
+    if (c && c->destroyPending()) c = nullptr;  // going at the end of this frame: not the camera
     cached.Reset(c);
     cachedFrame = time::FrameCount();
     return c;

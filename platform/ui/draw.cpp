@@ -74,18 +74,32 @@ bool Place(const Node& go, const View& view, Placement& p) {
     return true;
 }
 
+// A new item at the element's place, in its layer.
+render::DrawItem& AddPlaced(DrawSink& out, const Placement& p, int layer) {
+    render::DrawItem& d = out.Add();
+    d.position = p.position;
+    d.size = p.size;
+    d.rotation = p.rotation;
+    d.layer = layer;
+    return d;
+}
+
 void DrawObject(const Visit& v, const View& view, DrawSink& out) {
     Node& go = *v.object;
     int layer = DrawLayer(0, v.canvasOrder);
+    // Placed once, by the first image or text that needs it; an object without a rectangle
+    // draws neither.
+    Placement p;
+    enum { Unplaced, Placed, NoRect } placed = Unplaced;
+    auto place = [&] {
+        if (placed == Unplaced) placed = Place(go, view, p) ? Placed : NoRect;
+        return placed == Placed;
+    };
     for (auto& comp : go.components()) {
         Component* c = comp.get();
         if (auto* img = dynamic_cast<Image*>(c); img && img->enabled()) {
-            Placement p;
-            if (!Place(go, view, p)) continue;
-            render::DrawItem& d = out.Add();
-            d.position = p.position;
-            d.size = p.size;
-            d.rotation = p.rotation;
+            if (!place()) continue;
+            render::DrawItem& d = AddPlaced(out, p, layer);
             d.kind = img->sprite ? render::DrawKind::Picture : render::DrawKind::Rect;
             d.picture = img->sprite;
             d.color = img->color;
@@ -93,15 +107,10 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
             d.fill = img->fillMethod;
             d.fillOrigin = img->fillOrigin;
             d.fillAmount = std::clamp(img->fillAmount, 0.f, 1.f);
-            d.layer = layer;
         } else if (auto* txt = dynamic_cast<Text*>(c);
                    txt && txt->enabled() && !txt->text.empty()) {
-            Placement p;
-            if (!Place(go, view, p)) continue;
-            render::DrawItem& d = out.Add();
-            d.position = p.position;
-            d.size = p.size;
-            d.rotation = p.rotation;
+            if (!place()) continue;
+            render::DrawItem& d = AddPlaced(out, p, layer);
             d.kind = render::DrawKind::Text;
             d.text.assign(txt->text);  // into the slot's kept buffer
             d.fontSize = txt->fontSize * p.scaleY;
@@ -110,7 +119,6 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
             d.opacity = v.groupAlpha;
             d.hAlign = HorizontalOf(txt->alignment);
             d.vAlign = VerticalOf(txt->alignment);
-            d.layer = layer;
         } else if (auto* dr = dynamic_cast<Drawable*>(c)) {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (b && !b->enabled()) continue;

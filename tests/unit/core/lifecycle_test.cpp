@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,74 @@ TEST_F(Lifecycle, FindsByNameTagAndPath) {
     EXPECT_EQ(w.FindAny("Hidden"), hidden);
     EXPECT_EQ(tool->path(), "Canvas/Tools/Tool-0");
 }
+
+// Find gives the first object of that name in hierarchy order (scenes oldest first, the kept
+// objects last; a parent before its children, a child's subtree before its next sibling),
+// passing over inactive and departing ones, and stops there.
+struct FindCase {
+    const char* what;
+    std::vector<std::string> hide;    // deactivated first
+    std::vector<std::string> rename;  // given another name first
+    std::vector<std::string> gone;    // destroyed (still pending) first
+    std::string expected;             // the label of the object found; "" for none
+};
+
+const FindCase kFindCases[] = {
+    {"the older scene's first root", {}, {}, {}, "old-root"},
+    {"a parent before its own child", {"old-root"}, {}, {}, "old-parent"},
+    {"a child's subtree before the parent's next sibling",
+     {},
+     {"old-root", "old-parent"},
+     {},
+     "old-grandchild"},
+    {"a departing one is passed over",
+     {"old-root"},
+     {"old-parent"},
+     {"old-grandchild"},
+     "old-sibling"},
+    {"the newer scene after the older one", {"old-root", "Holder"}, {}, {}, "new-root"},
+    {"the kept objects last", {"old-root", "Holder", "new-root"}, {}, {}, "kept"},
+    {"none left", {"old-root", "Holder", "new-root", "kept"}, {}, {}, ""},
+};
+
+class FindFirst : public Lifecycle, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindFirst, GivesTheFirstInHierarchyOrder) {
+    auto& w = World::Get();
+    std::map<std::string, Node*> label;
+    std::map<const Node*, std::string> labelOf;
+    auto make = [&](const std::string& l, int scene, Node* parent) {
+        Node* n = w.NewObject("Dup", scene, parent);
+        label[l] = n;
+        labelOf[n] = l;
+        return n;
+    };
+    // Made out of order, so that order of making cannot stand in for order of the hierarchy.
+    int older = w.NewScene("Older", 0), newer = w.NewScene("Newer", 1);
+    Node* newRoot = make("new-root", newer, nullptr);
+    Node* keptRoot = make("kept", older, nullptr);
+    Node* oldRoot = make("old-root", older, nullptr);
+    Node* holder = w.NewObject("Holder", older, nullptr);
+    Node* parent = make("old-parent", older, holder);
+    Node* other = w.NewObject("Other", older, parent);
+    make("old-grandchild", older, other);
+    make("old-sibling", older, holder);
+    for (Node* r : {newRoot, keptRoot, oldRoot, holder}) w.Place(r);
+    w.KeepAcrossScenes(keptRoot);
+    // The tree: Older: old-root, Holder{old-parent{Other{old-grandchild}}, old-sibling};
+    // Newer: new-root; kept: kept.
+    const FindCase& c = GetParam();
+    label["Holder"] = holder;
+    for (const auto& l : c.hide) label.at(l)->SetActive(false);
+    for (const auto& l : c.rename) label.at(l)->setName("Renamed");
+    for (const auto& l : c.gone) w.Destroy(label.at(l));
+    Node* found = w.Find("Dup");
+    EXPECT_EQ(found ? labelOf.at(found) : "", c.expected) << c.what;
+    const bool holderHidden = std::find(c.hide.begin(), c.hide.end(), "Holder") != c.hide.end();
+    EXPECT_EQ(w.Find("Other"), holderHidden ? nullptr : other) << "a unique name too";
+}
+
+INSTANTIATE_TEST_SUITE_P(World, FindFirst, ::testing::ValuesIn(kFindCases));
 
 TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
     struct Thrower : Behaviour {

@@ -58,6 +58,94 @@ TEST_F(UiTest, WithoutACameraTheDefaultViewIsUsed) {
     ExpectNear(ui::ScreenToWorld({740, 260}, 100), {1, 1, 0});
 }
 
+// The main camera is looked up once per frame and then remembered: every way the remembered
+// camera can stop being the main one must be seen at once, in the same frame.
+struct CameraChange {
+    const char* what;
+    // Changes the world after the fixture's camera was looked up; gives the camera expected
+    // from then on (null: none).
+    Camera* (*change)(Node& old);
+};
+
+Camera* MakeCamera(int scene = -1) {
+    auto& w = World::Get();
+    Node* go =
+        scene < 0 ? w.CreateObject("Main Camera") : w.NewObject("Main Camera", scene, nullptr);
+    if (scene >= 0) w.Place(go);
+    go->transform().setLocalPosition({5, 0, -100});
+    return go->AddComponent<Camera>();
+}
+
+const CameraChange kCameraChanges[] = {
+    {"its object destroyed, a new one made",
+     [](Node& old) {
+         World::Get().Destroy(&old);
+         return MakeCamera();
+     }},
+    {"its object destroyed at the end of the frame",
+     [](Node& old) -> Camera* {
+         World::Get().Destroy(&old);
+         World::Get().FlushDestroys();
+         return nullptr;
+     }},
+    {"its camera component destroyed",
+     [](Node& old) -> Camera* {
+         World::Get().Destroy(old.GetComponent<Camera>());
+         return nullptr;
+     }},
+    {"deactivated, a second one stands in",
+     [](Node& old) {
+         Camera* second = MakeCamera();
+         old.SetActive(false);
+         return second;
+     }},
+    {"renamed, a second one stands in",
+     [](Node& old) {
+         Camera* second = MakeCamera();
+         old.setName("Old Camera");
+         return second;
+     }},
+    {"its scene unloaded for a new scene with its own camera",
+     [](Node& old) {
+         auto& w = World::Get();
+         int next = w.NewScene("Next", 1);
+         Camera* fresh = MakeCamera(next);
+         w.UnloadScene(old.scene());
+         w.SetActiveScene(next);
+         return fresh;
+     }},
+    {"the whole world reset and built again",
+     [](Node&) {
+         World::Reset();
+         return MakeCamera();
+     }},
+};
+
+class MainCameraChange : public UiTest, public ::testing::WithParamInterface<CameraChange> {};
+
+TEST_P(MainCameraChange, IsSeenInTheSameFrameAndAfter) {
+    auto& w = World::Get();
+    // A camera in a loaded scene of its own (the fixture's goes), so that the scene can go.
+    w.Destroy(w.Find("Main Camera"));
+    w.FlushDestroys();
+    int first = w.NewScene("First", 0);
+    w.SetActiveScene(first);
+    Camera* old = MakeCamera(first);
+    Frame();
+    ASSERT_EQ(Camera::Main(), old);
+    ASSERT_EQ(Camera::Main(), old);  // asked twice in one frame
+    Camera* expected = GetParam().change(old->node());
+    EXPECT_EQ(Camera::Main(), expected) << GetParam().what << ", same frame";
+    Frame();
+    EXPECT_EQ(Camera::Main(), expected) << GetParam().what << ", next frame";
+    if (expected) {
+        // The answer maps through the camera found, not one remembered.
+        EXPECT_NEAR(ui::WorldToReference({5, 0, 0}).x, 640, 1e-3) << GetParam().what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, MainCameraChange, ::testing::ValuesIn(kCameraChanges));
+
 struct AnchorCase {
     Vec2 parentSize, parentPivot, anchor, anchored;
     Vec2 local;

@@ -37,6 +37,14 @@ void StopMoving(sw::Node* obj) {
     sw::tween::KillAll(Need(obj));
 }
 
+// The last item is in: says so, puts the tool away for good and raises the game's event.
+void PutToolAway(const char* line, sw::Node* tool, const std::vector<sw::Binding>& done) {
+    sw::Log(line);
+    EM::EnableDrag(tool, false);
+    Need(tool).SetActive(false);
+    sw::InvokeBindings(done);
+}
+
 void Reveal(const sw::Ref<SettingsManager>& s) {
     if (s) s->RevealSnd();
 }
@@ -320,12 +328,8 @@ void DragAndDropWithToolManager::EndDragTool() {
         }
         ++CompletedItems;
         --RemainingItems;
-        if (CompletedItems == static_cast<int>(DragEndObjects.size())) {
-            sw::Log("DRAG AND DROP FINISHED");
-            EM::EnableDrag(DragTool.get(), false);
-            DragTool->SetActive(false);
-            sw::InvokeBindings(onCompleteDrag);
-        }
+        if (CompletedItems == static_cast<int>(DragEndObjects.size()))
+            PutToolAway("DRAG AND DROP FINISHED", DragTool.get(), onCompleteDrag);
         return;
     }
     EM::resetObjPos(curObj.get(), Pos, false);
@@ -402,11 +406,8 @@ void DragToolManager::ToolEndDrag() {
         if (rewP) rewP->Play();
         ++curStep;
         if (curStep == static_cast<int>(endItems.size())) {
-            sw::Log("Success");
             curStep = 0;
-            EM::EnableDrag(curObj.get(), false);
-            curObj->SetActive(false);
-            sw::InvokeBindings(NextStep);
+            PutToolAway("Success", curObj.get(), NextStep);
         }
         return;
     }

@@ -476,8 +476,9 @@ void DressupManager::unlock(sw::Node* rb) {
 void DressupManager::LevelFinished() {
     if (settingsMngr) settingsMngr->BtnClickSnd();
     Need(doneBtn.get()).SetActive(false);
-    PlayState(panel2.get(), "Pane2AnimR");
-    PlayState(panel3.get(), "Pane3AnimR");
+    // The panels on show leave: in the list layout those are the list panels.
+    PlayState(isScrollAvailable ? panel2S.get() : panel2.get(), "Pane2AnimR");
+    PlayState(isScrollAvailable ? panel3S.get() : panel3.get(), "Pane3AnimR");
     sw::InvokeBindings(OnComplete);
 }
 

@@ -2,15 +2,21 @@
 
 #include "framework/ads/glue/video_ad_handler.h"
 #include "framework/ads/mediation/drovan_mediation_handler.h"
+#include "framework/ads/mediation/mediation_common.h"
+#include "game/core/settings_manager.h"
+#include "game/minigames/parent_gate.h"
 #include "game/surgery/level_base.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 
 using EM = ExtensionMethods;
 
 void RewardManager::OnStart() {
+    if (sw::Node* sp = sw::World::Get().Find("SettingPanel"))
+        settingsMngr = sp->GetComponent<SettingsManager>();
     rewardLength = static_cast<int>(rewardBtns.size());
     rewardDefault.clear();
     for (int i = 0; i < rewardLength; ++i) {
@@ -62,17 +68,77 @@ void RewardManager::rewardAdClick(sw::Node* rew) {
 
 void RewardManager::closeAndPlayAd() {
     Need(adPop1.get()).SetActive(false);
-    if (isTesting) return;
+    if (isTesting || !curRewardBtn || pending_) return;
+    // The reward may come after the scene is gone: the callbacks hold a weak reference.
+    sw::Ref<RewardManager> self(this);
+    auto go = [self] {
+        if (self) self->startVideo();
+    };
+    if (parentGate)
+        parentGate->Ask(go);
+    else
+        go();
+}
+
+void RewardManager::startVideo() {
     VideoAdHandler* videos = VideoAdHandler::Instance.get();
-    if (!videos) return;
-    // The reward may come after the scene is gone: the callback holds a weak reference.
+    // Gone since the offer (watched meanwhile, or expired): ask for the next one and say so.
+    if (!videos || !videos->IsRewardedVideoAvailable()) {
+        if (videos)
+            videos->ShowRewardVideo([] {});  // asks for one to load
+        else if (auto* mediation = Drovan_MediationHandler::Instance.get())
+            mediation->RequestRewardBasedVideo();
+        RewardedVideoAdShowFailed(rewardName);
+        noVideo();
+        return;
+    }
+    pending_ = true;
+    rewarded_ = false;
+    // The handler only reports a reward; the close tells a video left before its end.
+    auto video = Drovan_MediationHandler::Instance->rewardBasedVideo;
+    dropCloseWatch();
+    watched_ = video;
+    closedToken_ = Mediation::Relay(video->OnAdClosed, *this, &RewardManager::onVideoClosed);
     sw::Ref<RewardManager> self(this);
     videos->ShowRewardVideo([self] {
-        if (self) self->onVideoComplete();
+        if (self) self->RewardedVideoAdResultComplete(self->rewardName);
     });
 }
 
+void RewardManager::onVideoClosed() {
+    dropCloseWatch();
+    if (!pending_) return;
+    pending_ = false;
+    if (rewarded_) return;
+    RewardedVideoAdResultIncomplete(rewardName);
+    noVideo();
+}
+
+void RewardManager::noVideo() {
+    curRewardBtn.Reset();
+    Need(adPop2.get()).SetActive(true);
+}
+
+void RewardManager::dropCloseWatch() {
+    if (auto v = watched_.lock()) v->OnAdClosed.Disconnect(closedToken_);
+    watched_.reset();
+    closedToken_ = 0;
+}
+
+void RewardManager::OnDestroy() {
+    dropCloseWatch();
+}
+
+void RewardManager::ClosePopups() {
+    for (auto* p : {adPop1.get(), adPop2.get()})
+        if (p) p->SetActive(false);
+    if (!pending_) curRewardBtn.Reset();
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
 void RewardManager::onVideoComplete() {
+    rewarded_ = true;
+    pending_ = false;
     // Nothing pending (a second report of the same video): nothing to unlock again.
     if (!curRewardBtn) return;
     sw::Node* btn = curRewardBtn.get();
@@ -89,6 +155,7 @@ void RewardManager::onVideoComplete() {
     for (auto& f : levelsComplete) joined += f;
     sw::prefs::Global().SetString(rewardName, joined);
     if (isTesting) sw::Log("End Check: " + joined);
+    if (settingsMngr) settingsMngr->RevealSnd();
 }
 
 void RewardManager::videoAvailable(const std::string&) {
@@ -134,11 +201,13 @@ void RewardManager::RegisterType() {
         t.Field("rewardOnStart", &RewardManager::rewardOnStart);
         t.Field("isTesting", &RewardManager::isTesting);
         t.Field("resetAll", &RewardManager::resetAll);
+        t.Field("parentGate", &RewardManager::parentGate);
         t.Method("rewardAdClick", &RewardManager::rewardAdClick);
         t.Method("closeAndPlayAd", &RewardManager::closeAndPlayAd);
         t.Method("onVideoComplete", &RewardManager::onVideoComplete);
         t.Method("videoAvailable", &RewardManager::videoAvailable);
         t.Method("ShowRewardedAd", &RewardManager::ShowRewardedAd);
+        t.Method("ClosePopups", &RewardManager::ClosePopups);
         t.Method("RewardedVideoAdResultComplete", &RewardManager::RewardedVideoAdResultComplete);
         t.Method("RewardedVideoAdResultIncomplete",
                  &RewardManager::RewardedVideoAdResultIncomplete);

@@ -2,14 +2,20 @@
 // rewarded video of its button was watched to the end. Which ones are unlocked is stored as a
 // string of flags, one character per button ("1" unlocked, "0" locked), under the scene's
 // rewardName key. Buttons are named "RewardBtn-<index>". The watch button of adPop1 calls
-// closeAndPlayAd; a parent gate, where the scene has one, stands before that button.
+// closeAndPlayAd; the parent gate, where the scene has one, asks before the video starts. A
+// video that cannot be shown or is closed before its end unlocks nothing and shows adPop2.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/core/extension_methods.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
+#include "platform/mobileads/mobileads.h"
+
+class ParentGate;
+class SettingsManager;
 
 class RewardManager : public sw::Behaviour {
   public:
@@ -20,6 +26,8 @@ class RewardManager : public sw::Behaviour {
     void onVideoComplete();
     void videoAvailable(const std::string& tag);
     void ShowRewardedAd();
+    // The popups' close buttons: both go, and no button waits for a video any more.
+    void ClosePopups();
 
     ObjectRefs rewardBtns;
     ObjectRefs rewardObjs;
@@ -33,14 +41,22 @@ class RewardManager : public sw::Behaviour {
     bool isTesting = false;
     bool resetAll = false;
     ObjectRef curRewardBtn;
+    // Asked before a rewarded video; may be absent.
+    sw::Ref<ParentGate> parentGate;
 
     const std::vector<std::string>& flags() const { return levelsComplete; }
+    bool videoPending() const { return pending_; }
 
   protected:
     void OnStart() override;
+    void OnDestroy() override;
 
   private:
     void applyFlags();
+    void startVideo();
+    void onVideoClosed();
+    void noVideo();
+    void dropCloseWatch();
     void RewardedVideoAdResultComplete(const std::string& adTag);
     void RewardedVideoAdResultIncomplete(const std::string& adTag);
     void RewardedVideoAdAvailable(const std::string& adTag);
@@ -52,6 +68,11 @@ class RewardManager : public sw::Behaviour {
     int curRewardId = 0;
     std::vector<std::string> levelsComplete;
     bool isAvailable = false;
+    sw::Ref<SettingsManager> settingsMngr;
+    bool pending_ = false;
+    bool rewarded_ = false;
+    std::weak_ptr<sw::mobileads::RewardBasedVideoAd> watched_;
+    sw::mobileads::Token closedToken_ = 0;
 };
 
 void RegisterRewardTypes();

@@ -280,6 +280,8 @@ void ScrollButtons(float v, sw::Node* up, sw::Node* down) {
 void DressupManager::ShowPanel2Content(int n) {
     scrollable = false;
     ScrollTo(panel2Content.get(), n != 0 ? 500.f : 0.f, p2BtnUp.get(), p2BtnDown.get(), n != 0);
+    // The pause runs from the last press: an earlier press must not end it sooner.
+    CancelCalls("EnableScroll");
     CallLater("EnableScroll", 0.2f);
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }
@@ -287,6 +289,8 @@ void DressupManager::ShowPanel2Content(int n) {
 void DressupManager::ShowPanel3Content(int n) {
     scrollable = false;
     ScrollTo(panel3Content.get(), n != 0 ? 470.f : 0.f, p3BtnUpS.get(), p3BtnDownS.get(), n != 0);
+    // The pause runs from the last press: an earlier press must not end it sooner.
+    CancelCalls("EnableScroll");
     CallLater("EnableScroll", 0.2f);
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }

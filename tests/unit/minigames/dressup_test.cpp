@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,55 @@ class DressupTest : public minigametest::MinigameTest {
         Seconds(0.7);
         ASSERT_TRUE(VideoAdHandler::Instance->IsRewardedVideoAvailable());
     }
+
+    // The list layout: three parts, a column of six slots in a 560 high panel that scrolls, the
+    // parts list with its own scroll buttons.
+    DressupManager* BuildList(const std::vector<int>& noPicture = {}) {
+        auto* go = Make("Stickers");
+        go->SetActive(false);
+        d = go->AddComponent<DressupManager>();
+        d->model = Item("Model", -3, 0);
+        for (int p = 0; p < 3; ++p)
+            d->modelParts.push_back(
+                Item("Spot-" + std::to_string(p), -3, 2.f - 2.f * p, d->model.get()));
+        for (int i = 0; i < 18; ++i) {
+            bool none = std::find(noPicture.begin(), noPicture.end(), i) != noPicture.end();
+            d->modelPropsSpr.push_back(none ? nullptr
+                                            : Pic(260, 200, "sticker-" + std::to_string(i)));
+        }
+        d->panel2S = Item("Parts", -5, 0);
+        d->panel2Content = Item("PartsList", -5, 0, d->panel2S.get());
+        d->p2BtnUp = Item("PartsUp", -5, 3, d->panel2S.get());
+        d->p2BtnDown = Item("PartsDown", -5, -3, d->panel2S.get());
+        d->panel3S = Item("List", 4, 0);
+        d->panel3S->GetComponent<sw::ui::RectTransform>()->sizeDelta = {200, 560};
+        d->panel3 = d->panel3S;
+        d->Panel3PropsParent = Item("Column", 4, 2.5f, d->panel3S.get());
+        d->panel3Content = Item("Props", 4, 2.5f, d->Panel3PropsParent.get());
+        for (int i = 0; i < 6; ++i) {
+            auto* slot = Item("slot", 4, 2.f - 1.2f * i, d->panel3Content.get());
+            slot->AddComponent<ObjManager>()->btn = slot;
+        }
+        d->p3BtnUpS = Item("ScrollUp", 4, 3, d->panel3S.get());
+        d->p3BtnUpS->SetActive(false);
+        d->p3BtnDownS = Item("ScrollDown", 4, -3, d->panel3S.get());
+        d->doneBtn = Item("DoneBtn", 0, 3);
+        d->doneBtn->SetActive(false);
+        d->levelMode = "Sticker";
+        d->isScrollAvailable = true;
+        d->hitValue = 1.f;
+        go->SetActive(true);
+        Frames(1);
+        return d;
+    }
+    std::vector<std::string> ShownIn(sw::Node* parent) const {
+        std::vector<std::string> out;
+        for (auto* c : parent->children())
+            if (c->activeSelf() && c->GetComponent<ObjManager>()->btn.get() == c)
+                out.push_back(c->name());
+        return out;
+    }
+    static float LocalY(sw::Node* go) { return go->transform().localPosition().y; }
 
     DressupManager* d = nullptr;
 };
@@ -416,6 +466,139 @@ TEST_F(DressupTest, TheParentGateHoldsTheVideoBackUntilTheDotWasHeldLongEnough) 
     EXPECT_FALSE(gateGo->activeSelf());
     EXPECT_EQ(Cover(12), nullptr);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 1);
+}
+
+TEST_F(DressupTest, AListShowsEveryPropOfThePartFittedToAColumn) {
+    struct Case {
+        int part;
+        std::vector<int> noPicture;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {0, {}, {"0", "1", "2", "3", "4", "5"}},
+        {2, {}, {"12", "13", "14", "15", "16", "17"}},
+        {1, {8}, {"6", "7", "9", "10", "11"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        BuildList(c.noPicture);
+        const float columnY = LocalY(d->Panel3PropsParent.get());
+        d->ShowPanel3Props(c.part);
+        EXPECT_EQ(ShownIn(d->panel3Content.get()), c.shown);
+        EXPECT_EQ(d->itemsOnShow(), 6);
+        EXPECT_TRUE(d->panel3S->activeSelf());
+        EXPECT_TRUE(d->panel2S->activeSelf());
+        // 130 wide at the picture's shape; the first four hang from the top 16.6 apart (the
+        // free height of the panel less its 77 for the buttons, in five gaps), and the column
+        // moves down by half of what is left.
+        auto& slots = d->panel3Content->children();
+        for (int i = 0; i < 4 && c.noPicture.empty(); ++i) {
+            auto* rt = slots[static_cast<std::size_t>(i)]->GetComponent<sw::ui::RectTransform>();
+            EXPECT_EQ(rt->sizeDelta, (sw::Vec2{130, 100})) << i;
+            EXPECT_NEAR(LocalY(slots[static_cast<std::size_t>(i)]), -50.f - 116.6f * i, 0.01f)
+                << i;
+        }
+        if (c.noPicture.empty()) {
+            EXPECT_NEAR(LocalY(d->Panel3PropsParent.get()), columnY - 16.6f, 0.01f);
+        }
+        sw::World::Get().Destroy(&d->node());
+        for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
+        Frames(1);
+    }
+}
+
+TEST_F(DressupTest, TheListTakesADroppedPropBackAtItsEnd) {
+    BuildList();
+    d->ShowPanel3Props(1);
+    sw::Node* btn = d->panel3Content->Find("7");
+    ASSERT_NE(btn, nullptr);
+    const sw::Vec3 home = At(btn);
+    d->BeginDrag(btn);
+    EXPECT_EQ(btn->parent(), d->model.get());
+    FingerAt(At(d->modelParts[1].get()));
+    d->OnDrag();
+    d->EndDrag();
+    EXPECT_EQ(Wearing(1), "sticker-7");
+    EXPECT_EQ(btn->parent(), d->panel3Content.get());
+    EXPECT_EQ(d->panel3Content->children().back(), btn);
+    EXPECT_NEAR(At(btn).x, home.x, 1e-4f);
+    EXPECT_NEAR(At(btn).y, home.y, 1e-4f);
+}
+
+// The scroll buttons of both lists: a press moves the list and swaps the buttons, and for 0.2 s
+// after a press the scroll bar leaves the buttons alone.
+TEST_F(DressupTest, ScrollButtonsMoveTheListAndTheBarWaitsOutTheirPause) {
+    struct Step {
+        enum Kind { Press, Bar, Wait } kind;
+        float value;
+    };
+    struct Case {
+        const char* name;
+        bool parts;  // the parts list (500) instead of the props list (470)
+        std::vector<Step> steps;
+        float contentY;
+        bool up, down;
+    } cases[] = {
+        {"down", false, {{Step::Press, 1}}, 470, true, false},
+        {"down then up", false, {{Step::Press, 1}, {Step::Wait, 0.3f}, {Step::Press, 0}}, 0, false,
+         true},
+        {"any other number is down", false, {{Step::Press, 3}}, 470, true, false},
+        {"bar at once after a press", false, {{Step::Press, 1}, {Step::Bar, 0.5f}}, 470, true,
+         false},
+        {"bar late in the pause", false, {{Step::Press, 1}, {Step::Wait, 0.15f}, {Step::Bar, 0.5f}},
+         470, true, false},
+        {"bar after the pause", false, {{Step::Press, 1}, {Step::Wait, 0.25f}, {Step::Bar, 0.5f}},
+         470, true, true},
+        // the pause runs from the last press, not from the first
+        {"second press",
+         false,
+         {{Step::Press, 1}, {Step::Wait, 0.15f}, {Step::Press, 0}, {Step::Wait, 0.1f},
+          {Step::Bar, 0.5f}},
+         0,
+         false,
+         true},
+        {"bar at the top", false, {{Step::Bar, 0.9f}}, 12, false, true},
+        {"bar at the bottom", false, {{Step::Bar, 0.1f}}, 12, true, false},
+        {"bar just at 0.7", false, {{Step::Bar, 0.7f}}, 12, true, true},
+        {"bar just at 0.3", false, {{Step::Bar, 0.3f}}, 12, true, true},
+        {"parts down", true, {{Step::Press, 1}}, 500, true, false},
+        {"parts bar in the pause", true, {{Step::Press, 1}, {Step::Bar, 0.9f}}, 500, true, false},
+        {"parts bar after it", true, {{Step::Press, 1}, {Step::Wait, 0.25f}, {Step::Bar, 0.9f}},
+         500, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildList();
+        d->ShowPanel3Props(0);
+        sw::Node* content = c.parts ? d->panel2Content.get() : d->panel3Content.get();
+        sw::Node* up = c.parts ? d->p2BtnUp.get() : d->p3BtnUpS.get();
+        sw::Node* down = c.parts ? d->p2BtnDown.get() : d->p3BtnDownS.get();
+        auto* rt = content->GetComponent<sw::ui::RectTransform>();
+        rt->setAnchoredPosition({-7, 12});
+        auto* bar = Make("Bar");
+        auto* sb = bar->AddComponent<sw::ui::Scrollbar>();
+        for (const auto& st : c.steps) {
+            switch (st.kind) {
+                case Step::Press:
+                    c.parts ? d->ShowPanel2Content(static_cast<int>(st.value))
+                            : d->ShowPanel3Content(static_cast<int>(st.value));
+                    break;
+                case Step::Bar:
+                    sb->value = st.value;
+                    c.parts ? d->Scroll2(bar) : d->Scroll3(bar);
+                    break;
+                case Step::Wait:
+                    Seconds(st.value);
+                    break;
+            }
+        }
+        EXPECT_EQ(rt->anchoredPosition(), (sw::Vec2{-7, c.contentY}));
+        EXPECT_EQ(up->activeSelf(), c.up);
+        EXPECT_EQ(down->activeSelf(), c.down);
+        sw::World::Get().Destroy(&d->node());
+        sw::World::Get().Destroy(bar);
+        for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
+        Frames(1);
+    }
 }
 
 }  // namespace

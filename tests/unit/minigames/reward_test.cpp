@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "../framework/ads_fixture.h"
+#include "game/minigames/parent_gate.h"
+#include "platform/input/input.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/ui.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/rect.h"
@@ -116,15 +120,86 @@ TEST_F(RewardTest, AVideoWatchedToTheEndUnlocksItsObjectForGood) {
     EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, false, true}));
 }
 
-TEST_F(RewardTest, AVideoClosedEarlyOrNotThereUnlocksNothing) {
+TEST_F(RewardTest, AVideoClosedEarlyUnlocksNothingAndSaysSo) {
     VideoReady();
     Visit();
     Watch(2);
     Run(1.0);
+    EXPECT_TRUE(mngr->videoPending());
+    EXPECT_FALSE(mngr->adPop2->activeSelf());
     ASSERT_TRUE(ads::PressClose());
     Run(ads::Config().rewardedSeconds);
+    EXPECT_FALSE(mngr->videoPending());
+    EXPECT_TRUE(mngr->adPop2->activeSelf());
+    EXPECT_EQ(Lines("RewardAd - RewardedVideoAdResultIncomplete - adTag " + std::string(kKey)), 1);
     EXPECT_EQ(Stored(), "000");
     EXPECT_EQ(Reacting(), (std::vector<bool>{false, false, false}));
+    mngr->onVideoComplete();  // a stray report afterwards: nothing was pending
+    EXPECT_EQ(Stored(), "000");
+    mngr->ClosePopups();
+    EXPECT_FALSE(mngr->adPop2->activeSelf());
+}
+
+TEST_F(RewardTest, AVideoGoneSinceTheOfferIsNotWaitedForAndSaysSo) {
+    VideoReady();
+    Visit();
+    mngr->rewardAdClick(mngr->rewardBtns[0].get());
+    ASSERT_TRUE(mngr->adPop1->activeSelf());
+    glue->ShowRewardVideo([] {});  // someone else watches the loaded one meanwhile
+    Run(0.2);
+    ASSERT_FALSE(glue->IsRewardedVideoAvailable());
+    mngr->closeAndPlayAd();
+    EXPECT_FALSE(mngr->videoPending());
+    EXPECT_TRUE(mngr->adPop2->activeSelf());
+    EXPECT_EQ(Lines("RewardAd - RewardedVideoAdShowFailed - adTag " + std::string(kKey)), 1);
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "000");
+}
+
+TEST_F(RewardTest, TheParentGateStandsBeforeTheVideo) {
+    ads::AdsConfig c;
+    c.parentGate = true;
+    Use(c);
+    sw::input::Reset();
+    sw::ui::InstallUi();  // hands the finger's presses out, as the game does
+    VideoReady();
+    Visit();
+    auto* cam = sw::CreateObject("Main Camera");
+    cam->transform().setPosition({0, 0, -100});
+    cam->AddComponent<sw::Camera>();
+    auto* gateGo = sw::CreateObject("Gate");
+    auto* gate = gateGo->AddComponent<ParentGate>();
+    gate->panel = gateGo;
+    gate->okBtn = sw::World::Get().CreateObject("GateOk", gateGo);
+    gateGo->SetActive(false);
+    mngr->parentGate = gate;
+
+    // Closed by the grown-up: no video.
+    Watch(1);
+    EXPECT_TRUE(gateGo->activeSelf());
+    EXPECT_FALSE(ads::IsFullscreenAdShowing());
+    gate->Cancel();
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_FALSE(ads::IsFullscreenAdShowing());
+    EXPECT_EQ(Stored(), "000");
+
+    // Held long enough and confirmed: the video plays and unlocks.
+    Watch(1);
+    const sw::Vec2 dot = sw::ui::WorldToScreen({0, 0, 0});
+    sw::input::PointerDown(dot);
+    gate->HoldStart();
+    Run(gate->holdSeconds + 0.1);
+    sw::input::PointerUp();
+    Run(0);
+    ASSERT_TRUE(gate->okBtn->activeSelf());
+    EXPECT_FALSE(ads::IsFullscreenAdShowing());
+    gate->Confirm();
+    Run(0.2);
+    EXPECT_TRUE(ads::IsFullscreenAdShowing());
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "010");
+    EXPECT_EQ(Lines("RewardAd - RewardedVideoAdResultComplete - adTag " + std::string(kKey)), 1);
+    sw::input::Reset();
 }
 
 TEST_F(RewardTest, WithoutAVideoTheButtonSaysSoAndAsksForOne) {

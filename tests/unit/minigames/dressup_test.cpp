@@ -494,8 +494,7 @@ TEST_F(DressupTest, AListShowsEveryPropOfThePartFittedToAColumn) {
         for (int i = 0; i < 4 && c.noPicture.empty(); ++i) {
             auto* rt = slots[static_cast<std::size_t>(i)]->GetComponent<sw::ui::RectTransform>();
             EXPECT_EQ(rt->sizeDelta, (sw::Vec2{130, 100})) << i;
-            EXPECT_NEAR(LocalY(slots[static_cast<std::size_t>(i)]), -50.f - 116.6f * i, 0.01f)
-                << i;
+            EXPECT_NEAR(LocalY(slots[static_cast<std::size_t>(i)]), -50.f - 116.6f * i, 0.01f) << i;
         }
         if (c.noPicture.empty()) {
             EXPECT_NEAR(LocalY(d->Panel3PropsParent.get()), columnY - 16.6f, 0.01f);
@@ -531,6 +530,10 @@ TEST_F(DressupTest, ScrollButtonsMoveTheListAndTheBarWaitsOutTheirPause) {
         enum Kind { Press, Bar, Wait } kind;
         float value;
     };
+    // a press of the down (n != 0) or up button, the bar moved to v, a wait of s seconds
+    auto P = [](int n) { return Step{Step::Press, static_cast<float>(n)}; };
+    auto B = [](float v) { return Step{Step::Bar, v}; };
+    auto W = [](float s) { return Step{Step::Wait, s}; };
     struct Case {
         const char* name;
         bool parts;  // the parts list (500) instead of the props list (470)
@@ -538,32 +541,21 @@ TEST_F(DressupTest, ScrollButtonsMoveTheListAndTheBarWaitsOutTheirPause) {
         float contentY;
         bool up, down;
     } cases[] = {
-        {"down", false, {{Step::Press, 1}}, 470, true, false},
-        {"down then up", false, {{Step::Press, 1}, {Step::Wait, 0.3f}, {Step::Press, 0}}, 0, false,
-         true},
-        {"any other number is down", false, {{Step::Press, 3}}, 470, true, false},
-        {"bar at once after a press", false, {{Step::Press, 1}, {Step::Bar, 0.5f}}, 470, true,
-         false},
-        {"bar late in the pause", false, {{Step::Press, 1}, {Step::Wait, 0.15f}, {Step::Bar, 0.5f}},
-         470, true, false},
-        {"bar after the pause", false, {{Step::Press, 1}, {Step::Wait, 0.25f}, {Step::Bar, 0.5f}},
-         470, true, true},
+        {"down", false, {P(1)}, 470, true, false},
+        {"down then up", false, {P(1), W(0.3f), P(0)}, 0, false, true},
+        {"any other number is down", false, {P(3)}, 470, true, false},
+        {"bar at once after a press", false, {P(1), B(0.5f)}, 470, true, false},
+        {"bar late in the pause", false, {P(1), W(0.15f), B(0.5f)}, 470, true, false},
+        {"bar after the pause", false, {P(1), W(0.25f), B(0.5f)}, 470, true, true},
         // the pause runs from the last press, not from the first
-        {"second press",
-         false,
-         {{Step::Press, 1}, {Step::Wait, 0.15f}, {Step::Press, 0}, {Step::Wait, 0.1f},
-          {Step::Bar, 0.5f}},
-         0,
-         false,
-         true},
-        {"bar at the top", false, {{Step::Bar, 0.9f}}, 12, false, true},
-        {"bar at the bottom", false, {{Step::Bar, 0.1f}}, 12, true, false},
-        {"bar just at 0.7", false, {{Step::Bar, 0.7f}}, 12, true, true},
-        {"bar just at 0.3", false, {{Step::Bar, 0.3f}}, 12, true, true},
-        {"parts down", true, {{Step::Press, 1}}, 500, true, false},
-        {"parts bar in the pause", true, {{Step::Press, 1}, {Step::Bar, 0.9f}}, 500, true, false},
-        {"parts bar after it", true, {{Step::Press, 1}, {Step::Wait, 0.25f}, {Step::Bar, 0.9f}},
-         500, false, true},
+        {"second press", false, {P(1), W(0.15f), P(0), W(0.1f), B(0.5f)}, 0, false, true},
+        {"bar at the top", false, {B(0.9f)}, 12, false, true},
+        {"bar at the bottom", false, {B(0.1f)}, 12, true, false},
+        {"bar just at 0.7", false, {B(0.7f)}, 12, true, true},
+        {"bar just at 0.3", false, {B(0.3f)}, 12, true, true},
+        {"parts down", true, {P(1)}, 500, true, false},
+        {"parts bar in the pause", true, {P(1), B(0.9f)}, 500, true, false},
+        {"parts bar after it", true, {P(1), W(0.25f), B(0.9f)}, 500, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

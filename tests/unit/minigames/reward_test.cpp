@@ -9,12 +9,12 @@
 
 #include "../framework/ads_fixture.h"
 #include "game/minigames/parent_gate.h"
-#include "platform/input/input.h"
-#include "platform/ui/camera.h"
-#include "platform/ui/ui.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
+#include "platform/ui/camera.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -29,8 +29,8 @@ namespace sw::app::modules {
 namespace {
 render::Renderer* g_renderer = nullptr;
 
-// Draws what the ads stand-in shows over everything else.
-constexpr int kAdLayer = 1000;
+// Draws what the ads stand-in shows: banners over the game but under its dialogs (the exit
+// panel dims them), a full-screen ad over everything.
 void DrawAds(render::Renderer& r) {
     for (auto& it : mobileads::OverlayItems(mobileads::Shown())) {
         render::DrawItem d;
@@ -38,7 +38,7 @@ void DrawAds(render::Renderer& r) {
         d.size = {it.rect.w, it.rect.h};
         d.pivot = {0.5f, 0.5f};
         d.rotation = it.rotation;
-        d.layer = kAdLayer;
+        d.layer = it.fullscreen ? ui::kFullscreenAdLayer : ui::kBannerLayer;
         d.color = it.color;
         if (it.kind == mobileads::OverlayKind::Label) {
             d.kind = render::DrawKind::Text;
@@ -59,10 +59,24 @@ bool g_bannerHasPointer = false;
 
 enum class PointerEvent { Press, Move, Release };
 
+Vec2 ToReference(Vec2 window) {
+    return g_renderer ? g_renderer->GetViewport().ToReference(window) : window;
+}
+
+// A banner under a dialog that covers the point (the exit panel's dimming) gets no press.
+bool BannerAt(Vec2 window) {
+    const Vec2 reference = ToReference(window);
+    for (auto p : mobileads::Shown().banners)
+        if (mobileads::BannerRect(p).Contains(reference.x, reference.y))
+            return ui::HitTest(window, ui::kBannerLayer) == nullptr;
+    return false;
+}
+
 // The ads take the pointer where they are drawn: a full-screen test ad everywhere (a press on
-// its close button closes it), a banner on its strip (a press opens it). The game under them
-// gets nothing. `reference` is the pointer in reference pixels.
-bool AdTakesPointer(Vec2 reference, PointerEvent event) {
+// its close button closes it), a banner on its strip where no dialog covers it (a press opens
+// it). The game under them gets nothing. `window` is the pointer in window pixels.
+bool AdTakesPointer(Vec2 window, PointerEvent event) {
+    const Vec2 reference = ToReference(window);
     if (g_bannerHasPointer) {
         if (event == PointerEvent::Release) g_bannerHasPointer = false;
         return true;
@@ -73,7 +87,7 @@ bool AdTakesPointer(Vec2 reference, PointerEvent event) {
             mobileads::PressClose();
         return true;
     }
-    if (event != PointerEvent::Press) return false;
+    if (event != PointerEvent::Press || !BannerAt(window)) return false;
     auto banners = mobileads::Shown().banners;
     // Newest first: it is drawn on top.
     for (auto it = banners.rbegin(); it != banners.rend(); ++it) {
@@ -87,17 +101,12 @@ bool AdTakesPointer(Vec2 reference, PointerEvent event) {
 
 // What of the ads a press at this point would reach, for a person; nullptr when none. Asks
 // only: nothing is pressed.
-const char* AdAt(Vec2 reference) {
+const char* AdAt(Vec2 window) {
     if (g_bannerHasPointer || mobileads::IsFullscreenAdShowing())
         return "the ad shown over the game";
-    for (auto p : mobileads::Shown().banners)
-        if (mobileads::BannerRect(p).Contains(reference.x, reference.y)) return "the banner";
-    return nullptr;
+    return BannerAt(window) ? "the banner" : nullptr;
 }
 
-Vec2 ToReference(Vec2 window) {
-    return g_renderer ? g_renderer->GetViewport().ToReference(window) : window;
-}
 Vec2 ToWindow(mobileads::OverlayRect r) {
     Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
     return g_renderer ? g_renderer->GetViewport().ToWindow(centre) : centre;
@@ -178,15 +187,15 @@ void Install(const Setup& s) {
     };
     // The scenario's pointer goes through the same path as a player's finger, ads included.
     in.pointerDown = [](Vec2 p) {
-        if (AdTakesPointer(ToReference(p), PointerEvent::Press)) return;
+        if (AdTakesPointer(p, PointerEvent::Press)) return;
         input::PointerDown(p);
     };
     in.pointerMove = [](Vec2 p) {
-        if (AdTakesPointer(ToReference(p), PointerEvent::Move)) return;
+        if (AdTakesPointer(p, PointerEvent::Move)) return;
         input::PointerMove(p);
     };
     in.pointerUp = [] {
-        if (AdTakesPointer(ToReference(input::PointerPosition()), PointerEvent::Release)) return;
+        if (AdTakesPointer(input::PointerPosition(), PointerEvent::Release)) return;
         input::PointerUp();
     };
     in.pointerPosition = [] { return input::PointerPosition(); };
@@ -194,7 +203,7 @@ void Install(const Setup& s) {
     in.objectOnScreen = [](const Node& g) -> std::optional<Vec2> { return ui::ScreenPointOf(g); };
     in.worldOnScreen = [](Vec2 w) { return ui::WorldToScreen({w.x, w.y, 0}); };
     in.pressTaker = [](Vec2 p, const Node& target) -> std::string {
-        if (const char* ad = AdAt(ToReference(p))) return ad;
+        if (const char* ad = AdAt(p)) return ad;
         Node* hit = ui::HitTest(p);
         if (!hit) return "nothing (no object takes the pointer there)";
         for (const Node* g = hit; g; g = g->parent())
@@ -262,14 +271,13 @@ void HandleEvent(const SDL_Event& event) {
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
         int x = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
         int y = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-        Vec2 ref = vp.ToReference({static_cast<float>(x), static_cast<float>(y)});
-        if (AdTakesPointer(ref, EventOf(e.type, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP))) return;
+        Vec2 win{static_cast<float>(x), static_cast<float>(y)};
+        if (AdTakesPointer(win, EventOf(e.type, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP))) return;
     }
     if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION) {
         Vec2 win{e.tfinger.x * static_cast<float>(vp.windowWidth),
                  e.tfinger.y * static_cast<float>(vp.windowHeight)};
-        if (AdTakesPointer(vp.ToReference(win), EventOf(e.type, SDL_FINGERDOWN, SDL_FINGERUP)))
-            return;
+        if (AdTakesPointer(win, EventOf(e.type, SDL_FINGERDOWN, SDL_FINGERUP))) return;
     }
     input::HandleSdlEvent(e, vp.windowWidth, vp.windowHeight);
 }

@@ -25,6 +25,7 @@ std::vector<OverlayItem> OverlayItems(const ShownAds& shown) {
         items.push_back({OverlayKind::Label, r, kDarkText, "TEST AD"});
     }
     if (shown.fullscreen == FullscreenAd::None) return items;
+    const std::size_t firstOfScreen = items.size();
 
     items.push_back({OverlayKind::Panel, {0.f, 0.f, kW, kH}, kScreenFill, ""});
     items.push_back({OverlayKind::Label, {0.f, 260.f, kW, 120.f}, kLightText, "TEST AD"});
@@ -48,6 +49,7 @@ std::vector<OverlayItem> OverlayItems(const ShownAds& shown) {
         items.push_back(
             {OverlayKind::Label, {b.x + side - 8.f, b.y, b.w - side, b.h}, kLightText, "Close"});
     }
+    for (std::size_t i = firstOfScreen; i < items.size(); ++i) items[i].fullscreen = true;
     return items;
 }
 

@@ -22,9 +22,10 @@ enum class OverlayKind { Panel, Label, Button };
 struct OverlayItem {
     OverlayKind kind = OverlayKind::Panel;
     OverlayRect rect;
-    Color color;         // fill of a panel or button, text colour of a label
-    std::string text;    // empty for a panel
-    float rotation = 0;  // degrees clockwise about the rectangle's centre
+    Color color;              // fill of a panel or button, text colour of a label
+    std::string text;         // empty for a panel
+    float rotation = 0;       // degrees clockwise about the rectangle's centre
+    bool fullscreen = false;  // part of a full-screen ad (else of a banner): drawn over dialogs
 };
 
 inline constexpr float kBannerHeight = 64.f;

@@ -12,7 +12,7 @@
 namespace sw::ui {
 
 int SortingLayerIndex(std::string_view name) {
-    return name == "Particle" ? 1 : 0;
+    return name == "Particle" ? 1 : name == "Dialog" ? 3 : 0;
 }
 
 int DrawLayer(int sortingLayer, int canvasOrder) {
@@ -39,7 +39,10 @@ void Walk(Node* go, Visit v, const std::function<void(const Visit&)>& fn) {
         v.groupAlpha *= cg->alpha;
         v.blocksRaycasts = v.blocksRaycasts && cg->blocksRaycasts;
     }
-    if (auto* c = go->GetComponent<Canvas>()) v.canvasOrder = c->sortingOrder;
+    if (auto* c = go->GetComponent<Canvas>()) {
+        v.canvasOrder = c->sortingOrder;
+        v.canvasLayer = SortingLayerIndex(c->sortingLayer);
+    }
     v.object = go;
     fn(v);
     for (std::size_t i = 0; i < go->children().size(); ++i) Walk(go->children()[i], v, fn);
@@ -86,7 +89,7 @@ render::DrawItem& AddPlaced(DrawSink& out, const Placement& p, int layer) {
 
 void DrawObject(const Visit& v, const View& view, DrawSink& out) {
     Node& go = *v.object;
-    int layer = DrawLayer(0, v.canvasOrder);
+    int layer = DrawLayer(v.canvasLayer, v.canvasOrder);
     // Placed once, by the first image or text that needs it; an object without a rectangle
     // draws neither.
     Placement p;
@@ -122,8 +125,9 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
         } else if (auto* dr = dynamic_cast<Drawable*>(c)) {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (b && !b->enabled()) continue;
-            DrawContext ctx(out, go, v.groupAlpha,
-                            DrawLayer(SortingLayerIndex(dr->sortingLayerName), v.canvasOrder));
+            // Never below its canvas: an effect in a dialog stays over what the dialog covers.
+            int own = std::max(SortingLayerIndex(dr->sortingLayerName), v.canvasLayer);
+            DrawContext ctx(out, go, v.groupAlpha, DrawLayer(own, v.canvasOrder));
             Guarded(c->typeName(), "CollectDraws", [&] { dr->CollectDraws(ctx); });
         }
     }
@@ -146,7 +150,7 @@ void WalkScene(const std::function<void(const Visit&)>& fn) {
     roots.clear();
     World::Get().ForEachScene(
         [&](const SceneInfo& s) { roots.insert(roots.end(), s.roots.begin(), s.roots.end()); });
-    for (Node* r : roots) Walk(r, Visit{r, 1.f, true, 0}, fn);
+    for (Node* r : roots) Walk(r, Visit{r, 1.f, true, 0, 0}, fn);
     roots.clear();
     kept.swap(roots);
 }

@@ -2,10 +2,13 @@
 // texts and other drawables into render::DrawItems.
 //
 // Opacity = product of the group alphas up the tree x render opacity (the colour's own alpha is
-// applied by the renderer). Draw layers: a sorting layer ("Default" 0, "Particle" 1) above
-// the canvas order, so a particle effect in "Particle" draws over every canvas, and within a
-// sorting layer a canvas with a higher sortingOrder (-49 .. 49) draws over lower ones. The
-// pointer is hit-tested in the same order (platform/ui/event_system.h).
+// applied by the renderer). Draw layers: a sorting layer ("Default" 0, "Particle" 1, "Dialog" 3)
+// above the canvas order, so a particle effect in "Particle" draws over every default canvas,
+// and within a sorting layer a canvas with a higher sortingOrder (-49 .. 49) draws over lower
+// ones. The ads' banners sit between "Particle" and "Dialog" (kBannerLayer): a dialog canvas
+// such as the exit panel dims them too, while a full-screen ad (kFullscreenAdLayer) covers
+// everything, dialogs included, as it does on a phone. The pointer is hit-tested in the same
+// order (platform/ui/event_system.h).
 #pragma once
 #include <functional>
 #include <string>
@@ -19,6 +22,10 @@ namespace sw::ui {
 
 // Sorting layers by name; unknown names are the default layer.
 int SortingLayerIndex(std::string_view name);
+
+// Where the ads draw among the scene's layers.
+inline constexpr int kBannerLayer = 200;
+inline constexpr int kFullscreenAdLayer = 1000;
 
 class DrawContext;
 
@@ -78,6 +85,7 @@ struct Visit {
     float groupAlpha;     // product of group alphas, this object included
     bool blocksRaycasts;  // every group up the tree takes the pointer
     int canvasOrder;      // sortingOrder of the nearest canvas
+    int canvasLayer;      // sorting layer index of the nearest canvas
 };
 void WalkScene(const std::function<void(const Visit&)>& fn);
 int DrawLayer(int sortingLayer, int canvasOrder);

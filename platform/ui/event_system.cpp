@@ -149,7 +149,7 @@ bool TakesPointer(const Node& go) {
            Enabled<Toggle>(go) || Enabled<Scrollbar>(go);
 }
 
-Node* HitTest(Vec2 window) {
+Node* HitTest(Vec2 window, int aboveLayer) {
     struct Candidate {
         Node* go;
         int layer;
@@ -157,11 +157,11 @@ Node* HitTest(Vec2 window) {
     std::vector<Candidate> cs;
     WalkScene([&](const Visit& v) {
         if (v.blocksRaycasts && TakesPointer(*v.object))
-            cs.push_back({v.object, DrawLayer(0, v.canvasOrder)});
+            cs.push_back({v.object, DrawLayer(v.canvasLayer, v.canvasOrder)});
     });
     std::stable_sort(cs.begin(), cs.end(),
                      [](const Candidate& a, const Candidate& b) { return a.layer < b.layer; });
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it)
+    for (auto it = cs.rbegin(); it != cs.rend() && it->layer > aboveLayer; ++it)
         if (Over(*it->go, window)) return it->go;
     return nullptr;
 }

@@ -15,6 +15,8 @@
 // the object's "position". Changing the anchor, the pivot or the parent's size later keeps the
 // local position as it is.
 #pragma once
+#include <string>
+
 #include "platform/core/behaviour.h"
 #include "platform/core/math.h"
 
@@ -33,10 +35,13 @@ class RectTransform : public Component {
 };
 
 // The root of a UI tree. Its own scale (0.01 in the scenes) makes child units reference pixels.
-// Canvases with a higher sortingOrder draw (and take the pointer) above lower ones.
+// Canvases with a higher sortingOrder draw (and take the pointer) above lower ones, within their
+// sorting layer ("Default", or "Dialog" for what must be answered before anything else: over
+// particles and the ads' banners, see draw.h).
 class Canvas : public Component {
   public:
     int sortingOrder = 0;
+    std::string sortingLayer = "Default";
 };
 
 // Group settings: apply to the object and all its children, multiplying down the tree.

@@ -47,7 +47,9 @@ void RegisterRectTransform() {
 
 void RegisterUiTypes() {
     RegisterRectTransform();
-    Register<Canvas>("Canvas", [](auto& t) { t.Field("sortingOrder", &Canvas::sortingOrder); });
+    Register<Canvas>("Canvas", [](auto& t) {
+        t.Field("sortingOrder", &Canvas::sortingOrder).Field("sortingLayer", &Canvas::sortingLayer);
+    });
     Register<CanvasGroup>("CanvasGroup", [](auto& t) {
         t.Field("alpha", &CanvasGroup::alpha)
             .Field("interactable", &CanvasGroup::interactable)

@@ -15,6 +15,8 @@
 // the event (nothing below gets it) but do not react. Hit tests use the scene, not the last
 // drawing, so headless runs need not draw.
 #pragma once
+#include <limits>
+
 #include "platform/core/math.h"
 
 namespace sw {
@@ -37,8 +39,9 @@ void AttachRenderer(render::Renderer* r);
 
 // The input phase: back key latch, then every queued pointer event.
 void DispatchInput();
-// The topmost object under a window point that takes the pointer, or nullptr.
-Node* HitTest(Vec2 window);
+// The topmost object under a window point that takes the pointer, or nullptr; with aboveLayer,
+// only one drawn above that draw layer (draw.h) counts.
+Node* HitTest(Vec2 window, int aboveLayer = std::numeric_limits<int>::min());
 // Whether the object itself can be hit: an enabled raycast-target image or an enabled control.
 bool TakesPointer(const Node& go);
 // Window pixel of an object's middle (its rectangle's centre, else its position).

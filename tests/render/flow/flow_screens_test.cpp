@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app/app.h"
+#include "platform/core/log.h"
+#include "platform/mobileads/mobileads.h"
+#include "platform/mobileads/overlay.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/graphics.h"
@@ -137,5 +141,98 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelScreens,
                                            LevelScreen{"Level3", 2}, LevelScreen{"Level4", 3},
                                            LevelScreen{"Level5", 4}),
                          [](const auto& p) { return std::string(p.param.scene); });
+
+}  // namespace
+
+namespace {
+
+// The exit panel over the ads' banner: the banner is drawn (and pressed) under the panel's
+// dimming while the panel is open, and bright again once it is closed.
+class ExitPanelOverBanner : public ScreenTest {
+  protected:
+    // As a run is wired: the engine modules with the ads stand-in and its pointer path.
+    void SetUp() override {
+        Fresh();
+        sw::app::modules::RegisterTypes();
+        Tarnvale::RegisterFrameworkTypes();
+        RegisterAdTypes();
+        RegisterGameTypes();
+        RegisterFlowTypes();
+        const char* root = std::getenv("SW_ASSETS");
+        ASSERT_NE(root, nullptr) << "run through ctest, which sets SW_ASSETS";
+        sw::assets::SetRoot(root);
+        ASSERT_NE(renderer, nullptr);
+        sw::app::modules::Install({.headless = true,
+                                   .adsConfig = std::string(root) + "/ads.json",
+                                   .renderer = renderer.get()});
+        ASSERT_EQ(sw::scenes::LoadBuildList(), "");
+        ResetSharedState();
+    }
+    void TearDown() override {
+        sw::app::modules::Shutdown();
+        ScreenTest::TearDown();
+    }
+    // The banner strip's colour left of its label, as the run draws it (ads included).
+    Pixel BannerPixel() {
+        renderer->BeginFrame();
+        sw::app::modules::CollectDraws(*renderer);
+        renderer->EndFrame();
+        const sw::Vec2 at = OnStrip();
+        return renderer->ReadPixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    sw::Vec2 OnStrip() const {
+        const auto strip = sw::mobileads::BannerRect(sw::mobileads::AdPosition::Bottom);
+        return renderer->GetViewport().ToWindow({strip.x + 60, strip.y + strip.h / 2});
+    }
+    static int Brightness(Pixel p) { return p.r + p.g + p.b; }
+    // How often the ads stand-in reported a banner's opening since the test began.
+    int BannerOpenings() const {
+        int n = 0;
+        for (const auto& line : capture.Lines()) n += line == "HandleAdOpened event received";
+        return n;
+    }
+    sw::logcfg::Capture capture;
+    // A press and release at a window point through the run's pointer path, ads first.
+    static void TapAt(sw::Vec2 at) {
+        sw::app::ScenarioInput().pointerDown(at);
+        Frames(1);
+        sw::app::ScenarioInput().pointerUp();
+        Frames(1);
+    }
+};
+
+TEST_F(ExitPanelOverBanner, TheOpenPanelDimsTheBannerAndTakesItsPresses) {
+    // The whole-run objects first, as a run starts.
+    ASSERT_EQ(sw::scenes::LoadNow(sw::scenes::ResidentScene()), "");
+    for (sw::Node* n : sw::World::Get().Scene(sw::World::Get().activeScene())->roots)
+        sw::KeepAcrossScenes(n);
+    ASSERT_EQ(sw::scenes::LoadNow("Home"), "");
+    Seconds(2);
+    ASSERT_EQ(sw::mobileads::Shown().banners,
+              std::vector<sw::mobileads::AdPosition>{sw::mobileads::AdPosition::Bottom});
+    const Pixel bright = BannerPixel();
+
+    sw::input::KeyBack();
+    Seconds(1.5);
+    ASSERT_TRUE(flowtest::Named("ExitBlock").activeSelf());
+    const Pixel dimmed = BannerPixel();
+    renderer->Screenshot("flow-ExitPanel.png");
+    EXPECT_LT(Brightness(dimmed), Brightness(bright) * 3 / 4)
+        << "the banner stays bright over the exit panel's dimming";
+    // A press on the dimmed strip stays with the panel: the banner does not open.
+    EXPECT_EQ(sw::app::ScenarioInput().pressTaker(OnStrip(), flowtest::Named("ExitBlock")), "");
+    TapAt(OnStrip());
+    Seconds(0.2);
+    EXPECT_EQ(BannerOpenings(), 0);
+    EXPECT_TRUE(flowtest::Named("ExitBlock").activeSelf());
+
+    TapAt(sw::ui::ScreenPointOf(flowtest::Named("ExitNo")));
+    Seconds(1.5);
+    EXPECT_FALSE(flowtest::Named("ExitBlock").activeSelf());
+    EXPECT_EQ(BannerPixel(), bright) << "the banner is bright again once the panel is closed";
+    TapAt(OnStrip());
+    Seconds(0.2);
+    EXPECT_EQ(BannerOpenings(), 1) << "the banner takes presses again";
+}
 
 }  // namespace

@@ -50,6 +50,9 @@ TEST_P(FullscreenOverlay, CoversTheScreenWithItsLabels) {
     texts.insert(texts.end(), GetParam().texts.begin(), GetParam().texts.end());
     EXPECT_EQ(Texts(items), texts);
     EXPECT_EQ(items[2].rect, (OverlayRect{0, 0, 1280, 720})) << "after the banner, full screen";
+    // The banner goes under the game's dialogs, everything of the full-screen ad over them.
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].fullscreen, i >= 2) << "item " << i;
     auto button = std::find_if(items.begin(), items.end(),
                                [](const OverlayItem& i) { return i.kind == OverlayKind::Button; });
     ASSERT_EQ(button != items.end(), GetParam().closeVisible);

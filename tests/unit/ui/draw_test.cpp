@@ -126,6 +126,30 @@ TEST_F(UiTest, TheParticleLayerDrawsAndSortsAboveTheDefaultOne) {
     EXPECT_EQ(Draws().size(), 1u);
 }
 
+// The draw layers in the order a player sees them: a default canvas at its highest order, a
+// particle effect, the ads' banner, a dialog canvas at its lowest order (with an effect of its
+// own that stays on it), a full-screen ad.
+TEST_F(UiTest, ADialogCanvasDrawsOverParticlesAndTheBannerButUnderAFullScreenAd) {
+    canvas->GetComponent<ui::Canvas>()->sortingOrder = 49;
+    Element("game", {0, 0}, {10, 10});
+    auto* fx = World::Get().CreateObject("fx")->AddComponent<Sparkles>();
+    fx->sortingLayerName = "Particle";
+    Node* dialog = World::Get().CreateObject("Dialog");
+    dialog->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    auto* c = dialog->AddComponent<ui::Canvas>();
+    c->sortingLayer = "Dialog";
+    c->sortingOrder = -49;
+    Element("panel", {0, 0}, {10, 10}, dialog);
+    World::Get().CreateObject("glint", dialog)->AddComponent<Sparkles>();
+    auto items = Draws();
+    ASSERT_EQ(items.size(), 4u);  // game, fx, panel, glint in hierarchy order
+    EXPECT_LT(items[0].layer, items[1].layer);
+    EXPECT_LT(items[1].layer, ui::kBannerLayer);
+    EXPECT_LT(ui::kBannerLayer, items[2].layer);
+    EXPECT_EQ(items[3].layer, items[2].layer);
+    EXPECT_LT(items[2].layer, ui::kFullscreenAdLayer);
+}
+
 struct DebugPanel : Behaviour {
     int presses = 0;
     void OnDebugGui() override {

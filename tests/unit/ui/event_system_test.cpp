@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include "platform/ui/draw.h"
 #include "tests/unit/ui/ui_fixture.h"
 
 namespace uitest {
@@ -46,6 +47,16 @@ const HitCase kHitCases[] = {
          b->SetParent(c2, true);
      },
      "below"},
+    {"a dialog canvas hits first whatever its order",
+     [](Node* b, Node*, Node*) {
+         Node* dialog = World::Get().CreateObject("Dialog");
+         dialog->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+         auto* c = dialog->AddComponent<ui::Canvas>();
+         c->sortingLayer = "Dialog";
+         c->sortingOrder = -49;
+         b->SetParent(dialog, true);
+     },
+     "below"},
 };
 
 class HitTesting : public UiTest, public ::testing::WithParamInterface<HitCase> {};
@@ -65,6 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Ui, HitTesting, ::testing::ValuesIn(kHitCases), [](cons
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;
 });
+
+// Whether a press above the ads' banner would reach the game: only a dialog drawn over it.
+TEST_F(UiTest, OnlyADialogCountsAboveTheBannerLayer) {
+    Node* panel = Element("panel", {0, 0}, {200, 200});
+    canvas->GetComponent<ui::Canvas>()->sortingOrder = 49;
+    const Vec2 at = ui::WorldToScreen({0, 0, 0});
+    EXPECT_EQ(ui::HitTest(at), panel);
+    EXPECT_EQ(ui::HitTest(at, ui::kBannerLayer), nullptr);
+    canvas->GetComponent<ui::Canvas>()->sortingLayer = "Dialog";
+    EXPECT_EQ(ui::HitTest(at, ui::kBannerLayer), panel);
+    EXPECT_EQ(ui::HitTest(at, ui::kFullscreenAdLayer), nullptr);
+}
 
 TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
     Node* bar = Element("bar", {0, 0}, {400, 40});

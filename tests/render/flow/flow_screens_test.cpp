@@ -236,3 +236,82 @@ TEST_F(ExitPanelOverBanner, TheOpenPanelDimsTheBannerAndTakesItsPresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Words a child reads sit on a plain part of the picture: no window frame, balloon string,
+// bed wheel or card border runs through them or close by. Home twice: its name bobs with the
+// title, lowest at 2.3 s and highest at 3.9 s.
+struct WordsScreen {
+    const char* scene;
+    double seconds;
+};
+
+class PlainUnderWords : public ScreenTest, public ::testing::WithParamInterface<WordsScreen> {
+  protected:
+    std::vector<Pixel> DrawFull() {
+        renderer->BeginFrame();
+        sw::ui::SubmitScene(*renderer);
+        renderer->EndFrame();
+        std::vector<Pixel> px;
+        px.reserve(1280 * 720);
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) px.push_back(renderer->ReadPixel(x, y));
+        return px;
+    }
+    static int Diff(const Pixel& a, const Pixel& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+};
+
+TEST_P(PlainUnderWords, NoEdgeOfThePictureRunsThroughAText) {
+    ASSERT_NE(renderer, nullptr);
+    sw::ui::AttachRenderer(renderer.get());
+    ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
+    Seconds(GetParam().seconds);
+    std::vector<sw::ui::Text*> texts;
+    for (auto* t : sw::World::Get().FindObjectsOfType<sw::ui::Text>())
+        if (t->enabled() && !t->text.empty() && t->node().activeInHierarchy()) texts.push_back(t);
+    ASSERT_FALSE(texts.empty());
+    for (auto* t : texts) t->setEnabled(false);
+    const auto under = DrawFull();
+    for (auto* t : texts) {
+        t->setEnabled(true);
+        const auto with = DrawFull();
+        t->setEnabled(false);
+        // The words' own box: where drawing them changes the picture.
+        int x0 = 1280, y0 = 720, x1 = -1, y1 = -1;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x)
+                if (Diff(with[y * 1280 + x], under[y * 1280 + x]) > 60) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, 0) << "'" << t->text << "' is not drawn";
+        // A little room around them too.
+        constexpr int kRoom = 12;
+        x0 = std::max(0, x0 - kRoom), y0 = std::max(0, y0 - kRoom);
+        x1 = std::min(1279, x1 + kRoom), y1 = std::min(719, y1 + kRoom);
+        // Edges of what lies under them: neighbours 3 pixels apart that differ clearly.
+        int edges = 0;
+        for (int y = y0; y <= y1 - 3; ++y)
+            for (int x = x0; x <= x1 - 3; ++x) {
+                const Pixel& p = under[y * 1280 + x];
+                edges += Diff(p, under[y * 1280 + x + 3]) > 60 ||
+                         Diff(p, under[(y + 3) * 1280 + x]) > 60;
+            }
+        EXPECT_EQ(edges, 0) << "'" << t->text << "' in " << x0 << "," << y0 << " - " << x1 << ","
+                            << y1 << " lies over the picture's edges";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, PlainUnderWords,
+                         ::testing::Values(WordsScreen{"Home", 2.3}, WordsScreen{"Home", 3.9},
+                                           WordsScreen{"Menu", 4}, WordsScreen{"Success", 1.5},
+                                           WordsScreen{"Dead", 1}),
+                         [](const auto& p) {
+                             return std::string(p.param.scene) + "_" +
+                                    std::to_string(static_cast<int>(p.param.seconds * 10));
+                         });
+
+}  // namespace

@@ -5,8 +5,11 @@
 //   bench_flow tour [--window WxH]
 //       every scene of the build list in turn, each reached as the game reaches one: the next
 //       scene is announced, the current one is drawn for the 0.833 s of a closing door, then
-//       the load and the new scene's first frame are timed together. Prints one line per
-//       change, then the peak resident memory and the most texture bytes held at once.
+//       the load and the new scene's first frame are timed together. The objects that live
+//       for the whole run are loaded first, as the game loads them. Prints one line per
+//       change, then the peak resident memory (all of it, and its anonymous part: neither
+//       pages of files such as the code of the libraries nor shared memory), the same before
+//       any scene, and the most texture bytes held at once.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -47,14 +50,24 @@ long long RealNs() {
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-// Resident memory now, from /proc (Linux); 0 where it cannot be read.
-double RssMb() {
-    long pages = 0, resident = 0;
-    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+// Resident memory now, from /proc (Linux), in MB: all of it, and the part that is not pages of
+// files (the code of the program and its libraries) nor shared memory (a window's image).
+struct Rss {
+    double all = 0, anon = 0;
+};
+Rss RssNow() {
+    Rss r;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = 0;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) r.all = static_cast<double>(kb) / 1024;
+            if (std::sscanf(line, "RssAnon: %ld", &kb) == 1)
+                r.anon = static_cast<double>(kb) / 1024;
+        }
         std::fclose(f);
     }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576;
+    return r;
 }
 
 double Ms(Clock::duration d) {
@@ -64,7 +77,7 @@ double Ms(Clock::duration d) {
 struct Game {
     std::unique_ptr<render::Renderer> renderer;
     std::filesystem::path work;
-    std::size_t mostTextureBytes = 0;
+    double mostAnon = 0;  // the most anonymous resident memory seen after a frame
 
     // As the game starts: types, build list, renderer, modules, the frame's draw systems.
     bool Start(bool window, int w, int h) {
@@ -97,13 +110,11 @@ struct Game {
             renderer->BeginFrame();
             app::modules::CollectDraws(*renderer);
         });
-        world.AddSystem(Phase::PostGui, [this] {
-            renderer->EndFrame();
-            const auto& s = renderer->Stats();
-            mostTextureBytes = std::max(mostTextureBytes, s.pictureCachePeak + s.textCacheBytes);
-        });
+        world.AddSystem(Phase::PostGui, [this] { renderer->EndFrame(); });
         return true;
     }
+    // Samples the memory between frames, outside what is timed.
+    void Sample() { mostAnon = std::max(mostAnon, RssNow().anon); }
     void Frame() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -168,32 +179,42 @@ int main(int argc, char** argv) {
     if (mode != "tour") return 2;
     if (!g.Start(window, w, h)) return 1;
     // The program before any scene: code, libraries, the frame's target.
-    const double startRss = RssMb();
+    const Rss start = RssNow();
     if (!g.LoadResident()) return 1;
     const auto& list = scenes::BuildList();
     if (list.empty() || !scenes::LoadNow(list.front()).empty()) return 1;
-    for (int i = 0; i < 30; ++i) g.Frame();
+    auto frames = [&g](int n) {
+        for (int f = 0; f < n; ++f) {
+            g.Frame();
+            g.Sample();
+        }
+    };
+    frames(30);
     for (std::size_t i = 1; i < list.size(); ++i) {
         const std::string& next = list[i];
         scenes::Prepare(next);  // as the door starts to close
-        for (int f = 0; f < 50; ++f) g.Frame();
+        frames(50);
         StateFor(next);
         scenes::Load(next);
         auto t0 = Clock::now();
         g.Frame();  // the load at the end of the game's part, then the new scene's first frame
         double ms = Ms(Clock::now() - t0);
+        g.Sample();
         if (scenes::ActiveName() != next) {
             std::fprintf(stderr, "bench_flow: %s did not load\n", next.c_str());
             return 1;
         }
         std::printf("change %s %.2f\n", next.c_str(), ms);
-        for (int f = 0; f < 30; ++f) g.Frame();  // the scene plays a moment before the next
+        frames(30);  // the scene plays a moment before the next
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak_rss_mb %.1f\n", static_cast<double>(ru.ru_maxrss) / 1024);
-    std::printf("start_rss_mb %.1f\n", startRss);
-    std::printf("texture_mb %.1f\n", static_cast<double>(g.mostTextureBytes) / (1024 * 1024));
+    std::printf("peak_anon_mb %.1f\n", g.mostAnon);
+    std::printf("start_rss_mb %.1f\n", start.all);
+    std::printf("start_anon_mb %.1f\n", start.anon);
+    std::printf("texture_mb %.1f\n",
+                static_cast<double>(g.renderer->Stats().textureBytesPeak) / (1024 * 1024));
     g.Stop();
     return 0;
 }

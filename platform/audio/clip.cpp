@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -15,11 +16,38 @@
 namespace sw::audio {
 
 namespace {
+// Clips by file path (so a changed asset root loads anew). A clip still held by a source is
+// shared, never decoded twice; of the others only the most recently loaded are kept, up to a
+// budget, so the sounds a tour played once do not stay in memory for ever.
+constexpr std::size_t kKeptBytes = 2u << 20;
 std::mutex g_cacheMu;
-std::map<std::string, ClipPtr> g_cache;  // by file path, so a changed asset root loads anew
+std::map<std::string, std::weak_ptr<const Clip>> g_cache;
+std::list<ClipPtr> g_kept;  // most recently asked for first
+std::size_t g_keptBytes = 0;
+
+std::size_t Bytes(const Clip& c) {
+    return c.samples.size() * sizeof(float);
+}
+
+// Marks the clip as just used (guarded by g_cacheMu).
+void Keep(const ClipPtr& clip) {
+    for (auto it = g_kept.begin(); it != g_kept.end(); ++it)
+        if (*it == clip) {
+            g_kept.splice(g_kept.begin(), g_kept, it);
+            return;
+        }
+    if (Bytes(*clip) > kKeptBytes) return;
+    g_kept.push_front(clip);
+    g_keptBytes += Bytes(*clip);
+    while (g_keptBytes > kKeptBytes) {
+        g_keptBytes -= Bytes(*g_kept.back());
+        g_kept.pop_back();
+    }
+}
 
 bool EndsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
 
@@ -62,7 +90,11 @@ ClipPtr LoadClip(const std::string& name) {
     }
     {
         std::lock_guard lock(g_cacheMu);
-        if (auto it = g_cache.find(*path); it != g_cache.end()) return it->second;
+        if (auto it = g_cache.find(*path); it != g_cache.end())
+            if (ClipPtr held = it->second.lock()) {
+                Keep(held);
+                return held;
+            }
     }
     ClipPtr clip;
     if (EndsWith(*path, ".wav")) {
@@ -75,12 +107,19 @@ ClipPtr LoadClip(const std::string& name) {
     }
     if (!clip) return nullptr;
     std::lock_guard lock(g_cacheMu);
-    return g_cache.emplace(*path, clip).first->second;
+    // Another thread may have loaded it meanwhile: share the first one.
+    if (ClipPtr held = g_cache[*path].lock()) clip = held;
+    g_cache[*path] = clip;
+    Keep(clip);
+    std::erase_if(g_cache, [](const auto& e) { return e.second.expired(); });
+    return clip;
 }
 
 void ClearClipCache() {
     std::lock_guard lock(g_cacheMu);
     g_cache.clear();
+    g_kept.clear();
+    g_keptBytes = 0;
 }
 
 }  // namespace sw::audio

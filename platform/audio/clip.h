@@ -1,5 +1,5 @@
-// Sound clips: interleaved stereo float PCM at the engine rate, made from a WAV file or from a
-// small JSON synthesiser recipe so the game ships its sounds as text.
+// Sound clips: float PCM at the engine rate (stereo, or one channel for both sides), made from a
+// WAV file or from a small JSON synthesiser recipe so the game ships its sounds as text.
 //
 // Recipe format (every key optional unless noted; unknown keys are errors, to catch typos):
 //   wave      "sine" | "square" | "triangle" | "saw" | "noise"          default "sine"
@@ -35,10 +35,13 @@ constexpr int kChannels = 2;
 
 struct Clip {
     std::string name;
-    std::vector<float> samples;  // left, right, left, right, ...
-    bool loop = false;           // the recipe's hint; the playing source decides
+    // Stereo: left, right, left, right, ...; one channel (the synthesiser's sounds, which are
+    // centred): one value per frame, played on both sides, in half the memory.
+    std::vector<float> samples;
+    int channels = kChannels;  // 1 or 2
+    bool loop = false;         // the recipe's hint; the playing source decides
 
-    int64_t Frames() const { return static_cast<int64_t>(samples.size()) / kChannels; }
+    int64_t Frames() const { return static_cast<int64_t>(samples.size()) / channels; }
     double Seconds() const { return static_cast<double>(Frames()) / kRate; }
 };
 using ClipPtr = std::shared_ptr<const Clip>;
@@ -51,7 +54,9 @@ ClipPtr ClipFromRecipe(std::string_view json, const std::string& name);
 ClipPtr ClipFromWav(const std::string& path, const std::string& name);
 
 // The clip of that asset name (audio/<name>.json or audio/<name>.wav under the asset root),
-// loaded once and then shared. Nothing (and a log line) when it is missing or malformed.
+// loaded once and then shared while anything holds it; of the clips nothing holds, the most
+// recently asked for are kept up to a small budget (about 2 MB), the rest loaded again when
+// asked. Nothing (and a log line) when it is missing or malformed.
 ClipPtr LoadClip(const std::string& name);
 // Forgets the loaded clips (tests, or after changing the asset root).
 void ClearClipCache();

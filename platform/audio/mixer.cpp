@@ -133,11 +133,20 @@ bool Source::Run(Voice& v, float* out, int64_t frames, float gain, bool loop) {
         return loop;
     }
     const float* in = v.clip->samples.data();
+    const bool mono = v.clip->channels == 1;
     for (int64_t done = 0; done < frames;) {
         int64_t n = std::min(frames - done, len - v.pos);
         float* dst = out + done * kChannels;
-        const float* src = in + v.pos * kChannels;
-        for (int64_t i = 0; i < n * kChannels; ++i) dst[i] += src[i] * gain;
+        if (mono) {
+            const float* src = in + v.pos;
+            for (int64_t i = 0; i < n; ++i) {
+                dst[2 * i] += src[i] * gain;
+                dst[2 * i + 1] += src[i] * gain;
+            }
+        } else {
+            const float* src = in + v.pos * kChannels;
+            for (int64_t i = 0; i < n * kChannels; ++i) dst[i] += src[i] * gain;
+        }
         v.pos += n;
         done += n;
         if (v.pos == len) {
@@ -159,7 +168,9 @@ void Source::Mix(float* out, int64_t frames) {
 
 Mixer::Mixer() : core_(std::make_shared<detail::MixCore>()) {}
 
-Mixer::~Mixer() { CloseDevice(); }
+Mixer::~Mixer() {
+    CloseDevice();
+}
 
 Mixer& Mixer::Get() {
     static Mixer mixer;
@@ -198,7 +209,9 @@ void Mixer::CloseDevice() {
     pendingFrames_ = 0;
 }
 
-uint32_t Mixer::DeviceId() const { return device_; }
+uint32_t Mixer::DeviceId() const {
+    return device_;
+}
 
 void Mixer::HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && device_ &&

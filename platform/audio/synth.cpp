@@ -251,13 +251,9 @@ ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
             if (!loop->is_boolean()) throw RecipeError("'loop' must be true or false");
             clip->loop = loop->get<bool>();
         }
-        auto mono = Synthesise(recipe);
-        clip->samples.resize(mono.size() * kChannels);
-        for (std::size_t i = 0; i < mono.size(); ++i) {
-            float s = std::clamp(mono[i], -1.f, 1.f);
-            clip->samples[2 * i] = s;
-            clip->samples[2 * i + 1] = s;
-        }
+        clip->samples = Synthesise(recipe);
+        for (float& s : clip->samples) s = std::clamp(s, -1.f, 1.f);
+        clip->channels = 1;  // centred: the mixer plays it on both sides
         return clip;
     } catch (const json::parse_error& e) {
         LogError("Clip", "recipe",

@@ -16,6 +16,9 @@ constexpr int kMaxRaster = 4096;
 // A draw up to this much larger than the raster is scaled up rather than rasterised again: a
 // spring's overshoot (about 17 %) stays a scaled copy.
 constexpr float kGrowSlack = 1.25f;
+// What the workers may hold in surfaces not yet made into textures: about one full-screen picture
+// at 1920 x 1080. A larger picture still starts when nothing else is held.
+constexpr std::size_t kHeldBudget = 8u << 20;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -62,7 +65,10 @@ void PictureCache::SetScale(float scale) {
     scale_ = scale;
     largest_.clear();
     // Rasters under way are for the old scale: let them finish unseen.
-    for (auto& [path, job] : pending_) Finish(job);
+    for (auto& [path, job] : pending_) {
+        Finish(job);
+        Taken(*job);
+    }
     pending_.clear();
     std::vector<std::string> svgs;
     cache_.ForEach([&](const std::string& path, const Entry&) {
@@ -93,7 +99,9 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
         auto job = it->second;
         pending_.erase(it);
         Finish(job);
-        if (const Texture* t = Store(job->path, job->name, std::move(job->surface))) {
+        const Texture* t = Store(job->path, job->name, std::move(job->surface));
+        Taken(*job);
+        if (t) {
             if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
         } else {
             return nullptr;
@@ -123,6 +131,8 @@ const Texture* PictureCache::Store(const std::string& path, const std::string& n
         path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
     stats_.pictureCacheBytes = cache_.Bytes();
     stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
+    stats_.textureBytesPeak =
+        std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
     return &entry.tex;
 }
 
@@ -156,6 +166,11 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         job->name = p->name;
         job->w = rw;
         job->h = rh;
+        // A PNG keeps its own size; an SVG is made at the size asked.
+        job->bytes = IsSvg(p->path)
+                         ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4
+                         : static_cast<std::size_t>(std::max(p->width, 1)) *
+                               static_cast<std::size_t>(std::max(p->height, 1)) * 4;
         pending_[p->path] = job;
         jobs.push_back(std::move(job));
     }
@@ -176,11 +191,17 @@ void PictureCache::Work() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mu_);
-            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            wake_.wait(lock, [&] {
+                return stop_ ||
+                       (!queue_.empty() &&
+                        (heldBytes_ == 0 || heldBytes_ + queue_.front()->bytes <= kHeldBudget));
+            });
             if (stop_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
             job->started = true;
+            job->held = true;
+            heldBytes_ += job->bytes;
         }
         SurfacePtr s = Decode(job->path, job->w, job->h);
         {
@@ -207,6 +228,16 @@ void PictureCache::Finish(const std::shared_ptr<Job>& job) {
     doneCv_.wait(lock, [&] { return job->done; });
 }
 
+void PictureCache::Taken(Job& job) {
+    {
+        std::lock_guard lock(mu_);
+        if (!job.held) return;
+        job.held = false;
+        heldBytes_ -= job.bytes;
+    }
+    wake_.notify_all();
+}
+
 void PictureCache::Collect() {
     if (pending_.empty()) return;
     std::vector<std::shared_ptr<Job>> done;
@@ -221,7 +252,10 @@ void PictureCache::Collect() {
             }
         }
     }
-    for (auto& j : done) Store(j->path, j->name, std::move(j->surface));
+    for (auto& j : done) {
+        Store(j->path, j->name, std::move(j->surface));
+        Taken(*j);
+    }
 }
 
 void PictureCache::Enter(const std::vector<Sprite>& pictures) {

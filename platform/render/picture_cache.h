@@ -52,7 +52,9 @@ class PictureCache {
         std::string path;
         std::string name;
         int w = 0, h = 0;
+        std::size_t bytes = 0;  // of its surface, about
         bool started = false, done = false;
+        bool held = false;  // started by a worker and counted in heldBytes_ until taken
         SurfacePtr surface;
     };
     struct Entry {
@@ -65,6 +67,8 @@ class PictureCache {
     const Texture* Store(const std::string& path, const std::string& name, SurfacePtr surface);
     void Fail(const std::string& path, const std::string& name);
     void Finish(const std::shared_ptr<Job>& job);  // waits, or runs it here if not begun
+    // The job's surface was taken: its bytes no longer count against the workers' budget.
+    void Taken(Job& job);
     void Work();
     void StopWorkers();
 
@@ -83,6 +87,10 @@ class PictureCache {
     std::unordered_map<std::string, std::shared_ptr<Job>> pending_;  // main thread only
     std::vector<std::thread> workers_;
     bool stop_ = false;  // guarded by mu_
+    // Bytes of the surfaces the workers are making or have made and the main thread has not yet
+    // turned into textures (guarded by mu_). Workers start no job past a budget, so rasters
+    // ahead never pile up beside the textures.
+    std::size_t heldBytes_ = 0;
 };
 
 }  // namespace sw::render

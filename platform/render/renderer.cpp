@@ -134,6 +134,7 @@ void Renderer::BeginFrame() {
     impl_->pictures->SetScale(viewport_.scale);
     impl_->pictures->Collect();
     impl_->pictures->Mark();
+    impl_->texts->Mark();
 }
 
 void Renderer::PreparePictures(const std::vector<Sprite>& pictures) {
@@ -143,6 +144,7 @@ void Renderer::PreparePictures(const std::vector<Sprite>& pictures) {
 void Renderer::EnterPictures(const std::vector<Sprite>& pictures) {
     impl_->pictures->SetScale(viewport_.scale);
     impl_->pictures->Enter(pictures);
+    impl_->texts->Enter();
 }
 std::size_t Renderer::PicturesUnderWay() const {
     return impl_->pictures->PendingCount();

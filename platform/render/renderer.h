@@ -69,6 +69,7 @@ struct RenderStats {
     std::size_t pictureCacheBytes = 0;
     std::size_t pictureCachePeak = 0;  // the most picture bytes held at once
     std::size_t textCacheBytes = 0;
+    std::size_t textureBytesPeak = 0;  // the most picture and text bytes held at once
 };
 
 struct Pixel {
@@ -99,7 +100,7 @@ class Renderer {
     void PreparePictures(const std::vector<Sprite>& pictures);
     // A new scene draws these pictures: they are made ready now (those prepared ahead are
     // waited for), and the textures of pictures neither among them nor drawn in the last
-    // frame are let go.
+    // frame are let go, with those of the texts not drawn in the last frame.
     void EnterPictures(const std::vector<Sprite>& pictures);
     std::size_t PicturesUnderWay() const;
     long FramesPresented() const { return presented_; }

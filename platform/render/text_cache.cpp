@@ -1,9 +1,11 @@
 #include "platform/render/text_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include <functional>
+#include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -82,7 +84,10 @@ TTF_Font* TextCache::Font(bool bold, int pixelSize) {
 
 const Texture* TextCache::Get(const TextKey& key) {
     if (!ttf_ || key.text.empty()) return nullptr;
-    if (Texture* t = cache_.Find(key)) return t;
+    if (Entry* e = cache_.Find(key)) {
+        e->lastFrame = frame_;
+        return &e->tex;
+    }
     TTF_Font* font = Font(key.bold, key.pixelSize);
     if (!font) return nullptr;
 
@@ -96,9 +101,25 @@ const Texture* TextCache::Get(const TextKey& key) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     ++stats_.textRenders;
     auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    Texture& entry = cache_.Insert(key, Texture{std::move(texture), surface->w, surface->h}, bytes);
+    Entry& entry = cache_.Insert(
+        key, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
+    Count();
+    return &entry.tex;
+}
+
+void TextCache::Enter() {
+    std::vector<TextKey> drop;
+    cache_.ForEach([&](const TextKey& key, const Entry& e) {
+        if (e.lastFrame < frame_) drop.push_back(key);
+    });
+    for (auto& k : drop) cache_.Erase(k);
+    Count();
+}
+
+void TextCache::Count() {
     stats_.textCacheBytes = cache_.Bytes();
-    return &entry;
+    stats_.textureBytesPeak =
+        std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
 }
 
 }  // namespace sw::render

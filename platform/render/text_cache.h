@@ -33,17 +33,27 @@ class TextCache {
 
     // The texture of that text; null when it is empty or cannot be rendered.
     const Texture* Get(const TextKey& key);
+    // Starts a new frame for the "drawn since" bookkeeping.
+    void Mark() { ++frame_; }
+    // A new scene starts: lets go of the texts not drawn in the last frame.
+    void Enter();
 
   private:
     struct KeyHash {
         std::size_t operator()(const TextKey& k) const;
     };
     TTF_Font* Font(bool bold, int pixelSize);
+    void Count();  // the bytes held, into the stats
+    struct Entry {
+        Texture tex;
+        long lastFrame = 0;
+    };
 
     SDL_Renderer* sdl_;
     RenderStats& stats_;
     bool ttf_ = false;
-    LruCache<TextKey, Texture, KeyHash> cache_;
+    long frame_ = 0;
+    LruCache<TextKey, Entry, KeyHash> cache_;
     TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular and bold, opened when first needed
     int sizes_[2] = {0, 0};                    // their current pixel size
     bool fontFailed_[2] = {false, false};      // logged once per font file

@@ -1,5 +1,6 @@
 #include "platform/audio/clip.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,11 +42,12 @@ void WriteWav(const fs::path& path, int channels, int rate, const std::vector<in
 }
 
 class ClipFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedRoot_ = assets::Root();
-        dir_ = fs::temp_directory_path() / ("sw-audio-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("sw-audio-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "audio");
         assets::SetRoot(dir_.string());
         ClearClipCache();
@@ -128,6 +129,37 @@ TEST_F(ClipFiles, LoadClipFindsRecipesAndWavsAndSharesThem) {
     EXPECT_NE(LoadClip("beep"), beep);
 }
 
+TEST_F(ClipFiles, ClipsNothingHoldsAreKeptOnlyUpToABudget) {
+    // One-channel clips of 4 bytes a frame: 0.1 s is 17 KB, 5 s 0.88 MB, 15 s 2.6 MB; the budget
+    // is 2 MB.
+    WriteText("short.json", R"({"seconds": 0.1})");
+    WriteText("long.json", R"({"seconds": 15})");
+    for (int i = 0; i < 3; ++i)
+        WriteText("mid-" + std::to_string(i) + ".json", R"({"seconds": 5})");
+    std::weak_ptr<const Clip> shortOne = LoadClip("short");
+    std::weak_ptr<const Clip> longOne = LoadClip("long");
+    EXPECT_FALSE(shortOne.expired()) << "a small clip is kept for the next time it is asked for";
+    EXPECT_TRUE(longOne.expired()) << "a clip over the budget is kept only by those holding it";
+    {
+        auto held = LoadClip("long");
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(LoadClip("long"), held) << "shared while held";
+    }
+    // Past the budget the clips asked for least recently go first.
+    std::weak_ptr<const Clip> mid[3];
+    for (int i = 0; i < 3; ++i) mid[i] = LoadClip("mid-" + std::to_string(i));
+    EXPECT_TRUE(shortOne.expired());
+    EXPECT_TRUE(mid[0].expired());
+    EXPECT_FALSE(mid[1].expired());
+    EXPECT_FALSE(mid[2].expired());
+    // Asking again marks a clip as used: the next one past the budget pushes out another.
+    EXPECT_EQ(LoadClip("mid-1"), mid[1].lock());
+    std::weak_ptr<const Clip> again = LoadClip("mid-0");
+    EXPECT_FALSE(mid[1].expired());
+    EXPECT_TRUE(mid[2].expired());
+    EXPECT_FALSE(again.expired());
+}
+
 TEST_F(ClipFiles, LoadClipOfAMissingOrBrokenAssetLogsAndGivesNothing) {
     WriteText("bad.json", R"({"wave": "kazoo", "seconds": 1})");
     EXPECT_EQ(LoadClip("nothing-here"), nullptr);
@@ -140,7 +172,7 @@ TEST_F(ClipFiles, LoadClipOfAMissingOrBrokenAssetLogsAndGivesNothing) {
 
 // The game's own recipes: each must load cleanly and stay within full scale.
 class GameAssets : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* root = std::getenv("SW_ASSETS");
         ASSERT_NE(root, nullptr) << "SW_ASSETS names the game's asset folder (ctest sets it)";

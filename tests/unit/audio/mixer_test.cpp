@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 using namespace sw::audio::testing;
 
 class SourceTest : public ::testing::Test {
-protected:
+  protected:
     Mixer mixer;
     Source src{mixer};
     std::vector<float> Render(int frames) { return RenderLeft(mixer, frames); }
@@ -32,7 +32,8 @@ TEST_F(SourceTest, PlaysTheAssignedClipFrameByFrameThenStops) {
     src.SetClip(Ramp(4));
     src.Play();
     EXPECT_TRUE(src.IsPlaying());
-    EXPECT_THAT(Render(6), ElementsAre(0.f, FloatEq(0.001f), FloatEq(0.002f), FloatEq(0.003f), 0.f, 0.f));
+    EXPECT_THAT(Render(6),
+                ElementsAre(0.f, FloatEq(0.001f), FloatEq(0.002f), FloatEq(0.003f), 0.f, 0.f));
     EXPECT_FALSE(src.IsPlaying());
     EXPECT_EQ(src.Time(), 0.0);
 }
@@ -167,6 +168,21 @@ TEST_F(SourceTest, RenderFillsBothChannels) {
     EXPECT_THAT(buf, ElementsAre(FloatEq(0.1f), FloatEq(-0.2f), 0.f, 0.f));
 }
 
+TEST_F(SourceTest, AOneChannelClipPlaysOnBothSides) {
+    auto c = std::make_shared<Clip>();
+    c->samples = {0.1f, -0.2f, 0.3f};
+    c->channels = 1;
+    ASSERT_EQ(c->Frames(), 3);
+    src.SetVolume(0.5f);
+    src.SetClip(c);
+    src.SetLoop(true);
+    src.Play();
+    float buf[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    mixer.Render(buf, 4);  // round the loop into its first frame again
+    EXPECT_THAT(buf, ElementsAre(FloatEq(0.05f), FloatEq(0.05f), FloatEq(-0.1f), FloatEq(-0.1f),
+                                 FloatEq(0.15f), FloatEq(0.15f), FloatEq(0.05f), FloatEq(0.05f)));
+}
+
 TEST_F(SourceTest, EmptyOrMissingClipsNeverPlay) {
     src.Play();
     src.PlayOneShot(nullptr);
@@ -248,7 +264,7 @@ TEST(SilentMixer, AdvancedAndRenderedTimeAgree) {
 
 // The dummy driver (ctest sets SDL_AUDIODRIVER=dummy) opens a real device thread.
 class DeviceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* d = std::getenv("SDL_AUDIODRIVER");
         if (d) saved_ = d;
@@ -256,8 +272,10 @@ protected:
         logFrom_ = logcfg::Count();
     }
     void TearDown() override {
-        if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (saved_)
+            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
     std::vector<std::string> NewLogLines() const { return logcfg::Since(logFrom_); }
 

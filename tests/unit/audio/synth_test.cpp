@@ -1,23 +1,28 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/audio/clip.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/log.h"
 
 namespace sw::audio {
 namespace {
 using ::testing::HasSubstr;
 
-ClipPtr Make(const std::string& json) { return ClipFromRecipe(json, "test"); }
+ClipPtr Make(const std::string& json) {
+    return ClipFromRecipe(json, "test");
+}
 
 std::vector<float> Left(const Clip& c, int64_t from = 0, int64_t to = -1) {
     if (to < 0) to = c.Frames();
     std::vector<float> v;
-    for (int64_t i = from; i < to; ++i) v.push_back(c.samples[static_cast<std::size_t>(i * kChannels)]);
+    for (int64_t i = from; i < to; ++i)
+        v.push_back(c.samples[static_cast<std::size_t>(i * c.channels)]);
     return v;
 }
 
@@ -51,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LengthCase{R"({"seconds": 0.2})", 8820},
         LengthCase{R"({"wave": "noise", "seconds": 0.05})", 2205},
-        LengthCase{R"({"notes": [{"freq": "C5", "seconds": 0.25}, {"freq": 0, "seconds": 0.5}]})", 33075},
-        LengthCase{R"({"layers": [{"seconds": 0.1}, {"wave": "saw", "notes": [{"seconds": 0.3}]}]})",
-                   13230}));
+        LengthCase{R"({"notes": [{"freq": "C5", "seconds": 0.25}, {"freq": 0, "seconds": 0.5}]})",
+                   33075},
+        LengthCase{
+            R"({"layers": [{"seconds": 0.1}, {"wave": "saw", "notes": [{"seconds": 0.3}]}]})",
+            13230}));
 
 struct PitchCase {
     const char* wave;
@@ -64,8 +71,8 @@ class RecipePitch : public ::testing::TestWithParam<PitchCase> {};
 
 TEST_P(RecipePitch, SoundsAtTheFrequencyAsked) {
     const auto& c = GetParam();
-    auto clip = Make(fmt::format(R"({{"wave": "{}", "freq": {}, "seconds": 1, "volume": 1}})",
-                                 c.wave, c.freq));
+    auto clip = Make(
+        fmt::format(R"({{"wave": "{}", "freq": {}, "seconds": 1, "volume": 1}})", c.wave, c.freq));
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(Pitch(Left(*clip)), c.hz, 2.0);
 }
@@ -88,18 +95,28 @@ TEST(Recipe, VolumeSetsThePeakAndBothChannelsAgree) {
     auto clip = Make(R"({"seconds": 0.1, "volume": 0.3})");
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(Peak(Left(*clip)), 0.3f, 0.005f);
-    for (int64_t i = 0; i < clip->Frames(); ++i)
-        ASSERT_EQ(clip->samples[i * 2], clip->samples[i * 2 + 1]) << "frame " << i;
+    EXPECT_EQ(clip->Frames(), kRate / 10);
+    // Held once, as one channel; what the mixer makes of it is the same on both sides.
+    ASSERT_EQ(clip->channels, 1);
+    Mixer mixer;
+    Source src(mixer);
+    src.PlayOneShot(clip);
+    std::vector<float> out(static_cast<std::size_t>(clip->Frames()) * kChannels);
+    mixer.Render(out.data(), clip->Frames());
+    for (int64_t i = 0; i < clip->Frames(); ++i) {
+        ASSERT_EQ(out[i * 2], out[i * 2 + 1]) << "frame " << i;
+        ASSERT_EQ(out[i * 2], clip->samples[i]) << "frame " << i;
+    }
 }
 
 TEST(Recipe, EnvelopeFadesInAndOut) {
     auto clip = Make(R"({"wave": "square", "seconds": 1, "volume": 1, "attack": 0.1,
                          "decay": 0.1, "sustain": 0.5, "release": 0.2})");
     ASSERT_NE(clip, nullptr);
-    EXPECT_LT(Peak(Left(*clip, 0, kRate / 100)), 0.11f);              // rising
-    EXPECT_NEAR(Peak(Left(*clip, kRate * 95 / 1000, kRate / 10)), 1.f, 0.06f);  // top of attack
+    EXPECT_LT(Peak(Left(*clip, 0, kRate / 100)), 0.11f);                          // rising
+    EXPECT_NEAR(Peak(Left(*clip, kRate * 95 / 1000, kRate / 10)), 1.f, 0.06f);    // top of attack
     EXPECT_NEAR(Peak(Left(*clip, kRate * 3 / 10, kRate * 4 / 10)), 0.5f, 0.01f);  // sustain
-    EXPECT_LT(Peak(Left(*clip, clip->Frames() - 100, clip->Frames())), 0.01f);   // released
+    EXPECT_LT(Peak(Left(*clip, clip->Frames() - 100, clip->Frames())), 0.01f);    // released
 }
 
 TEST(Recipe, RestsAreSilent) {
@@ -111,7 +128,8 @@ TEST(Recipe, RestsAreSilent) {
 }
 
 TEST(Recipe, NoteVolumeScalesThatNote) {
-    auto clip = Make(R"({"volume": 0.8, "notes": [{"seconds": 0.1}, {"seconds": 0.1, "volume": 0.5}]})");
+    auto clip =
+        Make(R"({"volume": 0.8, "notes": [{"seconds": 0.1}, {"seconds": 0.1, "volume": 0.5}]})");
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(Peak(Left(*clip, 0, kRate / 10)), 0.8f, 0.01f);
     EXPECT_NEAR(Peak(Left(*clip, kRate / 10, clip->Frames())), 0.4f, 0.01f);
@@ -128,7 +146,8 @@ TEST(Recipe, NoiseIsTheSameEveryTimeAndFillsTheClip) {
 }
 
 TEST(Recipe, TremoloWobblesTheLoudness) {
-    auto clip = Make(R"({"wave": "square", "seconds": 1, "volume": 1, "tremolo": {"rate": 4, "depth": 1}})");
+    auto clip = Make(
+        R"({"wave": "square", "seconds": 1, "volume": 1, "tremolo": {"rate": 4, "depth": 1}})");
     ASSERT_NE(clip, nullptr);
     // Full depth: silent where the wobble peaks (1/16 s), full where it dips (3/16 s).
     EXPECT_LT(Peak(Left(*clip, kRate / 16 - 50, kRate / 16 + 50)), 0.01f);
@@ -136,7 +155,8 @@ TEST(Recipe, TremoloWobblesTheLoudness) {
 }
 
 TEST(Recipe, LayersAddUpAndOuterVolumeScales) {
-    auto one = Make(R"({"wave": "square", "seconds": 0.1, "volume": 0.25, "attack": 0, "release": 0})");
+    auto one =
+        Make(R"({"wave": "square", "seconds": 0.1, "volume": 0.25, "attack": 0, "release": 0})");
     auto two = Make(R"({"volume": 0.5, "layers": [
         {"wave": "square", "seconds": 0.1, "volume": 0.25, "attack": 0, "release": 0},
         {"wave": "square", "seconds": 0.1, "volume": 0.25, "attack": 0, "release": 0}]})");
@@ -188,8 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"seconds": 1, "notes": [{"seconds": 1}]})", "either 'seconds' or 'notes'"},
         BadRecipe{R"({"notes": [{"seconds": 40}, {"seconds": 40}]})", "longer than 60 seconds"},
         BadRecipe{R"({"layers": {}})", "'layers' must be a non-empty array"},
-        BadRecipe{R"({"layers": [{"wave": "noise", "seconds": 120}, {"wave": "noise", "seconds": 120}]})",
-                  "'seconds' is 120 but must lie in 0.001..60"},
+        BadRecipe{
+            R"({"layers": [{"wave": "noise", "seconds": 120}, {"wave": "noise", "seconds": 120}]})",
+            "'seconds' is 120 but must lie in 0.001..60"},
         BadRecipe{R"({"layers": [{"seconds": 1}, {"seconds": 1}, {"seconds": 1}, {"seconds": 1},
                                 {"seconds": 1}, {"seconds": 1}, {"seconds": 1}, {"seconds": 1},
                                 {"seconds": 1}]})",
@@ -197,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"layers": [{"seconds": 50}, {"seconds": 50}, {"seconds": 50}]})",
                   "its layers add up to 150 seconds; at most 120 in all"},
         BadRecipe{R"({"layers": [{"seconds": 1}], "wave": "saw"})", "unknown key 'wave'"},
-        BadRecipe{R"({"layers": [{"seconds": 1}, {"wave": "x", "seconds": 1}]})", "'wave' must be"}));
+        BadRecipe{R"({"layers": [{"seconds": 1}, {"wave": "x", "seconds": 1}]})",
+                  "'wave' must be"}));
 
 }  // namespace
 }  // namespace sw::audio

@@ -300,6 +300,32 @@ TEST_F(RendererTest, TextIsRenderedOncePerLook) {
     EXPECT_EQ(renderer_->Stats().textRenders, renders + 1);
 }
 
+TEST_F(RendererTest, ANewSceneLetsGoOfTheTextsNotOnScreen) {
+    auto label = [](const std::string& text) {
+        DrawItem d;
+        d.kind = DrawKind::Text;
+        d.text = text;
+        d.position = {640, 360};
+        d.size = {300, 60};
+        return d;
+    };
+    Frame({label("Old scene")});
+    Frame({label("On screen")});
+    std::size_t both = renderer_->Stats().textCacheBytes;
+    renderer_->EnterPictures({});
+    std::size_t kept = renderer_->Stats().textCacheBytes;
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, both);
+    EXPECT_GE(renderer_->Stats().textureBytesPeak, both);
+    // The text kept is drawn without being made again.
+    int renders = renderer_->Stats().textRenders;
+    Frame({label("On screen")});
+    EXPECT_EQ(renderer_->Stats().textRenders, renders);
+    Frame({});
+    renderer_->EnterPictures({});
+    EXPECT_EQ(renderer_->Stats().textCacheBytes, 0u);
+}
+
 TEST_F(RendererTest, BadPicturesLogOnceAndShowAPlaceholder) {
     auto missing =
         std::make_shared<SpriteAsset>(SpriteAsset{"ghost", "/nonexistent/ghost.svg", 10, 10});

@@ -27,6 +27,27 @@ class LoadContext {
     // A picture or sound that is missing or unreadable: an error (checks), or one error line and
     // a placeholder picture or a silent sound (a game loading its scene goes on).
     bool placeholdersForMissingAssets = false;
+
+    // The list entry being read, so that a reference resolved later names it ("panels[3]").
+    class Entry {
+      public:
+        Entry(LoadContext& c, std::size_t i) : c_(c) { c_.entries_.push_back(i); }
+        ~Entry() { c_.entries_.pop_back(); }
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+
+      private:
+        LoadContext& c_;
+    };
+    // "[3]" inside list entry 3, "[3][0]" inside its entry 0, "" outside a list.
+    std::string EntrySuffix() const {
+        std::string s;
+        for (std::size_t i : entries_) s += "[" + std::to_string(i) + "]";
+        return s;
+    }
+
+  private:
+    std::vector<std::size_t> entries_;
 };
 
 // Original → copy, for references inside a copied tree.
@@ -143,6 +164,7 @@ struct FieldCodec<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Entry entry(ctx, i);
             auto e = FieldCodec<T>::Read(j[i], v[i], ctx);
             if (!e.empty()) return "element " + std::to_string(i) + ": " + e;
         }
@@ -160,6 +182,7 @@ struct FieldCodec<std::array<T, N>> {
         if (!j.is_array() || j.size() > N)
             return "expected a list of at most " + std::to_string(N) + " entries";
         for (std::size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Entry entry(ctx, i);
             auto e = FieldCodec<T>::Read(j[i], v[i], ctx);
             if (!e.empty()) return "element " + std::to_string(i) + ": " + e;
         }

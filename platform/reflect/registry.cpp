@@ -44,16 +44,23 @@ const TypeInfo* Find(std::string_view name) {
     return it == m.end() ? nullptr : it->second.get();
 }
 
-TypeInfo* Add(std::unique_ptr<TypeInfo> t) {
+TypeInfo* Add(std::unique_ptr<TypeInfo> t, const std::type_info& cpp) {
+    static auto* cppNames = new std::map<const TypeInfo*, std::string>();
+    static auto* unlisted = new std::vector<std::unique_ptr<TypeInfo>>();
     auto& m = ByName();
-    if (auto it = m.find(t->name); it != m.end()) return it->second.get();
     TypeInfo* raw = t.get();
-    m.emplace(raw->name, std::move(t));
+    (*cppNames)[raw] = DemangledName(cpp);
+    if (auto it = m.find(t->name); it != m.end()) {
+        // Sharing the first type's registration would build the wrong class from scene files.
+        ReportProblem("two types are registered as '" + t->name +
+                      "': " + (*cppNames)[it->second.get()] + " and " + DemangledName(cpp) +
+                      "; give each its own name");
+        unlisted->push_back(std::move(t));
+    } else {
+        m.emplace(raw->name, std::move(t));
+    }
+    ByType()[std::type_index(cpp)] = raw;
     return raw;
-}
-
-void SetTypeOf(const std::type_info& t, const TypeInfo* info) {
-    ByType()[std::type_index(t)] = info;
 }
 
 const TypeInfo* TypeOf(const std::type_info& t) {

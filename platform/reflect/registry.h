@@ -53,11 +53,13 @@ struct TypeInfo {
 
 namespace registry {
 const TypeInfo* Find(std::string_view name);
-TypeInfo* Add(std::unique_ptr<TypeInfo> t);  // returns the one already there if any
-void SetTypeOf(const std::type_info& t, const TypeInfo* info);
+// Adds the type `cpp` under t->name. A name that another type already holds is a problem (see
+// below): the name keeps finding the first type, and `cpp` keeps its own registration.
+TypeInfo* Add(std::unique_ptr<TypeInfo> t, const std::type_info& cpp);
 const TypeInfo* TypeOf(const std::type_info& t);
-// Mistakes in the registrations so far (a base named before it was registered); start-up
-// refuses to go on while there is one. Each is also written as an error line.
+// Mistakes in the registrations so far (a base named before it was registered, two types under
+// one name); start-up refuses to go on while there is one. Each is also written as an error
+// line.
 void ReportProblem(std::string text);
 const std::vector<std::string>& Problems();
 }  // namespace registry
@@ -152,9 +154,7 @@ const TypeInfo& Register(const char* name, F&& fill) {
         info->factory = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     TypeBuilder<T> b(*info);
     fill(b);
-    TypeInfo* added = registry::Add(std::move(info));
-    registry::SetTypeOf(typeid(T), added);
-    return *added;
+    return *registry::Add(std::move(info), typeid(T));
 }
 
 template <typename T>

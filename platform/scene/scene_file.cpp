@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/core/assets.h"
@@ -23,12 +25,14 @@ namespace {
 
 // Prefab nesting deeper than this is taken for a prefab that contains itself.
 constexpr int kMaxPrefabDepth = 8;
+constexpr std::size_t kNoScope = static_cast<std::size_t>(-1);
 
 // Where a value is written: the scene file, or a prefab file placed as one instance. A path in
 // a reference is read in the scope it is written in.
 struct Scope {
     std::string prefix;    // start of an error message: the file and, in a prefab, the instance
     Node* root = nullptr;  // the instance's root; nullptr in the scene file
+    std::size_t outer = kNoScope;  // the scope that placed this instance
 };
 
 struct Deferred {
@@ -56,7 +60,8 @@ class Builder : public LoadContext {
 
     void DeferObject(const std::string& path, std::function<std::string(Node*)> assign) override {
         if (field_.first) byField_[field_].push_back(deferred_.size());
-        deferred_.push_back({where_, path, scope_, std::move(assign)});
+        deferred_.push_back(
+            {where_ + fieldName_ + EntrySuffix() + "': ", path, scope_, std::move(assign)});
     }
 
     // Builds one object (or prefab instance) of the current file under parent (nullptr: a
@@ -93,7 +98,7 @@ class Builder : public LoadContext {
     std::string Resolve() {
         for (auto& d : deferred_) {
             if (!d.assign) continue;
-            Node* target = Lookup(scopes_[d.scope], d.path);
+            Node* target = Lookup(d.scope, d.path);
             std::string e = d.assign(target);
             if (!e.empty()) return d.where + e;
         }
@@ -190,7 +195,8 @@ class Builder : public LoadContext {
             for (std::size_t i : it->second) deferred_[i].assign = nullptr;
             it->second.clear();
         }
-        where_ = where;
+        where_ = At(go) + "component '" + t.name + "' field '";
+        fieldName_ = name;
         std::string e = f->read(v, *comp, *this);
         field_ = {};
         if (!e.empty()) return where + e;
@@ -246,7 +252,8 @@ class Builder : public LoadContext {
         // The prefab's own values are read in a scope of their own, rooted at this instance.
         std::size_t outer = scope_;
         scopes_.push_back(
-            {Prefix() + "prefab '" + name + "' at '" + instPath + "' (" + path + "): ", nullptr});
+            {Prefix() + "prefab '" + name + "' at '" + instPath + "' (" + path + "): ", nullptr,
+             outer});
         scope_ = scopes_.size() - 1;
         std::size_t mine = scope_;
         Node* inst = nullptr;
@@ -264,7 +271,12 @@ class Builder : public LoadContext {
             std::vector<std::pair<Node*, std::string>> renames;
             for (auto& [key, v] : j["set"].items())
                 if (auto e3 = Override(inst, key, v, renames); !e3.empty()) return e3;
-            for (auto& [node, newName] : renames) node->setName(newName);
+            // The prefab (and the prefabs inside it) still know a renamed child by its old
+            // name; the placer and the files around it by the new one.
+            for (auto& [node, newName] : renames) {
+                renamed_[node].push_back({mine, node->name()});
+                node->setName(newName);
+            }
         }
         return Children(j, inst, depth);
     }
@@ -313,11 +325,40 @@ class Builder : public LoadContext {
 
     // "/A/B" from the scene root; otherwise from the scope's root ("." is the root itself), or
     // from the scene root in the scene file.
-    Node* Lookup(const Scope& s, const std::string& path) const {
+    Node* Lookup(std::size_t scope, const std::string& path) const {
+        const Scope& s = scopes_[scope];
         if (!path.empty() && path[0] == '/') return FromSceneRoot(path.substr(1));
         if (!s.root) return FromSceneRoot(path);
         if (path == ".") return s.root;
-        return path.empty() ? nullptr : s.root->Find(path);
+        if (path.empty()) return nullptr;
+        Node* cur = s.root;
+        std::size_t start = 0;
+        while (cur) {
+            auto slash = path.find('/', start);
+            std::string_view part(path.data() + start,
+                                  (slash == std::string::npos ? path.size() : slash) - start);
+            Node* next = nullptr;
+            for (Node* c : cur->children())
+                if (!c->destroyPending() && NameIn(c, scope) == part) {
+                    next = c;
+                    break;
+                }
+            cur = next;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+        return cur;
+    }
+
+    // The name a file reading in `scope` knows the node by: the name it had before the first
+    // rename made by a placer around that scope.
+    const std::string& NameIn(const Node* n, std::size_t scope) const {
+        auto it = renamed_.find(n);
+        if (it != renamed_.end())
+            for (auto& [inst, old] : it->second)
+                for (std::size_t s = scope; s != kNoScope; s = scopes_[s].outer)
+                    if (s == inst) return old;
+        return n->name();
     }
 
     Node* FromSceneRoot(const std::string& path) const {
@@ -337,7 +378,10 @@ class Builder : public LoadContext {
     bool live_;
     std::deque<Scope> scopes_;
     std::size_t scope_ = 0;
-    std::string where_;
+    std::string where_;  // up to the field's name, which fieldName_ holds
+    std::string fieldName_;
+    // Children renamed by an instance's "set": per node, the instance's scope and the old name.
+    std::unordered_map<const Node*, std::vector<std::pair<std::size_t, std::string>>> renamed_;
     std::pair<const void*, const void*> field_{};
     std::map<std::pair<const void*, const void*>, std::vector<std::size_t>> byField_;
     std::vector<Deferred> deferred_;

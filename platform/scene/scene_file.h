@@ -15,8 +15,8 @@
 //   path below the instance root (empty for the root itself), a component type and a field;
 //   the value replaces the prefab's value as a whole (a list gets exactly the entries given).
 //   "Child/Path:Node.name" renames a child (a cut's "cut" becomes "cut-3"); renames apply after
-//   the instance's other overrides, and the prefab's own references to that child stop
-//   resolving, so rename only children the prefab does not point at.
+//   the instance's other overrides. The prefab's own references (and those of prefabs inside
+//   it) still reach the child by its old name; the placing file uses the new one.
 //
 // References (fields holding an object or component, binding targets, {"object": PATH}
 // arguments) are paths of object names, read in the file they are written in:
@@ -32,7 +32,8 @@
 //
 // Loading validates everything and reports the first problem as
 //   "FILE: object 'PATH': component 'TYPE' field 'FIELD': REASON"
-// where PATH uses the names as placed; inside a prefab FILE reads
+// where PATH uses the names as placed and FIELD names a list's entry ("panels[3]") when the
+// fault is in one; inside a prefab FILE reads
 //   "SCENE: prefab 'NAME' at 'INSTANCE PATH' (PREFAB FILE)".
 // A load that fails leaves nothing behind.
 #pragma once

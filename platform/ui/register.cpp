@@ -40,7 +40,7 @@ void RegisterRectTransform() {
         .Field("pivot", &RectTransform::pivot)
         .Field("anchor", &RectTransform::anchor);
     info->fields.push_back(AnchoredPositionField());
-    registry::SetTypeOf(typeid(RectTransform), registry::Add(std::move(info)));
+    registry::Add(std::move(info), typeid(RectTransform));
 }
 
 }  // namespace

@@ -295,3 +295,24 @@ TEST(Registry, ABaseNotRegisteredYetIsAStartUpProblem) {
     EXPECT_NE(p.find("type 'Listed'"), std::string::npos) << p;
     EXPECT_NE(p.find("Unlisted"), std::string::npos) << p;
 }
+
+namespace {
+struct FirstTwin : Behaviour {};
+struct SecondTwin : Behaviour {};
+}  // namespace
+
+TEST(Registry, TwoTypesUnderOneNameAreAStartUpProblem) {
+    std::size_t before = registry::Problems().size();
+    const TypeInfo& first = Register<FirstTwin>("Twin");
+    const TypeInfo& second = Register<SecondTwin>("Twin");
+    ASSERT_EQ(registry::Problems().size(), before + 1);
+    const std::string& p = registry::Problems().back();
+    for (const char* want : {"'Twin'", "FirstTwin", "SecondTwin"})
+        EXPECT_NE(p.find(want), std::string::npos) << p;
+    // The name keeps building the first type; the second does not take its registration.
+    EXPECT_EQ(registry::Find("Twin"), &first);
+    EXPECT_NE(&second, &first);
+    EXPECT_EQ(registry::TypeOf(typeid(SecondTwin)), &second);
+    EXPECT_NE(dynamic_cast<FirstTwin*>(first.factory().get()), nullptr);
+    EXPECT_NE(dynamic_cast<SecondTwin*>(second.factory().get()), nullptr);
+}

@@ -133,6 +133,69 @@ TEST_F(Prefabs, ListOverrideWithMoreEntriesThanThePrefab) {
     EXPECT_EQ(PathOf(p->self), "Canvas/Guide");
 }
 
+// A child renamed by the placer is still found by the prefab's own references (and by those of
+// a prefab inside it) under its old name; the placing file uses the new one.
+TEST_F(Prefabs, RenamedChildrenStayReachableFromInsideThePrefab) {
+    Write("prefabs/Pair.json", R"({"name": "Pair",
+        "components": [{"type": "Gadget", "needle": "One/Face/Needle", "list": ["One/Face"]}],
+        "children": [{"prefab": "Gauge", "name": "One", "set": {"Dial:Node.name": "Face"}}]})");
+    struct Case {
+        const char* objects;
+        std::vector<std::pair<std::string, std::string>> want;  // owner.field, path
+    };
+    std::vector<Case> cases = {
+        {R"({"prefab": "Gauge", "name": "G", "set": {"Dial:Node.name": "Face"}})",
+         {{"G.needle", "G/Face/Needle"},
+          {"G.list0", "G/Face"},
+          {"G.list1", "G/Face/Needle"},
+          {"G.hit", "G/Face"}}},
+        {R"({"prefab": "Gauge", "name": "G", "set": {"Dial/Needle:Node.name": "Tip"}})",
+         {{"G.needle", "G/Dial/Tip"}, {"G.list1", "G/Dial/Tip"}}},
+        // The placer's own values in the same "set" read the new names.
+        {R"({"prefab": "Gauge", "name": "G", "set": {"Dial:Node.name": "Face",
+            ":Gadget.outside": "G/Face"}})",
+         {{"G.outside", "G/Face"}, {"G.needle", "G/Face/Needle"}}},
+        // Renames inside a nested instance: Board knows "Left" and "Right/Dial".
+        {R"({"prefab": "Board", "name": "B", "set": {"Left:Node.name": "L",
+            "Right/Dial:Node.name": "Face"}})",
+         {{"B.list0", "B/L"},
+          {"B.list1", "B/Right"},
+          {"B.needle", "B/Right/Face/Needle"},
+          {"B/Right.needle", "B/L/Dial/Needle"},
+          {"B/Right.list0", "B/Right/Face"},
+          {"B/L.needle", "B/L/Dial/Needle"}}},
+        // Renamed twice: Gauge says "Dial", Pair says "Face", the scene says "Front".
+        {R"({"prefab": "Pair", "name": "P", "set": {"One/Face:Node.name": "Front"}})",
+         {{"P.needle", "P/One/Front/Needle"},
+          {"P.list0", "P/One/Front"},
+          {"P/One.needle", "P/One/Front/Needle"},
+          {"P/One.hit", "P/One/Front"}}},
+    };
+    for (auto& c : cases) {
+        World::Reset();
+        ASSERT_EQ(LoadObjects(std::string(R"([{"name": "Anchor"}, )") + c.objects + "]"), "")
+            << c.objects;
+        for (auto& [what, want] : c.want) {
+            auto dot = what.find('.');
+            std::string field = what.substr(dot + 1);
+            Gadget* p = GadgetAt(what.substr(0, dot));
+            ASSERT_NE(p, nullptr) << what;
+            if (field == "hit") InvokeBindings(p->onPress);
+            std::string got = field == "needle"    ? PathOf(p->needle)
+                              : field == "outside" ? PathOf(p->outside)
+                              : field == "hit"     ? (p->hit ? p->hit->path() : "(none)")
+                              : field == "list0"   ? PathOf(p->list.at(0))
+                                                   : PathOf(p->list.at(1));
+            EXPECT_EQ(got, want) << c.objects << "\n" << what;
+        }
+    }
+    // The old name means nothing to the placer.
+    World::Reset();
+    std::string e = LoadObjects(R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "G",
+        "set": {"Dial:Node.name": "Face", ":Gadget.outside": "G/Dial"}}])");
+    EXPECT_NE(e.find("field 'outside': unresolved reference 'G/Dial'"), std::string::npos) << e;
+}
+
 TEST_F(Prefabs, OverridesReplaceThePrefabsValuesWhole) {
     struct Case {
         const char* set;
@@ -171,6 +234,8 @@ TEST_F(Prefabs, ErrorsNameTheInstanceAsPlacedTheFileAndTheField) {
     Write("prefabs/Lost.json",
           R"({"name": "Lost", "components": [{"type": "Gadget", "needle": "Nowhere"}]})");
     Write("prefabs/Loop.json", R"({"name": "Loop", "children": [{"prefab": "Loop"}]})");
+    Write("prefabs/Lost2.json",
+          R"({"name": "Lost2", "components": [{"type": "Gadget", "list": [".", "Nowhere"]}]})");
     struct Case {
         const char* objects;
         std::vector<std::string> want;
@@ -190,7 +255,21 @@ TEST_F(Prefabs, ErrorsNameTheInstanceAsPlacedTheFileAndTheField) {
         {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {"Dial/Needle:Gadget.count": "x"}}])",
          {"E.json: object 'M/Dial/Needle': component 'Gadget' field 'count': expected integer"}},
         {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {":Gadget.list": ["M/Ghost"]}}])",
-         {"E.json: object 'M': component 'Gadget' field 'list': unresolved reference 'M/Ghost'"}},
+         {"E.json: object 'M': component 'Gadget' field 'list[0]': unresolved reference "
+          "'M/Ghost'"}},
+        // A reference in a list names its entry, in the scene and inside a prefab.
+        {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {":Gadget.list": ["M/Dial", "M", null, "M/Gone"]}}])",
+         {"field 'list[3]': unresolved reference 'M/Gone'"}},
+        {R"([{"name": "Anchor"}, {"name": "X", "components": [{"type": "Gadget", "onPress": [
+            {"target": "X", "method": "Hit"}, {"target": "Y", "method": "Hit"}]}]}])",
+         {"object 'X': component 'Gadget' field 'onPress[1]': unresolved reference 'Y'"}},
+        {R"([{"name": "Anchor"}, {"name": "X", "components": [{"type": "Gadget", "onPress": [
+            {"target": "X", "method": "Hit", "arg": {"object": "Z"}}]}]}])",
+         {"field 'onPress[0]': unresolved reference 'Z'"}},
+        {R"([{"prefab": "Lost2", "name": "Q"}])",
+         {"prefab 'Lost2' at 'Q' (",
+          "object 'Q': component 'Gadget' field 'list[1]': "
+          "unresolved reference 'Nowhere'"}},
         {R"([{"name": "Anchor"}, {"prefab": "Gauge", "name": "M", "set": {"Nope:Gadget.count": 1}}])",
          {"E.json: object 'M': override 'Nope:Gadget.count': no object 'Nope'"}},
         {R"([{"prefab": "Loop", "name": "Spin"}])", {"prefabs nested more than 8 deep"}},

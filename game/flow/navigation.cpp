@@ -2,7 +2,7 @@
 
 #include "game/core/extension_methods.h"
 #include "game/core/settings_manager.h"
-#include "platform/app/app.h"
+#include "platform/core/quit.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
@@ -60,7 +60,7 @@ void ExitPanel::ClosePanel() {
 }
 
 void ExitPanel::ExitApplication() {
-    sw::app::Quit();
+    sw::RequestQuit();
 }
 
 void ExitPanel::RegisterType() {

@@ -323,7 +323,6 @@ void InfoLevel::RegisterType() {
 
 void OperationTheatre::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
-    settingsMngr = FindSettingsPanel();
     TakeRoster();
     ShowPatient(chars, charSpr, &Patient::bodyPicture);
     cuts.at(CommonManager::curCharId)->SetActive(true);
@@ -426,7 +425,6 @@ void OperationTheatre::RegisterType() {
 
 void SuccessLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
-    settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr, &Patient::picture);
     ShowEyes(Eyes);
     // The last patient on the roster unlocks nothing.
@@ -458,9 +456,7 @@ void SuccessLevel::RegisterType() {
 
 // The door stays as it is when this scene starts.
 void deadScene::OnStart() {
-    settingsMngr = FindSettingsPanel();
     ShowPatient(chars, charSpr, &Patient::picture);
-    lvlNo = CommonManager::curCharId;
 }
 
 void deadScene::GotoSuccess() {

@@ -127,7 +127,6 @@ class OperationTheatre : public sw::Behaviour {
   private:
     void TakeRoster();
 
-    sw::Ref<SettingsManager> settingsMngr;
     // First process slot of each patient, and the end (0, 2, 4, 8, 12, 13 for the game's).
     std::vector<int> startIndx;
     int lvlNo = 0;
@@ -147,9 +146,6 @@ class SuccessLevel : public sw::Behaviour {
 
   protected:
     void OnStart() override;
-
-  private:
-    sw::Ref<SettingsManager> settingsMngr;
 };
 
 class deadScene : public sw::Behaviour {
@@ -165,8 +161,4 @@ class deadScene : public sw::Behaviour {
 
   protected:
     void OnStart() override;
-
-  private:
-    sw::Ref<SettingsManager> settingsMngr;
-    int lvlNo = 0;
 };

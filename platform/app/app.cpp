@@ -27,6 +27,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/main_queue.h"
+#include "platform/core/quit.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -56,7 +57,7 @@ extern "C" void OnStopSignal(int sig) {
 }
 
 bool Stopping() {
-    return g_run.quit || g_stopSignal != 0;
+    return g_run.quit || sw::QuitRequested() || g_stopSignal != 0;
 }
 
 // Holds SIGINT and SIGTERM for the length of a run and puts the old handlers back after it.
@@ -242,9 +243,6 @@ void FrameDraw() {
 
 Input& ScenarioInput() {
     return g_input;
-}
-void Quit() {
-    g_run.quit = true;
 }
 bool QuitRequested() {
     return Stopping();
@@ -591,6 +589,7 @@ int Run(const Options& options, const Game& game) {
     Options o = options;
     if (!o.script.empty()) o.headless = true;
     g_run = RunState{};
+    ForgetQuitRequest();
     g_run.headless = o.headless || o.checkScenes;
     TempFolder tempPrefs;
     // A scenario is short and ends by itself; Ctrl+C ends it the ordinary way.

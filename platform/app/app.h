@@ -45,8 +45,8 @@ struct Game {
 int Main(int argc, char** argv, const Game& game);
 int Run(const Options& options, const Game& game);
 
-// Asks the frame loop to end after this frame (the exit panel's quit).
-void Quit();
+// Whether the run is ending: the game asked for it (sw::RequestQuit), the window was closed,
+// or a stop signal came.
 bool QuitRequested();
 
 // The renderer of this run (a window, or an off-screen target in headless runs).

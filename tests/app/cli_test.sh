@@ -41,6 +41,11 @@ printf 'expect scene ClickCheck\n' >"$work/pass.scn"
 check "passing scenario" 0 "scenario passed: $work/pass.scn (1 checks)" \
     -- "$bin" --script "$work/pass.scn" "${assets[@]}" --scene ClickCheck
 
+# The exit panel's door out ends the run there: the line after it is never played.
+printf 'until scene Home within 2\nkey back\nframes 2\nwait 1\ntap ExitYes\nframes 2\nexpect scene NoSuchScene\n' >"$work/leave.scn"
+check "the door out ends the run" 0 "scenario passed: $work/leave.scn" \
+    -- "$bin" --script "$work/leave.scn" --assets "$src/assets"
+
 # What a player sees and hears, and taps that must reach the object named.
 printf 'expect visible Open true\nexpect visible Cover false\nexpect active Cover true\nexpect visible Away false\nexpect visible Covered true\ntap Open\nexpect sound click 1\ntap Open\nexpect sound click 2\nexpect sound knife 0\n' >"$work/see.scn"
 check "seen and heard" 0 "scenario passed: $work/see.scn (8 checks)" \

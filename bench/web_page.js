@@ -11,12 +11,14 @@ const webDir = path.resolve(process.argv[2] || path.join(__dirname, '..', 'build
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// The first frame's time, and when the page had the code and files in hand (the rest is the
+// game's own start-up and its first frame).
 async function firstFrame(b, throttle) {
   await b.cmd('Emulation.setCPUThrottlingRate', { rate: throttle });
   await b.cmd('Page.navigate', { url: b.url + '?t=' + Date.now() }).catch(() => {});
   for (let i = 0; i < 600; i++) {
-    const t = await b.evaluate('typeof Module !== "undefined" && Module.swFirstFrame || 0');
-    if (t) return t;
+    const t = await b.evaluate('typeof Module !== "undefined" && Module.swFirstFrame ? [Module.swFirstFrame, Module.swReady] : 0');
+    if (t) return { first: t[0], ready: t[1] };
     await sleep(50);
   }
   throw new Error('no first frame within 30 s');
@@ -31,7 +33,9 @@ async function main() {
   for (const [label, rate, goal] of [['page: first frame on 127.0.0.1', 1, 400], ['page: first frame, CPU 4x slower', 4, 1200]]) {
     const runs = [];
     for (let i = 0; i < 5; i++) runs.push(await firstFrame(b, rate));
-    rows.push([label, '<= ' + goal + ' ms', 'min ' + Math.round(Math.min(...runs)) + ' ms, median ' + Math.round(median(runs)) + ' ms']);
+    const first = runs.map((r) => r.first), ready = runs.map((r) => r.ready);
+    rows.push([label, '<= ' + goal + ' ms', 'min ' + Math.round(Math.min(...first)) + ' ms, median ' + Math.round(median(first)) +
+               ' ms (code and files in at ' + Math.round(median(ready)) + ' ms)']);
   }
   await b.close();
   for (const r of rows) console.log(r[0].padEnd(36) + r[1].padEnd(14) + r[2]);

@@ -43,7 +43,11 @@ function(sw_web_executables tgt)
                -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/app/web/library_funcs.json
                "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_scene','_sw_web_prefs_path']"
                "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS']")
+    # The game draws with plain blending and textures only, which WebGL has without extensions:
+    # none is switched on while the context is made, each costing the first frame a round trip
+    # to the browser's GPU process.
     target_link_options(${tgt} PRIVATE ${common} -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
+        -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
         --preload-file ${CMAKE_BINARY_DIR}/web-assets@/assets
         --pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js
         --shell-file ${PROJECT_SOURCE_DIR}/app/web/shell.html)

@@ -107,7 +107,7 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     } else if (w.activeScene() == 0) {
         w.SetActiveScene(handle);
     }
-    if (g_prepare) g_prepare(PicturesOf(name), true);
+    if (g_prepare) g_prepare(name, true);
     // New objects may be created by the hooks below; they belong to the active scene.
     for (auto* r : roots) w.Place(r);
     return {};
@@ -118,7 +118,7 @@ void SetPrepareHook(PrepareHook hook) {
 }
 
 void Prepare(const std::string& name) {
-    if (g_prepare && assets::Find(AssetKind::Scene, name)) g_prepare(PicturesOf(name), false);
+    if (g_prepare && assets::Find(AssetKind::Scene, name)) g_prepare(name, false);
 }
 
 const std::vector<Sprite>& PicturesOf(const std::string& name) {

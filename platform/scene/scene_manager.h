@@ -44,11 +44,13 @@ int ActiveIndex();
 int LoadedCount();
 
 // Warming a scene's pictures ahead of its first frame. Prepare(name) says that scene comes
-// next (a door starts closing, a loading screen shows): the hook gets its pictures with
-// loadingNow false, to start on them in the background. Every load calls it again with
-// loadingNow true, just before the new objects' first hooks, so the first frame finds the
-// pictures ready. Unknown names are ignored.
-using PrepareHook = std::function<void(const std::vector<Sprite>& pictures, bool loadingNow)>;
+// next (a door starts closing, a loading screen shows): the hook gets its name with
+// loadingNow false, to start on its pictures (PicturesOf) in the background. Every load calls
+// it again with loadingNow true, just before the new objects' first hooks, so the first frame
+// finds the pictures ready. The hook asks for the pictures only when it wants them: before the
+// first frame there is nothing to warm, and reading the scene's files for them would only
+// delay that frame. Unknown names are ignored.
+using PrepareHook = std::function<void(const std::string& scene, bool loadingNow)>;
 void SetPrepareHook(PrepareHook hook);
 void Prepare(const std::string& name);
 // Every picture a scene file names, prefabs included (read once per file).

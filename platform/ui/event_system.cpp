@@ -197,12 +197,12 @@ void AttachRenderer(render::Renderer* r) {
     // A renderer that draws gets each next scene's pictures ahead of its first frame; one that
     // has never presented a frame (headless runs) skips the work.
     if (r)
-        scenes::SetPrepareHook([r](const std::vector<Sprite>& pictures, bool loadingNow) {
+        scenes::SetPrepareHook([r](const std::string& scene, bool loadingNow) {
             if (r->FramesPresented() == 0) return;
             if (loadingNow)
-                r->EnterPictures(pictures);
+                r->EnterPictures(scenes::PicturesOf(scene));
             else
-                r->PreparePictures(pictures);
+                r->PreparePictures(scenes::PicturesOf(scene));
         });
     else
         scenes::SetPrepareHook(nullptr);

@@ -1,7 +1,7 @@
 // The page as a child on a phone meets it: headless Chromium at a phone's size with touch, the
 // game served from 127.0.0.1. It waits for Home, taps Play with a finger and sees the menu,
 // reloads and finds the preferences the game wrote, and keeps a screenshot that must show the
-// game. Chromium is driven over its DevTools pipe, so nothing but node is needed.
+// game, drawn sharp at the screen's own pixels. Chromium is driven over its DevTools pipe, so nothing but node is needed.
 // Usage: node page_test.js WEB_DIR OUT_DIR   (exit 77 when Chromium cannot start: skipped)
 'use strict';
 const fs = require('fs');
@@ -15,8 +15,8 @@ let failed = null;
 function fail(why) { failed = why; throw new Error(why); }
 function sleep(ms) { return new Promise((r) => setTimeout(r, ms)); }
 
-// Enough of PNG to count the colours of a screenshot (8-bit RGB or RGBA, not interlaced).
-function pngColours(buf) {
+// Enough of PNG to read a screenshot (8-bit RGB or RGBA, not interlaced): its pixels, or null.
+function pngPixels(buf) {
   let pos = 8, width = 0, height = 0, channels = 0;
   const idat = [];
   while (pos < buf.length) {
@@ -25,15 +25,14 @@ function pngColours(buf) {
     if (type === 'IHDR') {
       width = data.readUInt32BE(0); height = data.readUInt32BE(4);
       channels = { 2: 3, 6: 4 }[data[9]];
-      if (data[8] !== 8 || !channels || data[12] !== 0) return -1;
+      if (data[8] !== 8 || !channels || data[12] !== 0) return null;
     } else if (type === 'IDAT') idat.push(data);
     pos += 12 + len;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels, prev = Buffer.alloc(stride), line = Buffer.alloc(stride);
-  const colours = new Set();
+  const stride = width * channels, px = Buffer.alloc(stride * height), prev = Buffer.alloc(stride);
   for (let y = 0; y < height; y++) {
-    const f = raw[y * (stride + 1)];
+    const f = raw[y * (stride + 1)], line = px.subarray(y * stride, (y + 1) * stride);
     for (let x = 0; x < stride; x++) {
       const v = raw[y * (stride + 1) + 1 + x];
       const a = x >= channels ? line[x - channels] : 0, b = prev[x], c = x >= channels ? prev[x - channels] : 0;
@@ -43,11 +42,37 @@ function pngColours(buf) {
                           p = v + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c); }
       line[x] = p & 255;
     }
-    for (let x = 0; x < stride; x += channels * 4)
-      colours.add((line[x] >> 4) << 8 | (line[x + 1] >> 4) << 4 | (line[x + 2] >> 4));
     line.copy(prev);
   }
+  return { width, height, channels, px };
+}
+
+// How many colours the picture shows (4 bits a channel, every fourth pixel).
+function colourCount(img) {
+  const colours = new Set();
+  for (let i = 0; i < img.px.length; i += img.channels * 4)
+    colours.add((img.px[i] >> 4) << 8 | (img.px[i + 1] >> 4) << 4 | (img.px[i + 2] >> 4));
   return colours.size;
+}
+
+// The mean width, in pixels, of the soft band where a dark outline or letter meets a light
+// inside along a row. Drawn at the screen's own pixels the band is about one pixel wide; a
+// picture drawn at CSS pixels and stretched three times over smears it across three or four.
+function edgeWidth(img) {
+  const lum = (x, y) => { const i = (y * img.width + x) * img.channels; return (img.px[i] * 3 + img.px[i + 1] * 6 + img.px[i + 2]) / 10; };
+  let sum = 0, n = 0;
+  for (let y = 0; y < img.height; y += 3) {
+    let dark = -1;
+    for (let x = 0; x < img.width; x++) {
+      const l = lum(x, y);
+      if (l < 90) dark = x;
+      else if (l > 200) {
+        if (dark >= 0 && x - dark - 1 <= 12) { sum += x - dark - 1; n++; }
+        dark = -1;
+      }
+    }
+  }
+  return n ? { width: sum / n, edges: n } : { width: Infinity, edges: 0 };
 }
 
 async function main() {
@@ -78,12 +103,28 @@ async function main() {
     await until('a finger on Play did not open the menu', 'Menu', 10);
     console.log('ok   a tap on Play at ' + x + ',' + y + ' opened the menu');
 
+    // Sharp on a high-density screen: the canvas holds a pixel for every device pixel (the
+    // phone here has three per CSS pixel), not a CSS-sized picture the browser stretches.
+    const canvas = JSON.parse(await evaluate("JSON.stringify({ w: Module.canvas.width, h: Module.canvas.height, " +
+      "cssW: Module.canvas.getBoundingClientRect().width, cssH: Module.canvas.getBoundingClientRect().height, k: devicePixelRatio })"));
+    const want = [Math.round(canvas.cssW * canvas.k), Math.round(canvas.cssH * canvas.k)];
+    if (canvas.k !== 3 || canvas.w !== want[0] || canvas.h !== want[1])
+      fail('the canvas holds ' + canvas.w + 'x' + canvas.h + ' pixels for ' + canvas.cssW + 'x' + canvas.cssH +
+           ' CSS pixels at ' + canvas.k + ' device pixels each, not ' + want.join('x'));
+    console.log('ok   the canvas draws at device pixels: ' + canvas.w + 'x' + canvas.h + ' for ' + canvas.cssW + 'x' + canvas.cssH + ' CSS pixels');
+
     await sleep(1500);
     const shot = Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64');
     fs.writeFileSync(path.join(outDir, 'web-menu.png'), shot);
-    const colours = pngColours(shot);
+    const img = pngPixels(shot);
+    if (!img) fail('the screenshot is not a PNG this test reads');
+    const colours = colourCount(img);
     if (colours < 24) fail('the screenshot shows ' + colours + ' colours: not the game');
     console.log('ok   screenshot with ' + colours + ' colours: ' + path.join(outDir, 'web-menu.png'));
+    const edge = edgeWidth(img);
+    if (edge.edges < 200 || edge.width > 2)
+      fail('the menu\'s outlines are ' + edge.width.toFixed(2) + ' pixels soft over ' + edge.edges + ' edges: drawn below the screen\'s pixels and stretched');
+    console.log('ok   sharp at device pixels: outlines ' + edge.width.toFixed(2) + ' pixels soft over ' + edge.edges + ' edges');
 
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);

@@ -21,19 +21,9 @@ std::map<std::string, Sprite> g_sprites;
 
 bool ReadPngSize(const std::string& path, int& w, int& h) {
     std::ifstream f(path, std::ios::binary);
-    unsigned char head[24];
-    if (!f.read(reinterpret_cast<char*>(head), 24)) return false;
-    if (std::memcmp(head, "\x89PNG", 4) != 0) return false;
-    auto be = [&](int at) {
-        return static_cast<std::uint32_t>(head[at]) << 24 |
-               static_cast<std::uint32_t>(head[at + 1]) << 16 |
-               static_cast<std::uint32_t>(head[at + 2]) << 8 | head[at + 3];
-    };
-    std::uint32_t bw = be(16), bh = be(20);
-    if (bw < 1 || bh < 1 || bw > kMaxPictureSide || bh > kMaxPictureSide) return false;
-    w = static_cast<int>(bw);
-    h = static_cast<int>(bh);
-    return true;
+    char head[24];
+    if (!f.read(head, 24)) return false;
+    return PngPixelSize(std::string_view(head, 24), w, h);
 }
 }  // namespace
 
@@ -76,6 +66,21 @@ std::optional<std::string> Find(AssetKind kind, const std::string& name) {
     return std::nullopt;
 }
 }  // namespace assets
+
+bool PngPixelSize(std::string_view head, int& w, int& h) {
+    if (head.size() < 24 || std::memcmp(head.data(), "\x89PNG", 4) != 0) return false;
+    auto be = [&](std::size_t at) {
+        auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(head[i]));
+        };
+        return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    };
+    std::uint32_t bw = be(16), bh = be(20);
+    if (bw < 1 || bh < 1 || bw > kMaxPictureSide || bh > kMaxPictureSide) return false;
+    w = static_cast<int>(bw);
+    h = static_cast<int>(bh);
+    return true;
+}
 
 bool SvgPixelSize(const std::string& text, int& w, int& h) {
     auto svgPos = text.find("<svg");

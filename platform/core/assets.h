@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sw {
 
@@ -43,5 +44,8 @@ inline constexpr int kMaxPictureSide = 16384;
 // Reads the pixel size of an SVG from its width/height attributes (or its viewBox); false when
 // there is none or it is outside 1 .. kMaxPictureSide.
 bool SvgPixelSize(const std::string& svgText, int& w, int& h);
+// Reads the pixel size of a PNG from the start of its file (signature and header chunk); false
+// when those are not there or it is outside 1 .. kMaxPictureSide.
+bool PngPixelSize(std::string_view head, int& w, int& h);
 
 }  // namespace sw

@@ -1,7 +1,8 @@
 // Whole-game figures, for bench/run (not a Google Benchmark case, not run by ctest):
 //   bench_flow launch SINCE_NS [--window WxH]
 //       nanoseconds (CLOCK_REALTIME) from SINCE_NS, taken by the caller just before starting
-//       this program, to the end of the first drawn frame of Home
+//       this program, to the end of the first drawn frame of Home, the objects that live for
+//       the whole run loaded first, as the game loads them
 //   bench_flow tour [--window WxH]
 //       every scene of the build list in turn, each reached as the game reaches one: the next
 //       scene is announced, the current one is drawn for the 0.833 s of a closing door, then

@@ -12,8 +12,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // The first frame's time, and when the page had the code and files in hand (the rest is the
-// game's own start-up and its first frame).
+// game's own start-up and its first frame). Each visit starts from a blank tab, as a player
+// opens the game: leaving a running game for it would count that page's last frames too.
 async function firstFrame(b, throttle) {
+  await b.cmd('Page.navigate', { url: 'about:blank' }).catch(() => {});
+  for (let i = 0; i < 100 && (await b.evaluate('location.href + document.readyState')) !== 'about:blankcomplete'; i++)
+    await sleep(20);
+  await sleep(100);
   await b.cmd('Emulation.setCPUThrottlingRate', { rate: throttle });
   await b.cmd('Page.navigate', { url: b.url + '?t=' + Date.now() }).catch(() => {});
   for (let i = 0; i < 600; i++) {

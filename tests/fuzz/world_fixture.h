@@ -36,8 +36,10 @@ struct Scratch {
         // Nothing here reads the log: a short ring keeps each input's allocations balanced,
         // so libFuzzer's leak check runs only when something really stays behind.
         sw::logcfg::SetKept(16);
-        char tmpl[] = "/tmp/sw-fuzz-world-XXXXXX";
-        if (!::mkdtemp(tmpl)) std::abort();
+        // In memory where there is such a folder: every input writes a file.
+        std::string tmpl = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        tmpl += "/sw-fuzz-world-XXXXXX";
+        if (!::mkdtemp(tmpl.data())) std::abort();
         dir = tmpl;
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "prefabs");

@@ -128,7 +128,13 @@ async function main() {
 
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);
-    await sleep(1500);  // the save reaches IndexedDB
+    // The saves so far reach IndexedDB (on a busy machine that can take a while).
+    let copied = false;
+    for (let t = 0; t < 300 && !copied; t++) {
+      copied = await evaluate('Module.swSynced > 0 && !Module.swSyncing');
+      if (!copied) await sleep(100);
+    }
+    if (!copied) fail('the preferences were never copied to IndexedDB after a save');
     // The reply to a reload may be lost with the old page itself.
     await cmd('Page.reload', {}).catch(() => {});
     await sleep(500);

@@ -74,7 +74,7 @@ void DressupManager::OnStart() {
 }
 
 void DressupManager::OnDestroy() {
-    dropCloseWatch();
+    closeWatch_.Drop();
 }
 
 sw::Node* DressupManager::propsParent() const {
@@ -375,13 +375,9 @@ void DressupManager::PlayVideoAds() {
     Need(sw::At(popups, 0).get()).SetActive(false);
     if (!curRewardBtn || videoPending_) return;
     sw::Ref<DressupManager> self(this);
-    auto go = [self] {
+    ParentGate::Ask(parentGate.get(), [self] {
         if (self) self->startVideo();
-    };
-    if (parentGate)
-        parentGate->Ask(go);
-    else
-        go();
+    });
 }
 
 void DressupManager::startVideo() {
@@ -398,11 +394,7 @@ void DressupManager::startVideo() {
     }
     videoPending_ = true;
     rewarded_ = false;
-    // The handler reports only a reward; the close tells a video left before its end.
-    auto video = Drovan_MediationHandler::Instance->rewardBasedVideo;
-    dropCloseWatch();
-    watched_ = video;
-    closedToken_ = Mediation::Relay(video->OnAdClosed, *this, &DressupManager::onVideoClosed);
+    closeWatch_.Watch(*this, &DressupManager::onVideoClosed);
     sw::Ref<DressupManager> self(this);
     h->ShowRewardVideo([self] {
         if (self) self->relay("RewardedVideoAdResultComplete");
@@ -410,16 +402,10 @@ void DressupManager::startVideo() {
 }
 
 void DressupManager::onVideoClosed() {
-    dropCloseWatch();
+    closeWatch_.Drop();
     if (!videoPending_) return;
     videoPending_ = false;
     if (!rewarded_) relay("RewardedVideoAdResultIncomplete");
-}
-
-void DressupManager::dropCloseWatch() {
-    if (auto v = watched_.lock()) v->OnAdClosed.Disconnect(closedToken_);
-    watched_.reset();
-    closedToken_ = 0;
 }
 
 void DressupManager::relay(const char* method) {

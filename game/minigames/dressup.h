@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/video_close_watch.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
 #include "platform/mobileads/mobileads.h"
@@ -119,7 +120,6 @@ class DressupManager : public sw::Behaviour {
     void relay(const char* method);
     void startVideo();
     void onVideoClosed();
-    void dropCloseWatch();
     bool videoReadyNow() const;
 
     ObjectRef hAd;
@@ -144,8 +144,7 @@ class DressupManager : public sw::Behaviour {
     bool started_ = false;
     bool videoPending_ = false;
     bool rewarded_ = false;
-    std::weak_ptr<sw::mobileads::RewardBasedVideoAd> watched_;
-    sw::mobileads::Token closedToken_ = 0;
+    VideoCloseWatch closeWatch_;
 };
 
 // Shows the pictures chosen in a dress-up scene (CommonManager.dress) on a model elsewhere;

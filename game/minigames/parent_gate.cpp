@@ -25,6 +25,13 @@ void ParentGate::Ask(std::function<void()> then) {
     Need(panel.get()).SetActive(true);
 }
 
+void ParentGate::Ask(ParentGate* gate, std::function<void()> then) {
+    if (gate)
+        gate->Ask(std::move(then));
+    else if (then)
+        then();
+}
+
 void ParentGate::HoldStart() {
     if (!open_) return;
     holding_ = true;

@@ -17,6 +17,8 @@ class ParentGate : public sw::Behaviour {
     // Runs `then` once the grown-up confirmed (at once when the gate is off). A second ask
     // while one is open replaces the first.
     void Ask(std::function<void()> then);
+    // The same through a scene's optional gate: a scene without one runs `then` at once.
+    static void Ask(ParentGate* gate, std::function<void()> then);
     void HoldStart();  // pointer down on the dot
     void Confirm();    // GateOk
     void Cancel();     // the close button

@@ -71,13 +71,9 @@ void RewardManager::closeAndPlayAd() {
     if (isTesting || !curRewardBtn || pending_) return;
     // The reward may come after the scene is gone: the callbacks hold a weak reference.
     sw::Ref<RewardManager> self(this);
-    auto go = [self] {
+    ParentGate::Ask(parentGate.get(), [self] {
         if (self) self->startVideo();
-    };
-    if (parentGate)
-        parentGate->Ask(go);
-    else
-        go();
+    });
 }
 
 void RewardManager::startVideo() {
@@ -94,11 +90,7 @@ void RewardManager::startVideo() {
     }
     pending_ = true;
     rewarded_ = false;
-    // The handler only reports a reward; the close tells a video left before its end.
-    auto video = Drovan_MediationHandler::Instance->rewardBasedVideo;
-    dropCloseWatch();
-    watched_ = video;
-    closedToken_ = Mediation::Relay(video->OnAdClosed, *this, &RewardManager::onVideoClosed);
+    closeWatch_.Watch(*this, &RewardManager::onVideoClosed);
     sw::Ref<RewardManager> self(this);
     videos->ShowRewardVideo([self] {
         if (self) self->RewardedVideoAdResultComplete(self->rewardName);
@@ -106,7 +98,7 @@ void RewardManager::startVideo() {
 }
 
 void RewardManager::onVideoClosed() {
-    dropCloseWatch();
+    closeWatch_.Drop();
     if (!pending_) return;
     pending_ = false;
     if (rewarded_) return;
@@ -119,14 +111,8 @@ void RewardManager::noVideo() {
     Need(adPop2.get()).SetActive(true);
 }
 
-void RewardManager::dropCloseWatch() {
-    if (auto v = watched_.lock()) v->OnAdClosed.Disconnect(closedToken_);
-    watched_.reset();
-    closedToken_ = 0;
-}
-
 void RewardManager::OnDestroy() {
-    dropCloseWatch();
+    closeWatch_.Drop();
 }
 
 void RewardManager::ClosePopups() {

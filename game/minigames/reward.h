@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/video_close_watch.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
 #include "platform/mobileads/mobileads.h"
@@ -56,7 +57,6 @@ class RewardManager : public sw::Behaviour {
     void startVideo();
     void onVideoClosed();
     void noVideo();
-    void dropCloseWatch();
     void RewardedVideoAdResultComplete(const std::string& adTag);
     void RewardedVideoAdResultIncomplete(const std::string& adTag);
     void RewardedVideoAdAvailable(const std::string& adTag);
@@ -71,8 +71,7 @@ class RewardManager : public sw::Behaviour {
     sw::Ref<SettingsManager> settingsMngr;
     bool pending_ = false;
     bool rewarded_ = false;
-    std::weak_ptr<sw::mobileads::RewardBasedVideoAd> watched_;
-    sw::mobileads::Token closedToken_ = 0;
+    VideoCloseWatch closeWatch_;
 };
 
 void RegisterRewardTypes();

@@ -10,7 +10,10 @@
 //       for the whole run are loaded first, as the game loads them. Prints one line per
 //       change, then the peak resident memory (all of it, and its anonymous part: neither
 //       pages of files such as the code of the libraries nor shared memory), the same before
-//       any scene, and the most texture bytes held at once.
+//       any scene, and the most texture bytes held at once. Each scene's frames (its first
+//       moments and the closing door that leaves it) are timed one by one, the drawing and
+//       presenting included: one line per scene with the median and the slowest frame.
+//   SW_RENDERER chooses what draws the window, as for the game; the first line says which.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -184,17 +187,27 @@ int main(int argc, char** argv) {
     if (!g.LoadResident()) return 1;
     const auto& list = scenes::BuildList();
     if (list.empty() || !scenes::LoadNow(list.front()).empty()) return 1;
-    auto frames = [&g](int n) {
+    std::printf("renderer %s\n", render::BackendName(g.renderer->Drawing()));
+    std::vector<double> costs;  // the frames of the scene on screen
+    auto frames = [&g, &costs](int n) {
         for (int f = 0; f < n; ++f) {
+            auto t0 = Clock::now();
             g.Frame();
+            costs.push_back(Ms(Clock::now() - t0));
             g.Sample();
         }
+    };
+    auto frameLine = [&costs](const std::string& scene) {
+        std::sort(costs.begin(), costs.end());
+        std::printf("frame %s %.2f %.2f\n", scene.c_str(), costs[costs.size() / 2], costs.back());
+        costs.clear();
     };
     frames(30);
     for (std::size_t i = 1; i < list.size(); ++i) {
         const std::string& next = list[i];
         scenes::Prepare(next);  // as the door starts to close
         frames(50);
+        frameLine(list[i - 1]);
         StateFor(next);
         scenes::Load(next);
         auto t0 = Clock::now();
@@ -208,6 +221,7 @@ int main(int argc, char** argv) {
         std::printf("change %s %.2f\n", next.c_str(), ms);
         frames(30);  // the scene plays a moment before the next
     }
+    frameLine(list.back());
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("peak_rss_mb %.1f\n", static_cast<double>(ru.ru_maxrss) / 1024);

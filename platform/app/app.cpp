@@ -20,6 +20,7 @@
 #include <emscripten.h>
 #endif
 
+#include "platform/app/frame_pacer.h"
 #include "platform/app/modules.h"
 #include "platform/app/scenario_runner.h"
 #include "platform/app/web.h"
@@ -291,6 +292,11 @@ int Main(int argc, char** argv, const Game& game) {
     cli.add_option("--window", window,
                    "window size WxH (default 1280x720, smaller on a small screen)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
+    cli.add_option("--renderer", o.renderer,
+                   "what draws the window: gpu, software (SDL's 2D renderer, no GL), or auto "
+                   "(the default; software where there is no GPU render node or GL draws on the "
+                   "CPU); the SW_RENDERER environment variable takes the same words")
+        ->check(CLI::IsMember({"auto", "software", "gpu"}));
     try {
         cli.parse(argc, argv);
         if (!frames.empty()) {
@@ -438,6 +444,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         if (ro.width <= 0 || ro.height <= 0) FitWindowToScreen(ro.width, ro.height);
     }
     ro.fullscreen = o.fullscreen && !g_run.headless;
+    ro.backend = render::ParseBackend(o.renderer).value_or(render::Backend::Auto);
     g_run.renderer = render::Renderer::Create(ro);
     if (!g_run.renderer && !g_run.headless) {
         std::cerr << "stitchwell: cannot open a window: " << SDL_GetError() << "\n";
@@ -561,13 +568,16 @@ void DriveWindow(long maxFrames) {
         },
         &loop, 0, 1);
 #else
+    FramePacer pacer(std::chrono::microseconds(16667));
+    pacer.Start(FramePacer::Clock::now());
     while (true) {
-        auto start = WindowLoop::Clock::now();
         if (!WindowFrame(loop)) break;
-        if (loop.paused) SDL_Delay(50);
-        auto spent = WindowLoop::Clock::now() - start;
-        auto budget = std::chrono::microseconds(16667);
-        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        if (loop.paused) {
+            SDL_Delay(50);
+            pacer.Start(FramePacer::Clock::now());
+            continue;
+        }
+        std::this_thread::sleep_for(pacer.WaitAfterFrame(FramePacer::Clock::now()));
     }
 #endif
     audio::Mixer::Get().CloseDevice();

@@ -32,6 +32,7 @@ struct Options {
     bool checkScenes = false;
     int windowWidth = 0, windowHeight = 0;  // 0: 1280x720, or less where the screen is smaller
     bool fullscreen = false;
+    std::string renderer;  // "auto", "software" or "gpu"; empty: SW_RENDERER, else auto
 };
 
 constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;

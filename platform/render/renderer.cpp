@@ -1,13 +1,19 @@
 #include "platform/render/renderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numbers>
 #include <numeric>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_opengl.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/render/picture_cache.h"
@@ -59,10 +65,74 @@ std::vector<Vec2> RadialOutline(float startTurn, float amount) {
     pts.push_back(edgePoint(end));
     return pts;
 }
+int DriverIndex(const char* name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+// What the current GL context draws with; "" when there is none to ask.
+std::string GlRendererName() {
+#ifdef __EMSCRIPTEN__
+    return "";
+#else
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+#endif
+}
 }  // namespace
+
+std::optional<Backend> ParseBackend(std::string_view word) {
+    if (word == "auto") return Backend::Auto;
+    if (word == "software") return Backend::Software;
+    if (word == "gpu") return Backend::Gpu;
+    return std::nullopt;
+}
+
+const char* BackendName(Backend backend) {
+    switch (backend) {
+        case Backend::Software:
+            return "software";
+        case Backend::Gpu:
+            return "gpu";
+        case Backend::Auto:
+            break;
+    }
+    return "auto";
+}
+
+Backend ChooseBackend(Backend asked, std::optional<Backend> environment, bool gpuRenderNode) {
+    if (asked != Backend::Auto) return asked;
+    if (environment && *environment != Backend::Auto) return *environment;
+    return gpuRenderNode ? Backend::Gpu : Backend::Software;
+}
+
+bool IsCpuGl(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (lower.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+bool HasGpuRenderNode() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD")) return true;
+    return false;
+#else
+    return true;
+#endif
+}
 
 struct Renderer::Impl {
     bool videoInit = false;
+    Backend drawing = Backend::Software;
     SDL_Window* window = nullptr;
     SurfacePtr target;  // off-screen only
     SDL_Renderer* sdl = nullptr;
@@ -77,9 +147,16 @@ struct Renderer::Impl {
         readback.reset();
         pictures.reset();
         texts.reset();
+        CloseWindow();
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool OpenWindow(const RendererOptions& options, int w, int h, Backend backend);
+    void CloseWindow() {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
-        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl = nullptr;
+        window = nullptr;
     }
 
     void DrawOne(const DrawItem& item, const Viewport& space);
@@ -91,20 +168,70 @@ struct Renderer::Impl {
                   Uint8 alpha);
 };
 
+bool Renderer::Impl::OpenWindow(const RendererOptions& options, int w, int h, Backend backend) {
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (backend == Backend::Software) {
+        // The window's pixels go straight to the window, not through a GL texture (which
+        // would load the GL driver this path is there to avoid).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              w, h, flags);
+    if (!window) return false;
+    if (backend == Backend::Software) {
+        sdl = SDL_CreateRenderer(window, DriverIndex("software"), 0);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    } else {
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
+    drawing = backend;
+    return sdl != nullptr;
+}
+
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     auto impl = std::make_unique<Impl>();
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     if (options.offscreen) {
-        impl->target.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        // Opaque like a window's pixels (no alpha left below 255 by blending), and in the
+        // layout of a desktop window, so both draw alike.
+        impl->target.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888));
         if (impl->target) impl->sdl = SDL_CreateSoftwareRenderer(impl->target.get());
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         impl->videoInit = true;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (impl->window)
-            impl->sdl = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_PRESENTVSYNC);
+        const char* word = std::getenv("SW_RENDERER");
+        std::optional<Backend> environment = word ? ParseBackend(word) : std::nullopt;
+        if (word && !environment)
+            LogError("Renderer", "Create",
+                     fmt::format("SW_RENDERER={} is none of auto, software, gpu; choosing as for "
+                                 "auto",
+                                 word));
+        // Nothing asked for: the render node decides.
+        const bool byNode = ChooseBackend(options.backend, environment, true) !=
+                            ChooseBackend(options.backend, environment, false);
+        Backend backend = ChooseBackend(options.backend, environment, HasGpuRenderNode());
+        bool ok = impl->OpenWindow(options, w, h, backend);
+        if (ok && backend == Backend::Gpu && byNode) {
+            // Chosen for a render node, not asked for: a GL that turns out to draw on the CPU
+            // gives way to the software renderer.
+            std::string gl = GlRendererName();
+            if (IsCpuGl(gl)) {
+                Logf("Renderer: GL here draws on the CPU ({}); drawing in software", gl);
+                impl->CloseWindow();
+                backend = Backend::Software;
+                ok = impl->OpenWindow(options, w, h, backend);
+            }
+        }
+        if (!ok) {
+            // Whichever is missing, the other may still draw (a video driver with no window
+            // pixels of its own, a machine with no GPU renderer).
+            Backend other = backend == Backend::Gpu ? Backend::Software : Backend::Gpu;
+            LogError("Renderer", "Create",
+                     fmt::format("no {} renderer ({}); drawing with {}", BackendName(backend),
+                                 SDL_GetError(), BackendName(other)));
+            impl->CloseWindow();
+            impl->OpenWindow(options, w, h, other);
+        }
     }
     if (!impl->sdl) {
         LogError("Renderer", "Create",
@@ -345,6 +472,9 @@ void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, V
 SDL_Window* Renderer::Window() const {
     return impl_->window;
 }
+Backend Renderer::Drawing() const {
+    return impl_->drawing;
+}
 const RenderStats& Renderer::Stats() const {
     return impl_->stats;
 }
@@ -360,11 +490,12 @@ void Renderer::SetFullscreen(bool on) {
 SDL_Surface* Renderer::FrameSurface() {
     if (impl_->target) return impl_->target.get();
     if (!impl_->readback) {
-        // A window's back buffer is undefined after presenting: draw the frame again to read it.
+        // A GPU window's back buffer is undefined after presenting: draw the frame again to
+        // read it. A software window's pixels are the frame presented.
         int w = viewport_.windowWidth, h = viewport_.windowHeight;
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s) return nullptr;
-        Draw();
+        if (impl_->drawing == Backend::Gpu) Draw();
         if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
                                  s->pitch) != 0)
             return nullptr;

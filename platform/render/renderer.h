@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/assets.h"
@@ -51,11 +53,29 @@ struct DrawItem {
     VAlign vAlign = VAlign::Top;
 };
 
+// How a window is drawn. A GPU renderer (GL) is best where there is a GPU; where GL itself
+// rasterises on the CPU (a machine without a graphics card), SDL's own 2D software renderer
+// drawing straight into the window is quicker to open, far smaller, and quick enough for a 2D
+// game. Off-screen targets always draw in software.
+enum class Backend { Auto, Software, Gpu };
+
+// "auto", "software" or "gpu" (the command line's and SW_RENDERER's words); nothing otherwise.
+std::optional<Backend> ParseBackend(std::string_view word);
+const char* BackendName(Backend backend);
+// The window's renderer, before any GL is loaded: the one asked for (a flag, else the
+// environment's word), else software where the machine has no GPU render node.
+Backend ChooseBackend(Backend asked, std::optional<Backend> environment, bool gpuRenderNode);
+// Whether a GL renderer string names a rasteriser that runs on the CPU.
+bool IsCpuGl(std::string_view glRenderer);
+// Whether the machine has a GPU render node (Linux: /dev/dri/renderD*; assumed elsewhere).
+bool HasGpuRenderNode();
+
 struct RendererOptions {
     bool offscreen = false;       // an SDL surface with the software renderer: no display needed
     int width = kReferenceWidth;  // window or target size in pixels
     int height = kReferenceHeight;
     bool fullscreen = false;
+    Backend backend = Backend::Auto;  // windows only; SW_RENDERER decides when this is Auto
     std::string title = "Stitchwell";
     std::size_t pictureCacheBytes = 64u << 20;
     std::size_t textCacheBytes = 16u << 20;
@@ -116,6 +136,8 @@ class Renderer {
     bool IsFullscreen() const { return fullscreen_; }
     // The SDL window for the event loop; null off-screen.
     SDL_Window* Window() const;
+    // Software or Gpu: what draws this window (Software off-screen).
+    Backend Drawing() const;
     const RenderStats& Stats() const;
 
   private:

@@ -23,6 +23,7 @@ assets=(--assets "$src/assets" --assets "$src/tests/fixtures/window")
 
 check "unknown flag" 2 "The following argument was not expected: --bogus" -- "$bin" --bogus
 check "bad window size" 2 "expected WxH" -- "$bin" --window 12x
+check "unknown renderer" 2 "--renderer: fast not in {auto,software,gpu}" -- "$bin" --renderer fast
 check "missing script" 2 "--script" -- "$bin" --script "$work/none.scn"
 
 printf 'wait 0.2\nexpect scene ClickCheck\nuntil log "never written" within 0.1\n' >"$work/timeout.scn"

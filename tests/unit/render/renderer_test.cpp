@@ -29,6 +29,10 @@ class RendererTest : public testing::Test {
         };
         write("white.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                            R"(<rect width="100" height="100" fill="#ffffff"/></svg>)");
+        // Soft edges and a transparent hole: every kind of blended pixel.
+        write("ring.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                          R"(<circle cx="32" cy="32" r="26" fill="none" stroke="#e04080" )"
+                          R"(stroke-width="10" stroke-opacity="0.7"/></svg>)");
         write("grey.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                           R"(<rect width="100" height="100" fill="#808080"/></svg>)");
         // A valid PNG header with nothing behind it: the size reads, the decoding fails.
@@ -428,6 +432,101 @@ TEST(RendererWindow, DrawsIntoAWindowAndReadsTheFrameBack) {
     EXPECT_TRUE(r->IsFullscreen());
     r->ToggleFullscreen();
     EXPECT_FALSE(r->IsFullscreen());
+}
+
+TEST(RendererBackend, TheChoiceFollowsFlagThenEnvironmentThenRenderNode) {
+    using B = Backend;
+    struct Case {
+        B flag;
+        std::optional<B> environment;
+        bool renderNode;
+        B want;
+    } cases[] = {
+        {B::Auto, std::nullopt, true, B::Gpu},     {B::Auto, std::nullopt, false, B::Software},
+        {B::Auto, B::Auto, false, B::Software},    {B::Auto, B::Gpu, false, B::Gpu},
+        {B::Auto, B::Software, true, B::Software}, {B::Software, B::Gpu, true, B::Software},
+        {B::Gpu, B::Software, false, B::Gpu},      {B::Software, std::nullopt, true, B::Software},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseBackend(c.flag, c.environment, c.renderNode), c.want)
+            << BackendName(c.flag) << " / "
+            << (c.environment ? BackendName(*c.environment) : "unset") << " / "
+            << (c.renderNode ? "render node" : "none");
+}
+
+TEST(RendererBackend, WordsAndCpuRasterisers) {
+    for (Backend b : {Backend::Auto, Backend::Software, Backend::Gpu})
+        EXPECT_EQ(ParseBackend(BackendName(b)), b);
+    for (const char* bad : {"", "GPU", "soft", "software ", "gl"})
+        EXPECT_EQ(ParseBackend(bad), std::nullopt) << bad;
+    struct {
+        const char* gl;
+        bool cpu;
+    } names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+    };
+    for (auto& n : names) EXPECT_EQ(IsCpuGl(n.gl), n.cpu) << n.gl;
+}
+
+// The window drawn by SDL's software renderer shows what the off-screen target shows: the same
+// pictures, blends, scaled and turned copies, fills, rectangles and text, pixel for pixel.
+TEST_F(RendererTest, ASoftwareWindowShowsTheOffscreenFrame) {
+    auto window = Renderer::Create({.width = 960, .height = 540, .backend = Backend::Software});
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->Drawing(), Backend::Software);
+    Make(960, 540);
+    std::vector<DrawItem> items{Rect({640, 360}, {1280, 720}, {0.2f, 0.5f, 0.3f, 1})};
+    items.push_back(Picture("ring", {200, 200}, {128, 128}));  // its own size
+    items.push_back(Picture("ring", {420, 200}, {100, 100}));  // scaled down
+    items.push_back(Picture("ring", {640, 200}, {180, 150}));  // scaled up, stretched
+    DrawItem turned = Picture("white", {860, 200}, {120, 60});
+    turned.rotation = 30;
+    turned.color = {0.3f, 0.6f, 1, 1};
+    items.push_back(turned);
+    DrawItem faded = Picture("grey", {200, 480}, {150, 150});
+    faded.opacity = 0.5f;
+    items.push_back(faded);
+    DrawItem radial = Picture("ring", {420, 480}, {128, 128});
+    radial.fill = FillMethod::Radial360;
+    radial.fillAmount = 0.6f;
+    items.push_back(radial);
+    DrawItem bar = Picture("white", {640, 480}, {200, 40});
+    bar.fill = FillMethod::Horizontal;
+    bar.fillAmount = 0.4f;
+    items.push_back(bar);
+    items.push_back(Rect({900, 480}, {160, 90}, {1, 0.8f, 0, 0.6f}));
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "Nurse Kit";
+    label.fontSize = 40;
+    label.position = {640, 640};
+    label.size = {600, 80};
+    label.hAlign = HAlign::Center;
+    label.color = {1, 1, 1, 0.9f};
+    items.push_back(label);
+    for (Renderer* r : {window.get(), renderer_.get()}) {
+        r->BeginFrame();
+        for (const auto& d : items) r->Submit(d);
+        r->EndFrame();
+    }
+    int differ = 0, lit = 0;
+    for (int y = 0; y < 540; ++y)
+        for (int x = 0; x < 960; ++x) {
+            Pixel a = window->ReadPixel(x, y), b = renderer_->ReadPixel(x, y);
+            if (a != b && ++differ <= 5)
+                ADD_FAILURE() << x << "," << y << ": window " << int(a.r) << " " << int(a.g) << " "
+                              << int(a.b) << " " << int(a.a) << ", off-screen " << int(b.r) << " "
+                              << int(b.g) << " " << int(b.b) << " " << int(b.a);
+            if (b != Pixel{51, 128, 77, 255} && b != kBlack) ++lit;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(lit, 20000);  // the items are there to compare
 }
 
 }  // namespace

@@ -518,11 +518,18 @@ struct WindowLoop {
     bool paused = false;
     long frames = 0;
     long maxFrames = -1;
+    bool soundOpen = false;
 };
 
 // One turn of the window's loop; false once the game should end.
 bool WindowFrame(WindowLoop& s) {
     if (Stopping() || (s.maxFrames >= 0 && s.frames >= s.maxFrames)) return false;
+    // The sound device opens once the first frame is on screen, in the turn after it, so the
+    // player never waits for it; what was asked to play meanwhile starts now.
+    if (s.frames > 0 && !s.soundOpen) {
+        s.soundOpen = true;
+        OpenSound();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) g_run.quit = true;
@@ -556,7 +563,6 @@ bool WindowFrame(WindowLoop& s) {
 }
 
 void DriveWindow(long maxFrames) {
-    OpenSound();
     static WindowLoop loop;
     loop = WindowLoop{};
     loop.maxFrames = maxFrames;

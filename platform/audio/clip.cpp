@@ -1,6 +1,7 @@
 #include "platform/audio/clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <list>
@@ -10,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 
@@ -25,10 +27,6 @@ std::map<std::string, std::weak_ptr<const Clip>> g_cache;
 std::list<ClipPtr> g_kept;  // most recently asked for first
 std::size_t g_keptBytes = 0;
 
-std::size_t Bytes(const Clip& c) {
-    return c.samples.size() * sizeof(float);
-}
-
 // Marks the clip as just used (guarded by g_cacheMu).
 void Keep(const ClipPtr& clip) {
     for (auto it = g_kept.begin(); it != g_kept.end(); ++it)
@@ -36,11 +34,11 @@ void Keep(const ClipPtr& clip) {
             g_kept.splice(g_kept.begin(), g_kept, it);
             return;
         }
-    if (Bytes(*clip) > kKeptBytes) return;
+    if (clip->Bytes() > kKeptBytes) return;
     g_kept.push_front(clip);
-    g_keptBytes += Bytes(*clip);
+    g_keptBytes += clip->Bytes();
     while (g_keptBytes > kKeptBytes) {
-        g_keptBytes -= Bytes(*g_kept.back());
+        g_keptBytes -= g_kept.back()->Bytes();
         g_kept.pop_back();
     }
 }
@@ -50,6 +48,70 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 }  // namespace
+
+int16_t ToPcm(float v) {
+    const float scaled = std::clamp(v, -1.f, 1.f) * 32768.f;
+    return static_cast<int16_t>(std::clamp(std::lrint(scaled), -32768L, 32767L));
+}
+
+Clip::Clip(std::string clipName, const std::vector<float>& samples, int channelCount)
+    : name(std::move(clipName)), channels(channelCount) {
+    pcm_.reserve(samples.size());
+    for (float v : samples) pcm_.push_back(ToPcm(v));
+}
+
+Clip::Clip(std::string clipName, std::vector<int16_t> samples, int channelCount)
+    : name(std::move(clipName)), channels(channelCount), pcm_(std::move(samples)) {}
+
+Clip::Clip(std::string clipName, std::shared_ptr<const synth::Program> program)
+    : name(std::move(clipName)), channels(1), program_(std::move(program)) {
+    loop = program_->loop;
+    streamed_ = static_cast<double>(program_->frames) >= kStreamedSeconds * kRate;
+}
+
+int64_t Clip::Frames() const {
+    if (program_) return program_->frames;
+    return static_cast<int64_t>(pcm_.size()) / channels;
+}
+
+const std::vector<int16_t>& Clip::Pcm() const {
+    if (program_ && !streamed_)
+        std::call_once(made_, [this] {
+            // In pieces, so no float copy of the whole sound is ever held.
+            synth::Cursor cursor;
+            cursor.Start(program_.get());
+            std::vector<int16_t> pcm(static_cast<std::size_t>(program_->frames));
+            float piece[1024];
+            for (std::size_t at = 0; at < pcm.size();) {
+                const std::size_t n = std::min(pcm.size() - at, std::size(piece));
+                cursor.Render(piece, static_cast<int64_t>(n));
+                for (std::size_t i = 0; i < n; ++i) pcm[at + i] = ToPcm(piece[i]);
+                at += n;
+            }
+            pcm_ = std::move(pcm);
+            held_.store(true, std::memory_order_release);
+        });
+    return pcm_;
+}
+
+std::size_t Clip::Bytes() const {
+    if (streamed_) return program_->Bytes();
+    return static_cast<std::size_t>(Frames() * channels) * sizeof(int16_t) +
+           (program_ ? program_->Bytes() : 0);
+}
+
+std::vector<float> Clip::Samples() const {
+    std::vector<float> out;
+    if (streamed_) {
+        synth::Cursor cursor;
+        cursor.Start(program_.get());
+        out.resize(static_cast<std::size_t>(program_->frames));
+        cursor.Render(out.data(), program_->frames);
+        return out;
+    }
+    for (int16_t v : Pcm()) out.push_back(static_cast<float>(v) * kFromPcm);
+    return out;
+}
 
 ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
     auto fail = [&](std::string_view why) -> ClipPtr {
@@ -62,7 +124,7 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
     if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &data, &len))
         return fail(SDL_GetError());
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, kChannels,
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels,
                           kRate) < 0) {
         SDL_FreeWAV(data);
         return fail(SDL_GetError());
@@ -73,10 +135,19 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
     cvt.buf = buf.data();
     cvt.len = static_cast<int>(len);
     if (SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
-    auto clip = std::make_shared<Clip>();
-    clip->name = name;
-    clip->samples.resize(static_cast<std::size_t>(cvt.len_cvt) / sizeof(float));
-    std::memcpy(clip->samples.data(), buf.data(), clip->samples.size() * sizeof(float));
+    std::vector<int16_t> pcm(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
+    std::memcpy(pcm.data(), buf.data(), pcm.size() * sizeof(int16_t));
+    return std::make_shared<Clip>(name, std::move(pcm), kChannels);
+}
+
+ClipPtr ClipFromRecipe(std::string_view json, const std::string& name) {
+    std::string error;
+    auto program = synth::Parse(json, error);
+    if (!program) {
+        LogError("Clip", "recipe", fmt::format("'{}': {}", name, error));
+        return nullptr;
+    }
+    auto clip = std::make_shared<Clip>(name, std::move(program));
     return clip;
 }
 

@@ -1,4 +1,4 @@
-// Sound clips: float PCM at the engine rate (stereo, or one channel for both sides), made from a
+// Sound clips: 16-bit PCM at the engine rate (stereo, or one channel for both sides), made from a
 // WAV file or from a small JSON synthesiser recipe so the game ships its sounds as text.
 //
 // Recipe format (every key optional unless noted; unknown keys are errors, to catch typos):
@@ -22,8 +22,10 @@
 //   loop      true for music and buzzing loops: a hint for whoever sets up the source playing it
 // Example: {"wave": "square", "seconds": 0.15, "freq": 880, "freqEnd": 440, "volume": 0.3}
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,21 +35,62 @@ namespace sw::audio {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 
-struct Clip {
+namespace synth {
+struct Program;
+}
+
+// Samples are held as 16 bits (half the memory of floats; far below anything a player hears)
+// and mixed as floats: value / 32768.
+constexpr float kFromPcm = 1.f / 32768;
+int16_t ToPcm(float v);  // clamped to -1..1, rounded
+
+class Clip {
+  public:
     std::string name;
-    // Stereo: left, right, left, right, ...; one channel (the synthesiser's sounds, which are
-    // centred): one value per frame, played on both sides, in half the memory.
-    std::vector<float> samples;
-    int channels = kChannels;  // 1 or 2
+    int channels = kChannels;  // 1 (centred: played on both sides) or 2
     bool loop = false;         // the recipe's hint; the playing source decides
 
-    int64_t Frames() const { return static_cast<int64_t>(samples.size()) / channels; }
+    Clip() = default;
+    // A held sound from float samples in -1..1 (left, right, left, ... when stereo).
+    Clip(std::string clipName, const std::vector<float>& samples, int channelCount);
+    // A held sound from 16-bit samples.
+    Clip(std::string clipName, std::vector<int16_t> samples, int channelCount);
+    // A sound made from a recipe: a long one (music) is made as it plays and never held whole;
+    // a short one is synthesised the first time it is played, then held.
+    Clip(std::string clipName, std::shared_ptr<const synth::Program> program);
+    Clip(const Clip&) = delete;
+    Clip& operator=(const Clip&) = delete;
+
+    int64_t Frames() const;
     double Seconds() const { return static_cast<double>(Frames()) / kRate; }
+    // Made as it plays: the mixer runs the recipe itself; Pcm() stays empty.
+    bool Streamed() const { return streamed_; }
+    const synth::Program* Recipe() const { return program_.get(); }
+    // The held samples, synthesised on the first call for a short recipe (safe from any
+    // thread; the mixer asks on the thread that starts the sound, never on the audio thread).
+    const std::vector<int16_t>& Pcm() const;
+    // The samples are in memory: held clips, and short recipes once played.
+    bool Held() const { return !program_ || held_.load(std::memory_order_acquire); }
+    // The memory the clip holds once played.
+    std::size_t Bytes() const;
+    // The whole sound as floats, as the mixer hears it (tests and tools; a streamed clip is
+    // synthesised whole for this).
+    std::vector<float> Samples() const;
+
+  private:
+    std::shared_ptr<const synth::Program> program_;
+    bool streamed_ = false;
+    mutable std::once_flag made_;
+    mutable std::atomic<bool> held_{false};
+    mutable std::vector<int16_t> pcm_;
 };
 using ClipPtr = std::shared_ptr<const Clip>;
 
-// Synthesises a recipe. A malformed recipe logs one error line naming the clip and the fault,
-// and gives nothing.
+// Recipes at least this long are made as they play.
+constexpr double kStreamedSeconds = 4;
+
+// Parses a recipe (synthesis waits for the first play). A malformed recipe logs one error line
+// naming the clip and the fault, and gives nothing.
 ClipPtr ClipFromRecipe(std::string_view json, const std::string& name);
 // Reads a WAV file of any format SDL understands and converts it to the engine format.
 // Logs and gives nothing when the file is missing or unreadable.
@@ -55,8 +98,9 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name);
 
 // The clip of that asset name (audio/<name>.json or audio/<name>.wav under the asset root),
 // loaded once and then shared while anything holds it; of the clips nothing holds, the most
-// recently asked for are kept up to a small budget (about 2 MB), the rest loaded again when
-// asked. Nothing (and a log line) when it is missing or malformed.
+// recently asked for are kept up to a small budget (about 2 MB, counting what each holds once
+// played), the rest loaded again when asked. Nothing (and a log line) when it is missing or
+// malformed.
 ClipPtr LoadClip(const std::string& name);
 // Forgets the loaded clips (tests, or after changing the asset root).
 void ClearClipCache();

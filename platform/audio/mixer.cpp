@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 
 #include <SDL.h>
@@ -63,16 +64,32 @@ ClipPtr Source::clip() const {
     return clip_;
 }
 
+Source::Voice Source::Begin(ClipPtr clip, float gain) {
+    Voice v;
+    if (clip) {
+        if (clip->Streamed())
+            v.cursor.Start(clip->Recipe());
+        else
+            (void)clip->Pcm();
+    }
+    v.clip = std::move(clip);
+    v.gain = gain;
+    return v;
+}
+
 void Source::Play() {
+    Voice v = Begin(this->clip(), 1.f);
     std::lock_guard lock(core_->mu);
-    main_ = {clip_, 0, 1.f};
+    // Only the main thread assigns clips, so the one begun is still the one assigned.
+    main_ = std::move(v);
     playing_ = clip_ && clip_->Frames() > 0;
 }
 
 void Source::PlayOneShot(ClipPtr clip, float volumeScale) {
     if (!clip || clip->Frames() == 0) return;
+    Voice v = Begin(std::move(clip), std::max(volumeScale, 0.f));
     std::lock_guard lock(core_->mu);
-    oneShots_.push_back({std::move(clip), 0, std::max(volumeScale, 0.f)});
+    oneShots_.push_back(std::move(v));
     ++oneShotsStarted_;
 }
 
@@ -126,31 +143,49 @@ float Source::volume() const {
 bool Source::Run(Voice& v, float* out, int64_t frames, float gain, bool loop) {
     const int64_t len = v.clip ? v.clip->Frames() : 0;
     if (len == 0) return false;
-    if (!out) {
+    const bool streamed = v.clip->Streamed();
+    if (!out && !streamed) {
         v.pos += frames;
         if (v.pos < len) return true;
         v.pos = loop ? v.pos % len : 0;
         return loop;
     }
-    const float* in = v.clip->samples.data();
+    const int16_t* in = streamed ? nullptr : v.clip->Pcm().data();
     const bool mono = v.clip->channels == 1;
     for (int64_t done = 0; done < frames;) {
         int64_t n = std::min(frames - done, len - v.pos);
-        float* dst = out + done * kChannels;
-        if (mono) {
-            const float* src = in + v.pos;
+        float* dst = out ? out + done * kChannels : nullptr;
+        if (streamed) {
+            // Made here, a small piece at a time on the stack: nothing allocated, nothing made
+            // ahead of what is played.
+            float piece[256];
+            n = std::min<int64_t>(n, std::size(piece));
+            if (dst) {
+                v.cursor.Render(piece, n);
+                for (int64_t i = 0; i < n; ++i) {
+                    dst[2 * i] += piece[i] * gain;
+                    dst[2 * i + 1] += piece[i] * gain;
+                }
+            } else {
+                v.cursor.Skip(n);
+            }
+        } else if (mono) {
+            const int16_t* src = in + v.pos;
             for (int64_t i = 0; i < n; ++i) {
-                dst[2 * i] += src[i] * gain;
-                dst[2 * i + 1] += src[i] * gain;
+                const float s = static_cast<float>(src[i]) * kFromPcm * gain;
+                dst[2 * i] += s;
+                dst[2 * i + 1] += s;
             }
         } else {
-            const float* src = in + v.pos * kChannels;
-            for (int64_t i = 0; i < n * kChannels; ++i) dst[i] += src[i] * gain;
+            const int16_t* src = in + v.pos * kChannels;
+            for (int64_t i = 0; i < n * kChannels; ++i)
+                dst[i] += static_cast<float>(src[i]) * kFromPcm * gain;
         }
         v.pos += n;
         done += n;
         if (v.pos == len) {
             v.pos = 0;
+            if (streamed) v.cursor.Start(v.clip->Recipe());  // the seam: as the track began
             if (!loop) return false;
         }
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/clip.h"
+#include "platform/audio/synth.h"
 
 union SDL_Event;
 
@@ -30,7 +31,7 @@ struct MixCore;
 class Mixer;
 
 class Source {
-public:
+  public:
     explicit Source(Mixer& mixer);
     ~Source();
     Source(const Source&) = delete;
@@ -55,13 +56,17 @@ public:
     void SetVolume(float v);  // 0..1
     float volume() const;
 
-private:
+  private:
     friend struct detail::MixCore;
     struct Voice {
         ClipPtr clip;
         int64_t pos = 0;  // frames
         float gain = 1.f;
+        synth::Cursor cursor;  // where a streamed clip's recipe has got to
     };
+    // A voice at the start of `clip`, its sound made first where it is held (on the calling
+    // thread, so the audio thread never synthesises more than it plays).
+    static Voice Begin(ClipPtr clip, float gain);
     // Under the mixer's lock: adds this source's voices into `out` (or only moves them on when
     // `out` is null) for `frames` frames.
     void Mix(float* out, int64_t frames);
@@ -79,7 +84,7 @@ private:
 };
 
 class Mixer {
-public:
+  public:
     Mixer();  // starts without a device: Render and Advance drive it
     ~Mixer();
     Mixer(const Mixer&) = delete;
@@ -105,7 +110,7 @@ public:
     // For tests and offline rendering; it moves the voices on like the device would.
     void Render(float* out, int frames);
 
-private:
+  private:
     friend class Source;
     void DeviceLost(const char* why);
 

@@ -1,4 +1,6 @@
 // The synthesiser behind clip recipes (format in clip.h).
+#include "platform/audio/synth.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,7 +13,7 @@
 #include "platform/core/json_guard.h"
 #include "platform/core/log.h"
 
-namespace sw::audio {
+namespace sw::audio::synth {
 
 namespace {
 using nlohmann::json;
@@ -19,29 +21,10 @@ using nlohmann::json;
 // Bounds on the work one recipe may ask for: a clip of at most a minute, at most eight layers
 // and two minutes of tones rendered in all (the longest shipped music is two 13 s layers).
 constexpr double kMaxSeconds = 60;
-constexpr std::size_t kMaxLayers = 8;
 constexpr double kMaxRenderedSeconds = 120;
 
 struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
-};
-
-enum class Wave { Sine, Square, Triangle, Saw, Noise };
-
-struct Tone {
-    double seconds = 0;
-    double freq = 440;
-    double freqEnd = 440;
-    double volume = 1;  // scales the recipe's volume
-};
-
-struct Voice {
-    Wave wave = Wave::Sine;
-    double volume = 0.5;
-    double attack = 0.005, decay = 0, sustain = 1, release = 0.01;
-    double noise = 0;
-    double tremoloRate = 0, tremoloDepth = 0;
-    std::vector<Tone> tones;
 };
 
 void CheckKeys(const json& o, const std::set<std::string>& allowed, const std::string& where) {
@@ -96,18 +79,33 @@ Wave ParseWave(const json& o) {
                       it->dump());
 }
 
-double VoiceSeconds(const Voice& v) {
+double LayerSeconds(const Layer& v) {
     double total = 0;
     for (const auto& t : v.tones) total += t.seconds;
     return total;
 }
 
-Voice ParseVoice(const json& o) {
+int64_t LayerFrames(const Layer& v) {
+    int64_t total = 0;
+    for (const auto& t : v.tones) total += t.frames;
+    return total;
+}
+
+Tone ParseTone(const json& o, double seconds) {
+    Tone t;
+    t.seconds = seconds;
+    t.freq = Frequency(o, "freq", 440);
+    t.freqEnd = Frequency(o, "freqEnd", t.freq);
+    t.frames = std::llround(t.seconds * kRate);
+    return t;
+}
+
+Layer ParseLayer(const json& o) {
     CheckKeys(o,
               {"wave", "seconds", "freq", "freqEnd", "volume", "attack", "decay", "sustain",
                "release", "noise", "tremolo", "notes", "loop"},
               "the recipe");
-    Voice v;
+    Layer v;
     v.wave = ParseWave(o);
     v.volume = Number(o, "volume", 0.5, 0, 1);
     v.attack = Number(o, "attack", v.attack, 0, kMaxSeconds);
@@ -126,28 +124,50 @@ Voice ParseVoice(const json& o) {
         for (const auto& note : *n) {
             CheckKeys(note, {"freq", "freqEnd", "seconds", "volume"}, "a note");
             if (!note.contains("seconds")) throw RecipeError("a note needs 'seconds'");
-            Tone t;
-            t.seconds = Number(note, "seconds", 0, 1e-3, kMaxSeconds);
-            t.freq = Frequency(note, "freq", 440);
-            t.freqEnd = Frequency(note, "freqEnd", t.freq);
+            Tone t = ParseTone(note, Number(note, "seconds", 0, 1e-3, kMaxSeconds));
             t.volume = Number(note, "volume", 1, 0, 1);
             v.tones.push_back(t);
         }
     } else {
         if (!o.contains("seconds")) throw RecipeError("the recipe needs 'seconds' or 'notes'");
-        Tone t;
-        t.seconds = Number(o, "seconds", 0, 1e-3, kMaxSeconds);
-        t.freq = Frequency(o, "freq", 440);
-        t.freqEnd = Frequency(o, "freqEnd", t.freq);
-        v.tones.push_back(t);
+        v.tones.push_back(ParseTone(o, Number(o, "seconds", 0, 1e-3, kMaxSeconds)));
     }
-    if (VoiceSeconds(v) > kMaxSeconds)
+    if (LayerSeconds(v) > kMaxSeconds)
         throw RecipeError(
-            fmt::format("longer than {} seconds ({:.6g} s)", kMaxSeconds, VoiceSeconds(v)));
+            fmt::format("longer than {} seconds ({:.6g} s)", kMaxSeconds, LayerSeconds(v)));
     return v;
 }
 
-double Envelope(const Voice& v, double t, double len) {
+Program ParseProgram(const json& recipe) {
+    Program p;
+    if (auto loop = recipe.find("loop"); loop != recipe.end()) {
+        if (!loop->is_boolean()) throw RecipeError("'loop' must be true or false");
+        p.loop = loop->get<bool>();
+    }
+    if (auto layers = recipe.find("layers"); layers != recipe.end()) {
+        CheckKeys(recipe, {"layers", "volume", "loop"}, "a recipe with 'layers'");
+        if (!layers->is_array() || layers->empty())
+            throw RecipeError("'layers' must be a non-empty array");
+        if (layers->size() > kMaxLayers)
+            throw RecipeError(
+                fmt::format("{} layers; a recipe may mix at most {}", layers->size(), kMaxLayers));
+        double rendered = 0;
+        for (const auto& layer : *layers) {
+            p.layers.push_back(ParseLayer(layer));
+            rendered += LayerSeconds(p.layers.back());
+        }
+        if (rendered > kMaxRenderedSeconds)
+            throw RecipeError(fmt::format("its layers add up to {:.6g} seconds; at most {} in all",
+                                          rendered, kMaxRenderedSeconds));
+        p.scale = static_cast<float>(Number(recipe, "volume", 1, 0, 1));
+    } else {
+        p.layers.push_back(ParseLayer(recipe));
+    }
+    for (const auto& l : p.layers) p.frames = std::max(p.frames, LayerFrames(l));
+    return p;
+}
+
+double Envelope(const Layer& v, double t, double len) {
     double a = 1;
     if (t < v.attack)
         a = t / v.attack;
@@ -160,110 +180,118 @@ double Envelope(const Voice& v, double t, double len) {
     return a;
 }
 
-// Mono render of one voice, added into `out` from frame 0 on (grows it as needed).
-void Render(const Voice& v, std::vector<float>& out) {
-    uint32_t seed = 0x9e3779b9u;  // fixed, so a recipe always sounds the same
-    auto white = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        return static_cast<double>(seed) / 2147483648.0 - 1.0;
-    };
-    std::size_t frame = 0;
-    for (const auto& tone : v.tones) {
-        auto frames = static_cast<std::size_t>(std::llround(tone.seconds * kRate));
-        if (out.size() < frame + frames) out.resize(frame + frames, 0.f);
-        double phase = 0;
-        for (std::size_t i = 0; i < frames; ++i, ++frame) {
-            double t = static_cast<double>(i) / kRate;
-            double f = tone.freq + (tone.freqEnd - tone.freq) * (t / tone.seconds);
-            if (tone.freq <= 0) continue;  // a rest
-            double s = 0;
-            switch (v.wave) {
-                case Wave::Sine:
-                    s = std::sin(2 * std::numbers::pi * phase);
-                    break;
-                case Wave::Square:
-                    s = phase < 0.5 ? 1 : -1;
-                    break;
-                case Wave::Triangle:
-                    s = 1 - 4 * std::abs(phase - 0.5);
-                    break;
-                case Wave::Saw:
-                    s = 2 * phase - 1;
-                    break;
-                case Wave::Noise:
-                    s = white();
-                    break;
-            }
-            if (v.noise > 0) s = (1 - v.noise) * s + v.noise * white();
-            double amp = v.volume * tone.volume * Envelope(v, t, tone.seconds);
-            if (v.tremoloRate > 0) {
-                double clock = static_cast<double>(frame) / kRate;
-                amp *= 1 - v.tremoloDepth * 0.5 *
-                               (1 + std::sin(2 * std::numbers::pi * v.tremoloRate * clock));
-            }
-            out[frame] += static_cast<float>(s * amp);
-            phase += f / kRate;
-            phase -= std::floor(phase);
-        }
-    }
-}
-
-std::vector<float> Synthesise(const json& recipe) {
-    std::vector<float> mono;
-    if (auto layers = recipe.find("layers"); layers != recipe.end()) {
-        CheckKeys(recipe, {"layers", "volume", "loop"}, "a recipe with 'layers'");
-        if (!layers->is_array() || layers->empty())
-            throw RecipeError("'layers' must be a non-empty array");
-        if (layers->size() > kMaxLayers)
-            throw RecipeError(
-                fmt::format("{} layers; a recipe may mix at most {}", layers->size(), kMaxLayers));
-        std::vector<Voice> voices;
-        double rendered = 0;
-        for (const auto& layer : *layers) {
-            voices.push_back(ParseVoice(layer));
-            rendered += VoiceSeconds(voices.back());
-        }
-        if (rendered > kMaxRenderedSeconds)
-            throw RecipeError(fmt::format("its layers add up to {:.6g} seconds; at most {} in all",
-                                          rendered, kMaxRenderedSeconds));
-        for (const auto& v : voices) Render(v, mono);
-        auto scale = static_cast<float>(Number(recipe, "volume", 1, 0, 1));
-        for (float& s : mono) s *= scale;
-    } else {
-        Render(ParseVoice(recipe), mono);
-    }
-    return mono;
-}
+constexpr uint32_t kSeed = 0x9e3779b9u;  // fixed, so a recipe always sounds the same
 }  // namespace
 
-ClipPtr ClipFromRecipe(std::string_view text, const std::string& name) {
+std::size_t Program::Bytes() const {
+    std::size_t n = sizeof(Program) + layers.capacity() * sizeof(Layer);
+    for (const auto& l : layers) n += l.tones.capacity() * sizeof(Tone);
+    return n;
+}
+
+std::shared_ptr<const Program> Parse(std::string_view text, std::string& error) {
     try {
         json recipe;
         // The shared guard refuses oversized and too deeply nested files before parsing.
         if (auto err = ParseJson(text, recipe); !err.empty())
             throw RecipeError(err + "; fix the file's syntax");
         if (!recipe.is_object()) throw RecipeError("the recipe must be a JSON object");
-        auto clip = std::make_shared<Clip>();
-        clip->name = name;
-        if (auto loop = recipe.find("loop"); loop != recipe.end()) {
-            if (!loop->is_boolean()) throw RecipeError("'loop' must be true or false");
-            clip->loop = loop->get<bool>();
-        }
-        clip->samples = Synthesise(recipe);
-        for (float& s : clip->samples) s = std::clamp(s, -1.f, 1.f);
-        clip->channels = 1;  // centred: the mixer plays it on both sides
-        return clip;
+        return std::make_shared<const Program>(ParseProgram(recipe));
     } catch (const json::parse_error& e) {
-        LogError("Clip", "recipe",
-                 fmt::format("'{}': not valid JSON ({}); fix the file's syntax", name, e.what()));
-    } catch (const RecipeError& e) {
-        LogError("Clip", "recipe", fmt::format("'{}': {}", name, e.what()));
-    } catch (const std::exception& e) {  // anything else the JSON library throws
-        LogError("Clip", "recipe", fmt::format("'{}': {}", name, e.what()));
+        error = fmt::format("not valid JSON ({}); fix the file's syntax", e.what());
+    } catch (const std::exception& e) {  // ours, or anything else the JSON library throws
+        error = e.what();
     }
     return nullptr;
 }
 
-}  // namespace sw::audio
+void Cursor::Start(const Program* p) {
+    p_ = p;
+    pos_ = 0;
+    layers_.fill(LayerState{0, 0, 0, kSeed});
+}
+
+// The sound of every layer from pos_ on, added into out[0..n) (kSound), or only the state moved
+// on exactly as making it would (the phase and the noise generator included).
+template <bool kSound>
+void Cursor::Run(float* out, int64_t n) {
+    if (!p_) return;
+    for (std::size_t li = 0; li < p_->layers.size(); ++li) {
+        const Layer& v = p_->layers[li];
+        LayerState& st = layers_[li];
+        auto white = [&st] {
+            st.seed ^= st.seed << 13;
+            st.seed ^= st.seed >> 17;
+            st.seed ^= st.seed << 5;
+            return static_cast<double>(st.seed) / 2147483648.0 - 1.0;
+        };
+        const bool noisy = v.wave == Wave::Noise || v.noise > 0;
+        int64_t done = 0;
+        while (done < n && st.tone < v.tones.size()) {
+            const Tone& tone = v.tones[st.tone];
+            const int64_t m = std::min(n - done, tone.frames - st.inTone);
+            if (tone.freq > 0) {  // a rest makes nothing and moves nothing on
+                for (int64_t k = 0; k < m; ++k) {
+                    const int64_t i = st.inTone + k;
+                    double t = static_cast<double>(i) / kRate;
+                    double f = tone.freq + (tone.freqEnd - tone.freq) * (t / tone.seconds);
+                    if constexpr (kSound) {
+                        double s = 0;
+                        switch (v.wave) {
+                            case Wave::Sine:
+                                s = std::sin(2 * std::numbers::pi * st.phase);
+                                break;
+                            case Wave::Square:
+                                s = st.phase < 0.5 ? 1 : -1;
+                                break;
+                            case Wave::Triangle:
+                                s = 1 - 4 * std::abs(st.phase - 0.5);
+                                break;
+                            case Wave::Saw:
+                                s = 2 * st.phase - 1;
+                                break;
+                            case Wave::Noise:
+                                s = white();
+                                break;
+                        }
+                        if (v.noise > 0) s = (1 - v.noise) * s + v.noise * white();
+                        double amp = v.volume * tone.volume * Envelope(v, t, tone.seconds);
+                        if (v.tremoloRate > 0) {
+                            double clock = static_cast<double>(pos_ + done + k) / kRate;
+                            amp *= 1 -
+                                   v.tremoloDepth * 0.5 *
+                                       (1 + std::sin(2 * std::numbers::pi * v.tremoloRate * clock));
+                        }
+                        out[done + k] += static_cast<float>(s * amp);
+                    } else if (noisy) {
+                        if (v.wave == Wave::Noise) white();
+                        if (v.noise > 0) white();
+                    }
+                    st.phase += f / kRate;
+                    st.phase -= std::floor(st.phase);
+                }
+            }
+            st.inTone += m;
+            done += m;
+            if (st.inTone == tone.frames) {
+                ++st.tone;
+                st.inTone = 0;
+                st.phase = 0;
+            }
+        }
+    }
+    pos_ += n;
+}
+
+void Cursor::Render(float* out, int64_t n) {
+    std::fill(out, out + n, 0.f);
+    Run<true>(out, n);
+    if (!p_) return;
+    for (int64_t i = 0; i < n; ++i) out[i] = std::clamp(out[i] * p_->scale, -1.f, 1.f);
+}
+
+void Cursor::Skip(int64_t n) {
+    Run<false>(nullptr, n);
+}
+
+}  // namespace sw::audio::synth

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/synth.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 
@@ -92,8 +93,8 @@ TEST_P(WavFormats, ConvertToStereoAtTheEngineRate) {
     const double expected = static_cast<double>(c.frames) * kRate / c.rate;
     EXPECT_NEAR(static_cast<double>(clip->Frames()), expected, expected * 0.01 + 2);
     const auto mid = static_cast<std::size_t>(clip->Frames() / 2) * kChannels;
-    EXPECT_NEAR(clip->samples[mid], c.left, 0.01);
-    EXPECT_NEAR(clip->samples[mid + 1], c.right, 0.01);
+    EXPECT_NEAR(clip->Samples()[mid], c.left, 0.01);
+    EXPECT_NEAR(clip->Samples()[mid + 1], c.right, 0.01);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, WavFormats,
@@ -130,12 +131,15 @@ TEST_F(ClipFiles, LoadClipFindsRecipesAndWavsAndSharesThem) {
 }
 
 TEST_F(ClipFiles, ClipsNothingHoldsAreKeptOnlyUpToABudget) {
-    // One-channel clips of 4 bytes a frame: 0.1 s is 17 KB, 5 s 0.88 MB, 15 s 2.6 MB; the budget
-    // is 2 MB.
-    WriteText("short.json", R"({"seconds": 0.1})");
-    WriteText("long.json", R"({"seconds": 15})");
-    for (int i = 0; i < 3; ++i)
-        WriteText("mid-" + std::to_string(i) + ".json", R"({"seconds": 5})");
+    // Stereo 16-bit clips of 4 bytes a frame: 0.1 s is 17 KB, 5 s 0.88 MB, 15 s 2.6 MB; the
+    // budget is 2 MB.
+    auto wav = [&](const std::string& name, double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * kRate);
+        WriteWav(Audio(name + ".wav"), 2, kRate, std::vector<int16_t>(2 * frames, 100));
+    };
+    wav("short", 0.1);
+    wav("long", 15);
+    for (int i = 0; i < 3; ++i) wav("mid-" + std::to_string(i), 5);
     std::weak_ptr<const Clip> shortOne = LoadClip("short");
     std::weak_ptr<const Clip> longOne = LoadClip("long");
     EXPECT_FALSE(shortOne.expired()) << "a small clip is kept for the next time it is asked for";
@@ -158,6 +162,24 @@ TEST_F(ClipFiles, ClipsNothingHoldsAreKeptOnlyUpToABudget) {
     EXPECT_FALSE(mid[1].expired());
     EXPECT_TRUE(mid[2].expired());
     EXPECT_FALSE(again.expired());
+
+    // A recipe counts what it will hold once played, before it is played: 3.9 s of one channel
+    // is 344 KB, so the older of the two 0.88 MB clips makes room. A track made as it plays
+    // holds only its recipe and pushes nothing out.
+    WriteText("tune.json", R"({"seconds": 30, "loop": true})");
+    WriteText("chirp.json", R"({"seconds": 3.9})");
+    std::weak_ptr<const Clip> tune = LoadClip("tune");
+    ASSERT_FALSE(tune.expired());
+    EXPECT_TRUE(tune.lock()->Streamed());
+    EXPECT_FALSE(mid[1].expired());
+    EXPECT_FALSE(again.expired());
+    std::weak_ptr<const Clip> chirp = LoadClip("chirp");
+    ASSERT_FALSE(chirp.expired());
+    EXPECT_FALSE(chirp.lock()->Streamed());
+    EXPECT_EQ(chirp.lock()->Bytes(), std::size_t{171990} * 2 + chirp.lock()->Recipe()->Bytes());
+    EXPECT_TRUE(mid[1].expired());
+    EXPECT_FALSE(again.expired());
+    EXPECT_FALSE(tune.expired());
 }
 
 TEST_F(ClipFiles, LoadClipOfAMissingOrBrokenAssetLogsAndGivesNothing) {
@@ -192,7 +214,7 @@ TEST_P(ShippedClips, LoadWithoutErrors) {
     ASSERT_NE(clip, nullptr) << ::testing::PrintToString(logcfg::Since(from));
     EXPECT_GT(clip->Frames(), 0);
     float peak = 0;
-    for (float s : clip->samples) peak = std::max(peak, std::abs(s));
+    for (float s : clip->Samples()) peak = std::max(peak, std::abs(s));
     EXPECT_GT(peak, 0.02f) << "audible";
     EXPECT_LT(peak, 1.f) << "headroom left for mixing";
 }

@@ -17,7 +17,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
-using ::testing::FloatEq;
 using ::testing::HasSubstr;
 using namespace sw::audio::testing;
 
@@ -32,8 +31,7 @@ TEST_F(SourceTest, PlaysTheAssignedClipFrameByFrameThenStops) {
     src.SetClip(Ramp(4));
     src.Play();
     EXPECT_TRUE(src.IsPlaying());
-    EXPECT_THAT(Render(6),
-                ElementsAre(0.f, FloatEq(0.001f), FloatEq(0.002f), FloatEq(0.003f), 0.f, 0.f));
+    EXPECT_THAT(Render(6), ElementsAre(0.f, Near(0.001f), Near(0.002f), Near(0.003f), 0.f, 0.f));
     EXPECT_FALSE(src.IsPlaying());
     EXPECT_EQ(src.Time(), 0.0);
 }
@@ -52,7 +50,7 @@ TEST_F(SourceTest, MuteSilencesButKeepsThePositionMoving) {
     EXPECT_TRUE(src.IsPlaying());
     EXPECT_DOUBLE_EQ(src.Time(), 40.0 / kRate);
     src.SetMute(false);
-    EXPECT_THAT(Render(1), ElementsAre(FloatEq(0.040f)));  // mid-clip, not from 0
+    EXPECT_THAT(Render(1), ElementsAre(Near(0.040f)));  // mid-clip, not from 0
 }
 
 TEST_F(SourceTest, MutedClipStillEndsOnTime) {
@@ -70,8 +68,7 @@ TEST_F(SourceTest, OneShotsOverlapEachOtherAndTheAssignedClip) {
     auto shot = Constant(0.25f, 4);
     src.PlayOneShot(shot);
     src.PlayOneShot(shot);  // the same clip again sounds twice
-    EXPECT_THAT(Render(5), ElementsAre(FloatEq(0.6f), FloatEq(0.6f), FloatEq(0.6f), FloatEq(0.6f),
-                                       FloatEq(0.1f)));
+    EXPECT_THAT(Render(5), ElementsAre(Near(0.6f), Near(0.6f), Near(0.6f), Near(0.6f), Near(0.1f)));
     EXPECT_EQ(src.clip(), assigned);
 }
 
@@ -79,14 +76,14 @@ TEST_F(SourceTest, OneShotsStartedLaterOverlapFromTheirOwnStart) {
     src.PlayOneShot(Ramp(4));
     Render(2);
     src.PlayOneShot(Ramp(4));
-    EXPECT_THAT(Render(3), ElementsAre(FloatEq(0.002f), FloatEq(0.004f), FloatEq(0.002f)));
+    EXPECT_THAT(Render(3), ElementsAre(Near(0.002f), Near(0.004f), Near(0.002f)));
 }
 
 TEST_F(SourceTest, OneShotAloneKeepsIsPlayingUntilItEnds) {
     src.PlayOneShot(Constant(0.2f, 3), 0.5f);
     EXPECT_TRUE(src.IsPlaying());
     EXPECT_EQ(src.clip(), nullptr);
-    EXPECT_THAT(Render(3), Each(FloatEq(0.1f)));
+    EXPECT_THAT(Render(3), Each(Near(0.1f)));
     EXPECT_FALSE(src.IsPlaying());
 }
 
@@ -97,7 +94,7 @@ TEST_F(SourceTest, PlayRestartsFromTheBeginningAndLeavesOneShotsSounding) {
     Render(50);
     src.Play();
     EXPECT_EQ(src.Time(), 0.0);
-    EXPECT_THAT(Render(2), ElementsAre(FloatEq(0.5f), FloatEq(0.501f)));
+    EXPECT_THAT(Render(2), ElementsAre(Near(0.5f), Near(0.501f)));
 }
 
 TEST_F(SourceTest, ReplaceAndPlayCutsOffThePreviousSound) {
@@ -106,7 +103,7 @@ TEST_F(SourceTest, ReplaceAndPlayCutsOffThePreviousSound) {
     Render(10);
     src.SetClip(Constant(0.05f, 100));
     src.Play();
-    EXPECT_THAT(Render(5), Each(FloatEq(0.05f)));
+    EXPECT_THAT(Render(5), Each(Near(0.05f)));
 }
 
 TEST_F(SourceTest, SetClipAloneStopsTheAssignedSound) {
@@ -129,15 +126,15 @@ TEST_F(SourceTest, StopSilencesEveryVoiceOfThatSourceOnly) {
     EXPECT_FALSE(src.IsPlaying());
     EXPECT_EQ(src.Time(), 0.0);
     EXPECT_TRUE(other.IsPlaying());
-    EXPECT_THAT(Render(5), Each(FloatEq(0.2f)));
+    EXPECT_THAT(Render(5), Each(Near(0.2f)));
 }
 
 TEST_F(SourceTest, LoopWrapsAtTheEndOfTheClip) {
     src.SetClip(Ramp(3));
     src.SetLoop(true);
     src.Play();
-    EXPECT_THAT(Render(7), ElementsAre(0.f, FloatEq(0.001f), FloatEq(0.002f), 0.f, FloatEq(0.001f),
-                                       FloatEq(0.002f), 0.f));
+    EXPECT_THAT(Render(7),
+                ElementsAre(0.f, Near(0.001f), Near(0.002f), 0.f, Near(0.001f), Near(0.002f), 0.f));
     EXPECT_TRUE(src.IsPlaying());
     EXPECT_DOUBLE_EQ(src.Time(), 1.0 / kRate);
 }
@@ -152,26 +149,23 @@ TEST_F(SourceTest, VolumeScalesAndTheMixIsClamped) {
     src.SetClip(Constant(0.8f, 4));
     src.SetVolume(0.5f);
     src.Play();
-    EXPECT_THAT(Render(1), ElementsAre(FloatEq(0.4f)));
+    EXPECT_THAT(Render(1), ElementsAre(Near(0.4f)));
     src.SetVolume(1.f);
     src.PlayOneShot(Constant(0.8f, 4));
-    src.PlayOneShot(Constant(-3.f, 1));
+    for (int i = 0; i < 3; ++i) src.PlayOneShot(Constant(-1.f, 1));  // 1.6 - 3 in frame 0
     EXPECT_THAT(Render(2), ElementsAre(-1.f, 1.f));
 }
 
 TEST_F(SourceTest, RenderFillsBothChannels) {
-    auto c = std::make_shared<Clip>();
-    c->samples = {0.1f, -0.2f};
+    auto c = std::make_shared<Clip>("stereo", std::vector<float>{0.1f, -0.2f}, 2);
     src.PlayOneShot(c);
     float buf[4] = {9, 9, 9, 9};
     mixer.Render(buf, 2);
-    EXPECT_THAT(buf, ElementsAre(FloatEq(0.1f), FloatEq(-0.2f), 0.f, 0.f));
+    EXPECT_THAT(buf, ElementsAre(Near(0.1f), Near(-0.2f), 0.f, 0.f));
 }
 
 TEST_F(SourceTest, AOneChannelClipPlaysOnBothSides) {
-    auto c = std::make_shared<Clip>();
-    c->samples = {0.1f, -0.2f, 0.3f};
-    c->channels = 1;
+    auto c = std::make_shared<Clip>("mono", std::vector<float>{0.1f, -0.2f, 0.3f}, 1);
     ASSERT_EQ(c->Frames(), 3);
     src.SetVolume(0.5f);
     src.SetClip(c);
@@ -179,8 +173,8 @@ TEST_F(SourceTest, AOneChannelClipPlaysOnBothSides) {
     src.Play();
     float buf[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     mixer.Render(buf, 4);  // round the loop into its first frame again
-    EXPECT_THAT(buf, ElementsAre(FloatEq(0.05f), FloatEq(0.05f), FloatEq(-0.1f), FloatEq(-0.1f),
-                                 FloatEq(0.15f), FloatEq(0.15f), FloatEq(0.05f), FloatEq(0.05f)));
+    EXPECT_THAT(buf, ElementsAre(Near(0.05f), Near(0.05f), Near(-0.1f), Near(-0.1f), Near(0.15f),
+                                 Near(0.15f), Near(0.05f), Near(0.05f)));
 }
 
 TEST_F(SourceTest, EmptyOrMissingClipsNeverPlay) {
@@ -259,7 +253,7 @@ TEST(SilentMixer, AdvancedAndRenderedTimeAgree) {
     src.SetClip(Ramp(1000));
     src.Play();
     mixer.Advance(100.0 / kRate);
-    EXPECT_THAT(RenderLeft(mixer, 1), ElementsAre(FloatEq(0.100f)));
+    EXPECT_THAT(RenderLeft(mixer, 1), ElementsAre(Near(0.100f)));
 }
 
 // The dummy driver (ctest sets SDL_AUDIODRIVER=dummy) opens a real device thread.

@@ -8,6 +8,7 @@
 
 #include "platform/audio/clip.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/synth.h"
 #include "platform/core/log.h"
 
 namespace sw::audio {
@@ -20,9 +21,9 @@ ClipPtr Make(const std::string& json) {
 
 std::vector<float> Left(const Clip& c, int64_t from = 0, int64_t to = -1) {
     if (to < 0) to = c.Frames();
+    const std::vector<float> all = c.Samples();
     std::vector<float> v;
-    for (int64_t i = from; i < to; ++i)
-        v.push_back(c.samples[static_cast<std::size_t>(i * c.channels)]);
+    for (int64_t i = from; i < to; ++i) v.push_back(all[static_cast<std::size_t>(i * c.channels)]);
     return v;
 }
 
@@ -103,9 +104,10 @@ TEST(Recipe, VolumeSetsThePeakAndBothChannelsAgree) {
     src.PlayOneShot(clip);
     std::vector<float> out(static_cast<std::size_t>(clip->Frames()) * kChannels);
     mixer.Render(out.data(), clip->Frames());
+    const std::vector<float> held = clip->Samples();
     for (int64_t i = 0; i < clip->Frames(); ++i) {
         ASSERT_EQ(out[i * 2], out[i * 2 + 1]) << "frame " << i;
-        ASSERT_EQ(out[i * 2], clip->samples[i]) << "frame " << i;
+        ASSERT_EQ(out[i * 2], held[i]) << "frame " << i;
     }
 }
 
@@ -139,7 +141,7 @@ TEST(Recipe, NoiseIsTheSameEveryTimeAndFillsTheClip) {
     const char* r = R"({"wave": "noise", "seconds": 0.1, "volume": 1})";
     auto a = Make(r), b = Make(r);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->samples, b->samples);
+    EXPECT_EQ(a->Samples(), b->Samples());
     EXPECT_GT(Peak(Left(*a, kRate / 20, kRate / 10)), 0.5f);
     EXPECT_LT(Pitch(Left(*Make(R"({"freq": 100, "seconds": 0.1, "noise": 0})"))), 110);
     EXPECT_GT(Pitch(Left(*Make(R"({"freq": 100, "seconds": 0.1, "noise": 0.8})"))), 1000);
@@ -162,12 +164,127 @@ TEST(Recipe, LayersAddUpAndOuterVolumeScales) {
         {"wave": "square", "seconds": 0.1, "volume": 0.25, "attack": 0, "release": 0}]})");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(one->samples, two->samples);
+    EXPECT_EQ(one->Samples(), two->Samples());
+}
+
+TEST(Recipe, EveryNoteStartsAtTheStartOfItsWave) {
+    // A square wave's first half is high: a note cut mid-period must not pass its phase on.
+    auto clip = Make(R"({"wave": "square", "volume": 1, "attack": 0, "release": 0,
+        "notes": [{"freq": 100, "seconds": 0.015}, {"freq": 100, "seconds": 0.01}]})");
+    ASSERT_NE(clip, nullptr);
+    const auto second = Left(*clip, kRate * 15 / 1000, kRate * 15 / 1000 + 3);
+    EXPECT_THAT(second, ::testing::Each(::testing::Gt(0.99f)));
 }
 
 TEST(Recipe, LoopFlagIsRead) {
     EXPECT_TRUE(Make(R"({"seconds": 0.1, "loop": true})")->loop);
     EXPECT_FALSE(Make(R"({"seconds": 0.1})")->loop);
+}
+
+// A track long enough to be made as it plays, with what carries state from one piece to the
+// next: a sweep, rests, notes cut at odd frames, noise (the generator's state), tremolo (the
+// clock) and two layers of different lengths under an outer volume.
+constexpr const char* kTrack = R"({"loop": true, "volume": 0.9, "layers": [
+    {"wave": "triangle", "volume": 0.4, "attack": 0.01, "decay": 0.05, "sustain": 0.6,
+     "notes": [{"freq": "C5", "seconds": 0.2001}, {"freq": "rest", "seconds": 0.1},
+               {"freq": 300, "freqEnd": 900, "seconds": 1.3333}, {"freq": "G4", "seconds": 2.5}]},
+    {"wave": "square", "volume": 0.3, "noise": 0.3, "tremolo": {"rate": 3, "depth": 0.5},
+     "notes": [{"freq": "C3", "seconds": 1.7}, {"freq": 0, "seconds": 0.3},
+               {"freq": "G2", "seconds": 1.9}]},
+    {"wave": "noise", "volume": 0.2, "seconds": 0.77}]})";
+
+// How a player's device takes a track: `pieces` frames at a time in turn, the ones marked
+// muted only moved on (a muted source, or no device yet).
+struct StreamCase {
+    const char* what;
+    std::vector<int> pieces;
+    std::vector<bool> muted;  // per piece, repeating; empty: none
+};
+class StreamedTrack : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(StreamedTrack, GivesTheSamplesOfTheWholeTrackRoundTheLoop) {
+    auto clip = Make(kTrack);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->Streamed());
+    const std::vector<float> whole = clip->Samples();
+    const int64_t len = clip->Frames();
+    ASSERT_EQ(static_cast<int64_t>(whole.size()), len);
+    Mixer mixer;
+    Source src(mixer);
+    src.SetClip(clip);
+    src.SetLoop(true);
+    src.Play();
+    const auto& c = GetParam();
+    int64_t at = 0, checked = 0;
+    std::vector<float> out;
+    for (std::size_t k = 0; at < len + len / 2; ++k) {  // on past the seam
+        const int n = c.pieces[k % c.pieces.size()];
+        const bool muted = !c.muted.empty() && c.muted[k % c.muted.size()];
+        src.SetMute(muted);
+        out.assign(static_cast<std::size_t>(n) * kChannels, 0.f);
+        mixer.Render(out.data(), n);
+        for (int i = 0; i < n && !muted; ++i, ++checked) {
+            const float want = whole[static_cast<std::size_t>((at + i) % len)];
+            ASSERT_EQ(out[static_cast<std::size_t>(i) * 2], want) << "frame " << at + i;
+            ASSERT_EQ(out[static_cast<std::size_t>(i) * 2 + 1], want) << "frame " << at + i;
+        }
+        at += n;
+    }
+    EXPECT_GT(checked, len / 4);
+    EXPECT_TRUE(src.IsPlaying());
+    EXPECT_DOUBLE_EQ(src.Time(), static_cast<double>(at % len) / kRate);
+    EXPECT_TRUE(clip->Pcm().empty()) << "a streamed track is never held whole";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, StreamedTrack,
+    ::testing::Values(StreamCase{"device_callbacks", {1024}, {}},
+                      StreamCase{"odd_sizes", {1, 7, 255, 256, 257, 4409, 3}, {}},
+                      StreamCase{"one_long_piece", {300000}, {}},
+                      StreamCase{"muted_now_and_then", {735, 1024, 333}, {false, true}},
+                      StreamCase{"mostly_muted", {1000, 97}, {true, true, false}}),
+    [](const auto& p) { return std::string(p.param.what); });
+
+TEST(StreamedTrack, WithoutLoopEndsAtItsLastFrame) {
+    auto clip = Make(R"({"wave": "saw", "freq": 220, "seconds": 4.5})");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->Streamed());
+    const std::vector<float> whole = clip->Samples();
+    Mixer mixer;
+    Source src(mixer);
+    src.PlayOneShot(clip);
+    const auto len = static_cast<int>(clip->Frames());
+    std::vector<float> out(static_cast<std::size_t>(len + 10) * kChannels);
+    mixer.Render(out.data(), len + 10);
+    EXPECT_FALSE(src.IsPlaying());
+    EXPECT_EQ(out[static_cast<std::size_t>(len - 1) * 2], whole.back());
+    for (int i = len; i < len + 10; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i) * 2], 0.f);
+}
+
+TEST(Recipe, AShortSoundIsMadeWhenFirstPlayedThenHeldIn16Bits) {
+    auto clip = Make(R"({"wave": "square", "freq": 880, "seconds": 0.2, "volume": 0.7})");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->Streamed());
+    EXPECT_FALSE(clip->Held()) << "nothing synthesised before it is played";
+    Mixer mixer;
+    Source src(mixer);
+    src.SetClip(clip);
+    EXPECT_FALSE(clip->Held()) << "assigning is not playing";
+    src.Play();
+    EXPECT_TRUE(clip->Held());
+    EXPECT_EQ(clip->Pcm().size(), static_cast<std::size_t>(clip->Frames()));
+    EXPECT_EQ(clip->Bytes(), clip->Pcm().size() * 2 + clip->Recipe()->Bytes());
+    // The stored sound is the streamed one within 16-bit rounding, both at full loudness.
+    const std::vector<float> held = clip->Samples();
+    synth::Cursor whole;
+    whole.Start(clip->Recipe());
+    std::vector<float> exact(held.size());
+    whole.Render(exact.data(), static_cast<int64_t>(exact.size()));
+    float worst = 0;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        worst = std::max(worst, std::abs(held[i] - exact[i]));
+    EXPECT_LE(worst, 0.5f / 32768);
+    EXPECT_NEAR(Peak(held), 0.7f, 1e-4f);
 }
 
 struct BadRecipe {

@@ -3,15 +3,22 @@
 #include <memory>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "platform/audio/mixer.h"
 
 namespace sw::audio::testing {
 
 // A clip whose left and right channels both carry `mono`.
 inline ClipPtr MakeClip(const std::vector<float>& mono) {
-    auto c = std::make_shared<Clip>();
-    for (float s : mono) c->samples.insert(c->samples.end(), {s, s});
-    return c;
+    std::vector<float> stereo;
+    for (float s : mono) stereo.insert(stereo.end(), {s, s});
+    return std::make_shared<Clip>("test", stereo, kChannels);
+}
+
+// A mixed value equal to `v` but for the 16-bit rounding of the clips it came from.
+inline auto Near(float v) {
+    return ::testing::FloatNear(v, 2.f / 32768);
 }
 
 // n frames of one constant value.

@@ -11,7 +11,9 @@
 //                   where the sound has got to
 // A source registers with its mixer when made and unregisters when destroyed; it may outlive
 // the Mixer object safely. Sources and the mixer are used from the main thread; the audio
-// device's thread only mixes, under the mixer's lock.
+// device's thread only mixes, under the mixer's lock. A streamed clip (music) is synthesised
+// there as it is mixed, a few hundred frames at a time, without allocating; a held clip is
+// synthesised by the thread that starts it.
 #pragma once
 #include <cstdint>
 #include <memory>

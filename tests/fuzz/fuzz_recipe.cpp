@@ -9,7 +9,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = (sw::logcfg::SetEcho(false), true);
     (void)quiet;
-    (void)sw::audio::ClipFromRecipe(std::string_view(reinterpret_cast<const char*>(data), size),
-                                    "fuzz");
+    auto clip = sw::audio::ClipFromRecipe(
+        std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+    // Synthesis waits for the first play: make the sound too, held or streamed.
+    if (clip && clip->Samples().size() != static_cast<std::size_t>(clip->Frames()))
+        __builtin_trap();
     return 0;
 }

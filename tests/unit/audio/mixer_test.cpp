@@ -305,6 +305,32 @@ TEST_F(DeviceTest, RemovedDeviceLogsOnceAndFallsBackToSilent) {
     EXPECT_NEAR(src.Time(), 0.25, 1.0 / kRate);
 }
 
+TEST_F(DeviceTest, TheDeviceThreadMakesAStreamedTrackWhileTheGameChangesItsSources) {
+    Mixer mixer;
+    Source music{mixer}, effects{mixer};
+    auto track = ClipFromRecipe(R"({"loop": true, "layers": [{"wave": "triangle", "seconds": 5},
+        {"wave": "noise", "volume": 0.1, "seconds": 4.5}]})",
+                                "track");
+    auto chirp = ClipFromRecipe(R"({"freq": 880, "seconds": 0.05})", "chirp");
+    ASSERT_TRUE(track && chirp);
+    ASSERT_TRUE(track->Streamed());
+    music.SetClip(track);
+    music.SetLoop(true);
+    music.Play();  // asked for before the device opens: it starts when it opens
+    ASSERT_TRUE(mixer.OpenDevice());
+    // The main thread keeps using the sources while the device thread mixes them.
+    for (int i = 0; i < 2000 && music.Time() == 0.0; ++i) {
+        effects.PlayOneShot(chirp);
+        music.SetMute(i % 2 == 0);
+        music.SetVolume(0.5f + 0.1f * static_cast<float>(i % 5));
+        (void)effects.IsPlaying();
+        SDL_Delay(1);
+    }
+    EXPECT_GT(music.Time(), 0.0) << "the device thread moved the track on";
+    EXPECT_TRUE(chirp->Held()) << "made by the thread that started it";
+    mixer.CloseDevice();
+}
+
 TEST_F(DeviceTest, OpenFailureLogsAndStaysSilent) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Mixer mixer;

@@ -1,8 +1,10 @@
 // Runs before the game starts, in the page and under node.
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
+// The preferences live under SDL's preference folder, kept in IndexedDB between visits. They are
+// read while the code and files are still on their way (preInit runs as soon as this script has
+// been read), not after them: the game waits for all three, never for one after another.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function () {
   if (typeof window === 'undefined') return;  // node: the host's own files
-  // The preferences live under SDL's preference folder, kept in IndexedDB between visits.
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');
   addRunDependency('prefs');
@@ -12,7 +14,11 @@ Module.preRun.push(function () {
     catch (e) { Module.swPrefsAtStart = ''; }
     removeRunDependency('prefs');
   });
+});
 
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  if (typeof window === 'undefined') return;
   // Sound may start only after a gesture; Chrome counts the end of a touch, not its start.
   var resume = function () {
     var sdl = Module.SDL2;

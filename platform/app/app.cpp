@@ -145,6 +145,11 @@ void FitWindowToScreen(int& w, int& h) {
 
 void DressWindow(SDL_Window* window) {
     if (!window) return;
+#ifdef __EMSCRIPTEN__
+    // A page has the size the browser gives it and its own icon in the tab. (A minimum size
+    // would set the canvas's size again, which remakes its drawing buffer.)
+    return;
+#endif
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     if (auto icon = assets::Find(AssetKind::Picture, "icon")) {
         if (SDL_Surface* s = IMG_Load(icon->c_str())) {
@@ -436,6 +441,8 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     render::RendererOptions ro;
     ro.offscreen = g_run.headless;
+    // A headless run's frames are checked as drawn: no drafts in them.
+    if (g_run.headless) ro.draftFirstPictures = false;
     ro.width = render::kReferenceWidth;
     ro.height = render::kReferenceHeight;
     if (!g_run.headless) {

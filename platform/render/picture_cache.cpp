@@ -19,6 +19,11 @@ constexpr float kGrowSlack = 1.25f;
 // What the workers may hold in surfaces not yet made into textures: about one full-screen picture
 // at 1920 x 1080. A larger picture still starts when nothing else is held.
 constexpr std::size_t kHeldBudget = 8u << 20;
+// Drafts are this many times smaller across. Each frame after the first makes drafts sharp until
+// it has rasterised this many pixels (at least one picture): a full-screen picture on a
+// high-density phone is about 2.5 million.
+constexpr int kDraftDivisor = 2;
+constexpr long kSharpenPixels = 4'000'000;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -41,8 +46,9 @@ int Px(double v) {
 }
 }  // namespace
 
-PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats)
-    : sdl_(sdl), stats_(stats), cache_(budgetBytes) {}
+PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
+                           bool drafts)
+    : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {}
 
 PictureCache::~PictureCache() {
     StopWorkers();
@@ -64,6 +70,7 @@ void PictureCache::SetScale(float scale) {
     if (scale == scale_) return;
     scale_ = scale;
     largest_.clear();
+    drafts_.clear();  // their rasters go with the rest
     // Rasters under way are for the old scale: let them finish unseen.
     for (auto& [path, job] : pending_) {
         Finish(job);
@@ -90,9 +97,11 @@ void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw,
 
 const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
     bool svg = IsSvg(picture.path);
+    drewPicture_ = true;
     if (Entry* e = cache_.Find(picture.path)) {
         e->lastFrame = frame_;
-        if (!svg || (w <= e->tex.w * kGrowSlack && h <= e->tex.h * kGrowSlack)) return &e->tex;
+        if (!svg || e->draft || (w <= e->tex.w * kGrowSlack && h <= e->tex.h * kGrowSlack))
+            return &e->tex;
     }
     if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
@@ -112,12 +121,44 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
     if (svg) {
         auto& big = largest_[picture.path];
         big = {std::max(big.first, rw), std::max(big.second, rh)};
+        if (drafting_) {
+            drafts_.push_back({picture.path, picture.name, rw, rh});
+            return Store(picture.path, picture.name,
+                         Decode(picture.path, std::max(rw / kDraftDivisor, 1),
+                                std::max(rh / kDraftDivisor, 1)),
+                         true);
+        }
     }
     return Store(picture.path, picture.name, Decode(picture.path, rw, rh));
 }
 
+void PictureCache::Mark() {
+    ++frame_;
+    if (drafting_ && drewPicture_) drafting_ = false;
+    if (!drafting_) Sharpen();
+}
+
+void PictureCache::Sharpen() {
+    if (drafts_.empty()) return;
+    // The largest first: the background is what looks blurred most.
+    std::stable_sort(drafts_.begin(), drafts_.end(), [](const Draft& a, const Draft& b) {
+        return long(a.w) * a.h > long(b.w) * b.h;
+    });
+    long done = 0;
+    std::size_t n = 0;
+    for (; n < drafts_.size() && (n == 0 || done < kSharpenPixels); ++n) {
+        const Draft& d = drafts_[n];
+        Entry* e = cache_.Find(d.path);
+        if (!e || !e->draft) continue;   // let go of meanwhile, or already drawn larger
+        const long last = e->lastFrame;  // when it was last drawn stays as it was
+        if (Store(d.path, d.name, Decode(d.path, d.w, d.h))) cache_.Find(d.path)->lastFrame = last;
+        done += long(d.w) * d.h;
+    }
+    drafts_.erase(drafts_.begin(), drafts_.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
 const Texture* PictureCache::Store(const std::string& path, const std::string& name,
-                                   SurfacePtr surface) {
+                                   SurfacePtr surface, bool draft) {
     TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
     if (!texture) {
         Fail(path, name);
@@ -128,7 +169,7 @@ const Texture* PictureCache::Store(const std::string& path, const std::string& n
     ++stats_.pictureRasters;
     auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
     Entry& entry = cache_.Insert(
-        path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
+        path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_, draft}, bytes);
     stats_.pictureCacheBytes = cache_.Bytes();
     stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
     stats_.textureBytesPeak =

@@ -3,7 +3,9 @@
 // scales the texture for smaller draws, so a tween of a picture's size costs no rasterising; the
 // rasters start over only when the window's scale changes. PNGs are decoded once at their own
 // size. Pictures can be rasterised ahead on worker threads (the next scene's, behind the door);
-// textures are always made on the main thread.
+// textures are always made on the main thread. With drafts on, the pictures of the first frame
+// drawn are rasterised at half their size (a quarter of the work), so that frame comes sooner,
+// and are made sharp at the start of the frames after it, the largest first.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -25,7 +27,7 @@ namespace sw::render {
 
 class PictureCache {
   public:
-    PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats);
+    PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats, bool drafts);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -43,8 +45,8 @@ class PictureCache {
     // Makes every picture given ready now (waiting for those under way), and lets go of the
     // textures neither among them nor drawn in the last frame.
     void Enter(const std::vector<Sprite>& pictures);
-    // Starts a new frame for the "drawn since" bookkeeping.
-    void Mark() { ++frame_; }
+    // Starts a new frame for the "drawn since" bookkeeping, and makes drafts sharp.
+    void Mark();
     std::size_t PendingCount();
 
   private:
@@ -60,11 +62,18 @@ class PictureCache {
     struct Entry {
         Texture tex;
         long lastFrame = 0;
+        bool draft = false;  // to be rasterised again at full size
+    };
+    struct Draft {
+        std::string path, name;
+        int w = 0, h = 0;  // the full size
     };
 
     // The size to rasterise an SVG at for a draw of w x h (0 x 0: ahead of any draw).
     void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
-    const Texture* Store(const std::string& path, const std::string& name, SurfacePtr surface);
+    const Texture* Store(const std::string& path, const std::string& name, SurfacePtr surface,
+                         bool draft = false);
+    void Sharpen();
     void Fail(const std::string& path, const std::string& name);
     void Finish(const std::shared_ptr<Job>& job);  // waits, or runs it here if not begun
     // The job's surface was taken: its bytes no longer count against the workers' budget.
@@ -78,6 +87,11 @@ class PictureCache {
     long frame_ = 0;
     LruCache<std::string, Entry> cache_;
     std::unordered_set<std::string> failed_;
+    // Drafts until the end of the first frame that drew a picture; then the drafts made, to be
+    // made sharp.
+    bool drafting_ = false;
+    bool drewPicture_ = false;
+    std::vector<Draft> drafts_;
     // Largest draw seen per SVG, window pixels, at the current scale.
     std::unordered_map<std::string, std::pair<int, int>> largest_;
 

@@ -171,6 +171,13 @@ struct Renderer::Impl {
 bool Renderer::Impl::OpenWindow(const RendererOptions& options, int w, int h, Backend backend) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is made for WebGL at once (not remade when the renderer asks for GL),
+    // and without a depth buffer, which flat drawing never reads: less for the browser to make
+    // before the first frame.
+    flags |= SDL_WINDOW_OPENGL;
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     if (backend == Backend::Software) {
         // The window's pixels go straight to the window, not through a GL texture (which
         // would load the GL driver this path is there to avoid).
@@ -240,8 +247,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->sdl, SDL_BLENDMODE_BLEND);
-    impl->pictures =
-        std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes, impl->stats);
+    impl->pictures = std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes,
+                                                    impl->stats, options.draftFirstPictures);
     impl->texts = std::make_unique<TextCache>(impl->sdl, options.textCacheBytes, impl->stats);
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
     r->fullscreen_ = options.fullscreen && !options.offscreen;

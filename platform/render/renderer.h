@@ -79,6 +79,14 @@ struct RendererOptions {
     std::string title = "Stitchwell";
     std::size_t pictureCacheBytes = 64u << 20;
     std::size_t textCacheBytes = 16u << 20;
+    // The first frame's pictures drawn at half size and made sharp in the frames after it: where
+    // pictures cannot be rasterised ahead on other threads (the browser page), so that the first
+    // frame does not wait for full-size rasters.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    bool draftFirstPictures = true;
+#else
+    bool draftFirstPictures = false;
+#endif
 };
 
 // Counters for tests and tuning.

@@ -96,6 +96,10 @@ const Texture* TextCache::Get(const TextKey& key) {
                      static_cast<Uint8>(key.rgb), 255};
     SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), colour,
                                                       static_cast<Uint32>(key.wrapWidth)));
+    // In the pictures' byte order (SVG rasters are RGBA): a GL renderer then draws text and
+    // pictures with one shader program, and links no second one for the first frame.
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ABGR8888)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ABGR8888, 0));
     TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
     if (!texture) return nullptr;  // text of nothing but line breaks, or out of memory
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

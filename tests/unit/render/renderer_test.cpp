@@ -35,6 +35,8 @@ class RendererTest : public testing::Test {
                           R"(stroke-width="10" stroke-opacity="0.7"/></svg>)");
         write("grey.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
                           R"(<rect width="100" height="100" fill="#808080"/></svg>)");
+        write("black.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                           R"(<rect width="100" height="100" fill="#000000"/></svg>)");
         // A valid PNG header with nothing behind it: the size reads, the decoding fails.
         write("broken.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
         assets::SetRoot(root_.string());
@@ -284,6 +286,49 @@ TEST_F(RendererTest, PicturesPreparedAheadAreReadyForTheFirstFrame) {
     Frame({});
     renderer_->EnterPictures({});
     EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 0u);
+}
+
+TEST_F(RendererTest, TheFirstFramesDraftsAreMadeSharpInTheFramesAfterIt) {
+    renderer_ = Renderer::Create(
+        {.offscreen = true, .width = 1280, .height = 720, .draftFirstPictures = true});
+    ASSERT_NE(renderer_, nullptr);
+    auto bytes = [](int side) { return std::size_t(side) * std::size_t(side) * 4; };
+    const DrawItem white = Picture("white", {300, 300}, {200, 200});
+    const DrawItem grey = Picture("grey", {700, 300}, {100, 100});
+    // Nothing drawn yet: a frame without pictures does not end the drafts.
+    Frame({});
+    Frame({white, grey});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, bytes(100) + bytes(50));  // half across
+    // A draft covers its whole rectangle, scaled up.
+    ExpectNear(renderer_->ReadPixel(201, 201), {255, 255, 255, 255});
+    ExpectNear(renderer_->ReadPixel(398, 398), {255, 255, 255, 255});
+    EXPECT_EQ(renderer_->ReadPixel(198, 198), kBlack);
+    // The next frame makes both sharp (they fit in one frame's share), once.
+    Frame({white, grey});
+    Frame({white, grey});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 4);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, bytes(200) + bytes(100));
+    ExpectNear(renderer_->ReadPixel(700, 300), {128, 128, 128, 255});
+    // A picture first drawn after the first frame is full size at once.
+    Frame({Picture("black", {1000, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 5);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, bytes(200) + bytes(100) * 2);
+}
+
+TEST_F(RendererTest, ADraftLetGoOfBeforeItIsSharpIsNotMadeAgain) {
+    // Room for one draft: the second one drawn pushes the first out.
+    renderer_ = Renderer::Create({.offscreen = true,
+                                  .width = 1280,
+                                  .height = 720,
+                                  .pictureCacheBytes = 100 * 100 * 4,
+                                  .draftFirstPictures = true});
+    ASSERT_NE(renderer_, nullptr);
+    Frame({Picture("white", {300, 300}, {200, 200}), Picture("grey", {700, 300}, {200, 200})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    Frame({});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 200u * 200 * 4);
 }
 
 TEST_F(RendererTest, TextIsRenderedOncePerLook) {

@@ -1,10 +1,18 @@
 // Runs before the game starts, in the page and under node.
-// The preferences live under SDL's preference folder, kept in IndexedDB between visits. They are
-// read while the code and files are still on their way (preInit runs as soon as this script has
-// been read), not after them: the game waits for all three, never for one after another.
+// The preferences live under SDL's preference folder, kept in IndexedDB between visits. Opening
+// the database starts as soon as this script has been read (preInit), while the code and files
+// are still on their way, rather than after them; the files are read into the file system once
+// the code is in (files cannot be written before the game's memory exists).
 Module.preInit = Module.preInit || [];
 Module.preInit.push(function () {
   if (typeof window === 'undefined') return;  // node: the host's own files
+  addRunDependency('prefs-db');
+  IDBFS.getDB('/libsdl', function () { removeRunDependency('prefs-db'); });
+});
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  if (typeof window === 'undefined') return;
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');
   addRunDependency('prefs');
@@ -14,11 +22,7 @@ Module.preInit.push(function () {
     catch (e) { Module.swPrefsAtStart = ''; }
     removeRunDependency('prefs');
   });
-});
 
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
-  if (typeof window === 'undefined') return;
   // Sound may start only after a gesture; Chrome counts the end of a touch, not its start.
   var resume = function () {
     var sdl = Module.SDL2;

@@ -24,6 +24,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sdl_handles.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/draw.h"
 #include "platform/ui/graphics.h"
@@ -128,8 +129,8 @@ void BuildScene(const Fixture& f) {
 
 // The straight side: textures made beforehand, one copy per item.
 struct Straight {
-    SDL_Surface* target =
-        SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The engine's off-screen target: opaque, in a desktop window's layout.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
     std::map<std::string, SDL_Texture*> textures;
     std::map<int, TTF_Font*> fonts;
@@ -159,7 +160,9 @@ struct Straight {
                     s = TTF_RenderUTF8_Blended_Wrapped(font, it.text.c_str(), {255, 255, 255, 255},
                                                        static_cast<Uint32>(it.dst.w));
                 }
-                tex = SDL_CreateTextureFromSurface(sdl, s);
+                // Pictures in the layout the engine gives them, texts as it makes them.
+                tex = it.kind >= 0 ? sw::render::MakeTexture(sdl, s).release()
+                                   : SDL_CreateTextureFromSurface(sdl, s);
                 SDL_FreeSurface(s);
                 SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);

@@ -159,7 +159,7 @@ void PictureCache::Sharpen() {
 
 const Texture* PictureCache::Store(const std::string& path, const std::string& name,
                                    SurfacePtr surface, bool draft) {
-    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
+    TexturePtr texture(surface ? MakeTexture(sdl_, surface.get()) : nullptr);
     if (!texture) {
         Fail(path, name);
         return nullptr;

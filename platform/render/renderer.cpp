@@ -14,6 +14,9 @@
 #ifndef __EMSCRIPTEN__
 #include <SDL_opengl.h>
 #endif
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/log.h"
 #include "platform/render/picture_cache.h"
@@ -86,6 +89,182 @@ std::string GlRendererName() {
 }
 }  // namespace
 
+TexturePtr MakeTexture(SDL_Renderer* sdl, SDL_Surface* surface) {
+    SDL_RendererInfo info{};
+    const Uint32 format = surface->format->format;
+    if (SDL_GetRendererInfo(sdl, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        (format != SDL_PIXELFORMAT_ABGR8888 && format != SDL_PIXELFORMAT_ARGB8888) ||
+        SDL_MUSTLOCK(surface))
+        return TexturePtr(SDL_CreateTextureFromSurface(sdl, surface));
+    // Into the target's layout (alpha, red, green, blue from the top byte down), noting whether
+    // any pixel lets the background through.
+    const bool swap = format == SDL_PIXELFORMAT_ABGR8888;
+    Uint32 all = 0xff000000u;
+    for (int y = 0; y < surface->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 p = row[x];
+            all &= p;
+            if (swap) row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+        }
+    }
+    const bool opaque = (all & 0xff000000u) == 0xff000000u;
+    SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(
+        surface->pixels, surface->w, surface->h, 32, surface->pitch,
+        opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888));
+    if (!view) return nullptr;
+    // Streaming, so that the renderer can read its pixels where SDL's own scaled copies are
+    // slow (a software texture's lock hands out its pixels; nothing is copied).
+    TexturePtr texture(SDL_CreateTexture(sdl, view->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                         view->w, view->h));
+    if (texture && SDL_UpdateTexture(texture.get(), nullptr, view->pixels, view->pitch) != 0)
+        texture.reset();
+    return texture;
+}
+
+namespace {
+// Two channels at once (bits 0-7 and 16-23 of each word), mixed by w of 256.
+inline Uint32 Mix(Uint32 p, Uint32 q, Uint32 w) {
+    Uint32 rb = (((p & 0xff00ffu) * (256 - w) + (q & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+    Uint32 ag = (((p >> 8) & 0xff00ffu) * (256 - w) + ((q >> 8) & 0xff00ffu) * w) & 0xff00ff00u;
+    return rb | ag;
+}
+// A multiplier of 256 for a byte's worth (255 is all of it).
+inline Uint32 Of256(Uint32 v) {
+    return v + (v >> 7);
+}
+
+// One target pixel from its four source pixels; the plain version of the paired one below, and
+// the same sums.
+inline void StretchPixel(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 fx, Uint32 fy,
+                         Uint32 alphaMask, const Uint32 (&mod)[4], bool modded, Uint32& out) {
+    Uint32 c = Mix(Mix(p00, p10, fx), Mix(p01, p11, fx), fy) | alphaMask;
+    if (modded)
+        c = ((c >> 24) * mod[3] >> 8) << 24 | ((c >> 16 & 0xffu) * mod[0] >> 8) << 16 |
+            ((c >> 8 & 0xffu) * mod[1] >> 8) << 8 | ((c & 0xffu) * mod[2] >> 8);
+    const Uint32 a = c >> 24;
+    if (a == 0) return;
+    if (a == 255) {
+        out = c;
+        return;
+    }
+    const Uint32 d = out, w = Of256(a);
+    Uint32 rb = (((c & 0xff00ffu) * w + (d & 0xff00ffu) * (256 - w)) >> 8) & 0xff00ffu;
+    Uint32 g = (((c & 0xff00u) * w + (d & 0xff00u) * (256 - w)) >> 8) & 0xff00u;
+    out = 0xff000000u | rb | g;
+}
+}  // namespace
+
+void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect& dst,
+                  const SDL_Rect& clip, StretchScratch& scratch) {
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&dst, &clip, &area)) return;
+    const SDL_Rect& src = from.rect;
+    if (src.w <= 0 || src.h <= 0) return;
+    // Column and row lookups: the two source pixels each target pixel's centre falls between,
+    // and how far along (of 256). Coordinates in 1/65536 of a source pixel.
+    auto axis = [](int from0, int fromLen, int to0, int toLen, int first, int count,
+                   std::vector<std::int32_t>& index, std::vector<std::uint16_t>& weight) {
+        index.resize(std::size_t(count) * 2);
+        weight.resize(std::size_t(count));
+        const std::int64_t step = (std::int64_t(fromLen) << 16) / toLen;
+        const std::int64_t last = std::int64_t(fromLen - 1) << 16;
+        for (int i = 0; i < count; ++i) {
+            std::int64_t u = std::int64_t(first + i - to0) * step + step / 2 - 32768;
+            u = std::clamp<std::int64_t>(u, 0, last);
+            int i0 = int(u >> 16);
+            index[std::size_t(i) * 2] = from0 + i0;
+            index[std::size_t(i) * 2 + 1] = from0 + std::min(i0 + 1, fromLen - 1);
+            weight[std::size_t(i)] = std::uint16_t((u & 0xffff) >> 8);
+        }
+    };
+    axis(src.x, src.w, dst.x, dst.w, area.x, area.w, scratch.cols, scratch.colWeight);
+    axis(src.y, src.h, dst.y, dst.h, area.y, area.h, scratch.rows, scratch.rowWeight);
+
+    const Uint32 alphaMask = from.opaque ? 0xff000000u : 0;
+    const Uint32 mod[4] = {Of256(from.r), Of256(from.g), Of256(from.b), Of256(from.alpha)};
+    const bool modded = from.alpha != 255 || from.r != 255 || from.g != 255 || from.b != 255;
+    const std::int32_t* cols = scratch.cols.data();
+    const std::uint16_t* colWeight = scratch.colWeight.data();
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i modLanes =
+        _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
+                      short(mod[0]), short(mod[1]), short(mod[2]));
+#endif
+    for (int j = 0; j < area.h; ++j) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                              std::ptrdiff_t(area.y + j) * target->pitch) +
+                    area.x;
+        const auto* row0 = reinterpret_cast<const Uint32*>(
+            from.pixels + std::ptrdiff_t(scratch.rows[std::size_t(j) * 2]) * from.pitch);
+        const auto* row1 = reinterpret_cast<const Uint32*>(
+            from.pixels + std::ptrdiff_t(scratch.rows[std::size_t(j) * 2 + 1]) * from.pitch);
+        const Uint32 fy = scratch.rowWeight[std::size_t(j)];
+        int i = 0;
+#ifdef __SSE2__
+        // Two target pixels at a time, a channel in each 16-bit lane.
+        const __m128i fyLanes = _mm_set1_epi16(short(fy)), gyLanes = _mm_sub_epi16(k256, fyLanes);
+        auto load2 = [](const Uint32* row, std::int32_t x) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x));
+        };
+        for (; i + 2 <= area.w; i += 2) {
+            const std::int32_t a0 = cols[i * 2], b0 = cols[i * 2 + 1], a1 = cols[i * 2 + 2],
+                               b1 = cols[i * 2 + 3];
+            __m128i tl, tr, bl, br;
+            if (b0 == a0 + 1 && b1 == a1 + 1) {  // neighbours: one load for both
+                __m128i t = _mm_unpacklo_epi32(load2(row0, a0), load2(row0, a1));
+                __m128i b = _mm_unpacklo_epi32(load2(row1, a0), load2(row1, a1));
+                tl = _mm_unpacklo_epi8(t, zero);
+                tr = _mm_unpackhi_epi8(t, zero);
+                bl = _mm_unpacklo_epi8(b, zero);
+                br = _mm_unpackhi_epi8(b, zero);
+            } else {
+                tl = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row0[a1]), int(row0[a0])), zero);
+                tr = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row0[b1]), int(row0[b0])), zero);
+                bl = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row1[a1]), int(row1[a0])), zero);
+                br = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(row1[b1]), int(row1[b0])), zero);
+            }
+            const short w0 = short(colWeight[i]), w1 = short(colWeight[i + 1]);
+            const __m128i fx = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
+            const __m128i gx = _mm_sub_epi16(k256, fx);
+            __m128i top =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
+            __m128i bot =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
+            __m128i c = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(top, gyLanes), _mm_mullo_epi16(bot, fyLanes)), 8);
+            if (alphaMask) c = _mm_or_si128(c, alphaLanes);
+            if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
+            const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
+            if ((alpha0 | alpha1) == 0) continue;
+            if ((alpha0 & alpha1) == 255) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
+                continue;
+            }
+            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+            a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+            __m128i d =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+            __m128i o = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, _mm_sub_epi16(k256, a))),
+                8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+        }
+#endif
+        for (; i < area.w; ++i) {
+            const std::int32_t x0 = cols[i * 2], x1 = cols[i * 2 + 1];
+            StretchPixel(row0[x0], row0[x1], row1[x0], row1[x1], colWeight[i], fy, alphaMask, mod,
+                         modded, out[i]);
+        }
+    }
+}
+
 std::optional<Backend> ParseBackend(std::string_view word) {
     if (word == "auto") return Backend::Auto;
     if (word == "software") return Backend::Software;
@@ -141,6 +320,13 @@ struct Renderer::Impl {
     std::unique_ptr<TextCache> texts;
     SurfacePtr readback;  // the last frame read back from a window
     std::vector<std::uint32_t> order;
+    bool software = false;  // SDL's software renderer, window or off-screen
+    SDL_Rect clip{};        // what the drawing is clipped to now
+    StretchScratch scratch;
+    SDL_Surface* Pixels();  // what the software renderer draws into
+    void SetClip(const SDL_Rect* r);
+    bool Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
+                 SDL_Color tint);
 
     ~Impl() {
         // Textures go before their renderer.
@@ -247,6 +433,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         return nullptr;
     }
     SDL_SetRenderDrawBlendMode(impl->sdl, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    impl->software =
+        SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->pictures = std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes,
                                                     impl->stats, options.draftFirstPictures);
     impl->texts = std::make_unique<TextCache>(impl->sdl, options.textCacheBytes, impl->stats);
@@ -311,7 +500,7 @@ void Renderer::EndFrame() {
 
 void Renderer::Draw() {
     SDL_Renderer* sdl = impl_->sdl;
-    SDL_RenderSetClipRect(sdl, nullptr);
+    impl_->SetClip(nullptr);
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
 
@@ -327,7 +516,7 @@ void Renderer::Draw() {
 
     PixelRect content = viewport_.Content();
     SDL_Rect clip{content.x, content.y, content.w, content.h};
-    SDL_RenderSetClipRect(sdl, &clip);  // the bars stay black
+    impl_->SetClip(&clip);  // the bars stay black
     Viewport screen = viewport_;
     screen.scale = 1;
     screen.offset = {};
@@ -335,11 +524,53 @@ void Renderer::Draw() {
     for (std::uint32_t i : order) {
         const DrawItem& item = items_[i];
         if (item.screenSpace && !inScreenSpace) {
-            SDL_RenderSetClipRect(sdl, nullptr);
+            impl_->SetClip(nullptr);
             inScreenSpace = true;
         }
         impl_->DrawOne(item, item.screenSpace ? screen : viewport_);
     }
+}
+
+SDL_Surface* Renderer::Impl::Pixels() {
+    return target ? target.get() : SDL_GetWindowSurface(window);
+}
+
+void Renderer::Impl::SetClip(const SDL_Rect* r) {
+    SDL_RenderSetClipRect(sdl, r);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    SDL_Rect all{0, 0, w, h};
+    if (!r || !SDL_IntersectRect(r, &all, &clip)) clip = r ? SDL_Rect{} : all;
+}
+
+// A scaled, unturned picture in software: SDL's own scaled copies blend pixel by pixel through
+// temporary images, several times slower than this. False where it does not apply.
+bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
+                             SDL_Color tint) {
+    if (!software) return false;
+    SDL_Surface* out = Pixels();
+    Uint32 format = 0;
+    if (!out || SDL_MUSTLOCK(out) || SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    const Uint32 outFormat = out->format->format;
+    if ((outFormat != SDL_PIXELFORMAT_RGB888 && outFormat != SDL_PIXELFORMAT_ARGB8888) ||
+        (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;  // not streaming
+    SDL_RenderFlush(sdl);  // what was drawn before lies under this
+    StretchSource from{static_cast<const Uint8*>(pixels),
+                       pitch,
+                       src,
+                       format == SDL_PIXELFORMAT_RGB888,
+                       alpha,
+                       tint.r,
+                       tint.g,
+                       tint.b};
+    StretchBlend(from, out, dst, clip, scratch);
+    SDL_UnlockTexture(t);
+    return true;
 }
 
 void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
@@ -376,6 +607,12 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
     SDL_Texture* t = tex->texture.get();
     SDL_SetTextureColorMod(t, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
     SDL_SetTextureAlphaMod(t, alpha);
+    // A picture with no transparent pixel, not faded, covers what is under it.
+    Uint32 format = 0;
+    SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+    SDL_SetTextureBlendMode(t, alpha == 255 && !SDL_ISPIXELFORMAT_ALPHA(format)
+                                   ? SDL_BLENDMODE_NONE
+                                   : SDL_BLENDMODE_BLEND);
 
     float amount = std::clamp(item.fillAmount, 0.f, 1.f);
     SDL_Rect src{0, 0, tex->w, tex->h};
@@ -403,8 +640,12 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
             DrawRadial(t, item, {float(dst.x), float(dst.y)}, {float(w), float(h)}, pivot, alpha);
             return;
     }
-    if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0)
-        Copy(sdl, t, src, dst, item.rotation, pivot);
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (item.rotation == 0 && (src.w != dst.w || src.h != dst.h) &&
+        Stretch(t, src, dst, alpha,
+                {Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), 255}))
+        return;
+    Copy(sdl, t, src, dst, item.rotation, pivot);
 }
 
 void Renderer::Impl::DrawRadial(SDL_Texture* tex, const DrawItem& item, Vec2 topLeft, Vec2 size,
@@ -435,6 +676,8 @@ void Renderer::Impl::DrawRadial(SDL_Texture* tex, const DrawItem& item, Vec2 top
 void Renderer::Impl::DrawRect(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
                               Uint8 alpha) {
     SDL_Color colour{Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), alpha};
+    // An opaque rectangle is filled, not blended.
+    SDL_SetRenderDrawBlendMode(sdl, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (item.rotation == 0) {
         SDL_SetRenderDrawColor(sdl, colour.r, colour.g, colour.b, colour.a);
         SDL_Rect r{Round(topLeft.x), Round(topLeft.y), std::max(Round(size.x), 1),

@@ -14,6 +14,8 @@
 #include "platform/core/math.h"
 #include "platform/render/viewport.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Surface;
 struct SDL_Window;
 
@@ -104,6 +106,25 @@ struct Pixel {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     constexpr bool operator==(const Pixel&) const = default;
 };
+
+// Pixels of a picture (0xAARRGGBB words, rows `pitch` bytes apart; alpha ignored when opaque),
+// the part of them drawn, and its tint and fade.
+struct StretchSource {
+    const std::uint8_t* pixels = nullptr;
+    int pitch = 0;
+    SDL_Rect rect{};
+    bool opaque = false;
+    std::uint8_t alpha = 255, r = 255, g = 255, b = 255;
+};
+// Lookups kept from draw to draw.
+struct StretchScratch {
+    std::vector<std::int32_t> cols, rows;
+    std::vector<std::uint16_t> colWeight, rowWeight;
+};
+// Draws `from` stretched over `dst` of a 32-bit 0x..RRGGBB target, linearly filtered, blended by
+// its alpha, inside `clip`. The target keeps its alpha byte at 255.
+void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect& dst,
+                  const SDL_Rect& clip, StretchScratch& scratch);
 
 class Renderer {
   public:

@@ -13,6 +13,12 @@ struct SdlDeleter {
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 
+// A texture of a surface's pixels (null and SDL's error when it cannot be made). A software
+// renderer gets them in the layout it blends fastest (that of its target), and a picture with no
+// transparent pixel as an opaque texture, copied without blending; that may rewrite the
+// surface's pixels in place.
+TexturePtr MakeTexture(SDL_Renderer* sdl, SDL_Surface* surface);
+
 // A cached texture and its size in pixels.
 struct Texture {
     TexturePtr texture;

@@ -100,7 +100,7 @@ const Texture* TextCache::Get(const TextKey& key) {
     // pictures with one shader program, and links no second one for the first frame.
     if (surface && surface->format->format != SDL_PIXELFORMAT_ABGR8888)
         surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ABGR8888, 0));
-    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(sdl_, surface.get()) : nullptr);
+    TexturePtr texture(surface ? MakeTexture(sdl_, surface.get()) : nullptr);
     if (!texture) return nullptr;  // text of nothing but line breaks, or out of memory
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     ++stats_.textRenders;

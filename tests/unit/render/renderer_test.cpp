@@ -574,5 +574,136 @@ TEST_F(RendererTest, ASoftwareWindowShowsTheOffscreenFrame) {
     EXPECT_GT(lit, 20000);  // the items are there to compare
 }
 
+// The software renderer's own scaled copy: linear filtering between source pixels, blending by
+// the source's alpha, tint and fade, and nothing written outside the clip. Widths are odd so
+// that both the paired and the single-pixel steps run.
+TEST(StretchBlend, FiltersBlendsAndClips) {
+    constexpr Uint32 kRed = 0xffff0000u, kBlue = 0xff0000ffu, kUnder = 0xff204060u;
+    struct Case {
+        const char* what;
+        std::vector<Uint32> source;  // one row
+        bool opaque;
+        Uint8 alpha, r, g, b;
+        SDL_Rect dst, clip;
+        std::vector<Uint32> want;  // row 0 of a 9-pixel target
+    } cases[] = {
+        {"a uniform colour stays uniform, to the last pixel",
+         {kRed, kRed},
+         false,
+         255,
+         255,
+         255,
+         255,
+         {0, 0, 9, 1},
+         {0, 0, 9, 1},
+         std::vector<Uint32>(9, kRed)},
+        {"edges clamp to the end pixels; the middle mixes",
+         {kRed, kBlue},
+         false,
+         255,
+         255,
+         255,
+         255,
+         {0, 0, 4, 1},
+         {0, 0, 9, 1},
+         {kRed, 0xffbf003fu, 0xff3f00bfu, kBlue, kUnder, kUnder, kUnder, kUnder, kUnder}},
+        {"transparent pixels leave the target as it was",
+         {0x00ffffffu, 0x00ffffffu},
+         false,
+         255,
+         255,
+         255,
+         255,
+         {0, 0, 9, 1},
+         {0, 0, 9, 1},
+         std::vector<Uint32>(9, kUnder)},
+        {"half alpha blends half way",
+         {0x80ffffffu, 0x80ffffffu},
+         false,
+         255,
+         255,
+         255,
+         255,
+         {0, 0, 3, 1},
+         {0, 0, 9, 1},
+         {0xff8f9fafu, 0xff8f9fafu, 0xff8f9fafu, kUnder, kUnder, kUnder, kUnder, kUnder, kUnder}},
+        {"tint and fade multiply; an opaque source ignores its alpha byte",
+         {0x00ffffffu, 0x00ffffffu},
+         true,
+         255,
+         255,
+         128,
+         0,
+         {0, 0, 3, 1},
+         {0, 0, 9, 1},
+         {0xffff8000u, 0xffff8000u, 0xffff8000u, kUnder, kUnder, kUnder, kUnder, kUnder, kUnder}},
+        {"a fade of nothing draws nothing",
+         {kRed, kRed},
+         true,
+         0,
+         255,
+         255,
+         255,
+         {0, 0, 9, 1},
+         {0, 0, 9, 1},
+         std::vector<Uint32>(9, kUnder)},
+        {"only inside the clip",
+         {kBlue, kBlue},
+         false,
+         255,
+         255,
+         255,
+         255,
+         {-3, 0, 20, 1},
+         {2, 0, 5, 1},
+         {kUnder, kUnder, kBlue, kBlue, kBlue, kBlue, kBlue, kUnder, kUnder}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> target(
+            SDL_CreateRGBSurfaceWithFormat(0, 9, 1, 32, SDL_PIXELFORMAT_RGB888), SDL_FreeSurface);
+        ASSERT_NE(target, nullptr);
+        auto* px = static_cast<Uint32*>(target->pixels);
+        std::fill(px, px + 9, kUnder);
+        StretchSource from{reinterpret_cast<const std::uint8_t*>(c.source.data()),
+                           int(c.source.size() * 4),
+                           {0, 0, int(c.source.size()), 1},
+                           c.opaque,
+                           c.alpha,
+                           c.r,
+                           c.g,
+                           c.b};
+        StretchScratch scratch;
+        StretchBlend(from, target.get(), c.dst, c.clip, scratch);
+        for (int x = 0; x < 9; ++x)
+            EXPECT_NEAR(int(px[x] >> 16 & 0xff), int(c.want[std::size_t(x)] >> 16 & 0xff), 1)
+                << c.what << ", pixel " << x << std::hex << ": " << px[x];
+        for (int x = 0; x < 9; ++x) {
+            auto channel = [](Uint32 v, int shift) { return int(v >> shift & 0xff); };
+            EXPECT_NEAR(channel(px[x], 8), channel(c.want[std::size_t(x)], 8), 1)
+                << c.what << " " << x;
+            EXPECT_NEAR(channel(px[x], 0), channel(c.want[std::size_t(x)], 0), 1)
+                << c.what << " " << x;
+        }
+    }
+}
+
+// Pictures without a transparent pixel and opaque rectangles cover what is under them; faded
+// or translucent ones still blend.
+TEST_F(RendererTest, OpaqueDrawsCoverAndTranslucentOnesBlend) {
+    DrawItem under = Rect({640, 360}, {1280, 720}, {0, 0, 1, 1});
+    DrawItem solid = Rect({200, 200}, {100, 100}, {1, 0, 0, 1});
+    DrawItem glass = Rect({400, 200}, {100, 100}, {1, 0, 0, 0.5f});
+    DrawItem grey = Picture("grey", {600, 200}, {100, 100});
+    DrawItem greyFaded = Picture("grey", {800, 200}, {100, 100});
+    greyFaded.opacity = 0.5f;
+    DrawItem greyScaled = Picture("grey", {1000, 200}, {80, 80});  // scaled from its raster
+    Frame({under, solid, glass, grey, greyFaded, greyScaled});
+    ExpectNear(renderer_->ReadPixel(200, 200), {255, 0, 0, 255});
+    ExpectNear(renderer_->ReadPixel(400, 200), {128, 0, 127, 255});
+    ExpectNear(renderer_->ReadPixel(600, 200), {128, 128, 128, 255});
+    ExpectNear(renderer_->ReadPixel(800, 200), {64, 64, 191, 255});
+    ExpectNear(renderer_->ReadPixel(1000, 200), {128, 128, 128, 255});
+}
+
 }  // namespace
 }  // namespace sw::render

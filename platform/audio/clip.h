@@ -55,8 +55,8 @@ class Clip {
     Clip(std::string clipName, const std::vector<float>& samples, int channelCount);
     // A held sound from 16-bit samples.
     Clip(std::string clipName, std::vector<int16_t> samples, int channelCount);
-    // A sound made from a recipe: a long one (music) is made as it plays and never held whole;
-    // a short one is synthesised the first time it is played, then held.
+    // A sound made from a recipe: a long one (music, loops) is made as it plays and never held
+    // whole; a short one is synthesised the first time it is played, then held.
     Clip(std::string clipName, std::shared_ptr<const synth::Program> program);
     Clip(const Clip&) = delete;
     Clip& operator=(const Clip&) = delete;
@@ -86,8 +86,11 @@ class Clip {
 };
 using ClipPtr = std::shared_ptr<const Clip>;
 
-// Recipes at least this long are made as they play.
-constexpr double kStreamedSeconds = 4;
+// Recipes at least this long are made as they play: the music, the buzzing loops and the longer
+// effects, which would each take a millisecond or more to make at once on their first play (ten
+// times that on a slow phone) and hold 40 KB or more. Playing costs the audio thread about 15 ns
+// a frame per layer.
+constexpr double kStreamedSeconds = 0.5;
 
 // Parses a recipe (synthesis waits for the first play). A malformed recipe logs one error line
 // naming the clip and the fault, and gives nothing.

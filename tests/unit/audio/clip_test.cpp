@@ -163,23 +163,21 @@ TEST_F(ClipFiles, ClipsNothingHoldsAreKeptOnlyUpToABudget) {
     EXPECT_TRUE(mid[2].expired());
     EXPECT_FALSE(again.expired());
 
-    // A recipe counts what it will hold once played, before it is played: 3.9 s of one channel
-    // is 344 KB, so the older of the two 0.88 MB clips makes room. A track made as it plays
-    // holds only its recipe and pushes nothing out.
+    // A track made as it plays holds only its recipe and pushes nothing out; a short recipe
+    // counts what it will hold once played, before it is played (the budget stays true).
     WriteText("tune.json", R"({"seconds": 30, "loop": true})");
-    WriteText("chirp.json", R"({"seconds": 3.9})");
+    WriteText("chirp.json", R"({"seconds": 0.25})");
     std::weak_ptr<const Clip> tune = LoadClip("tune");
     ASSERT_FALSE(tune.expired());
     EXPECT_TRUE(tune.lock()->Streamed());
+    EXPECT_LT(tune.lock()->Bytes(), 1024u);
     EXPECT_FALSE(mid[1].expired());
     EXPECT_FALSE(again.expired());
-    std::weak_ptr<const Clip> chirp = LoadClip("chirp");
-    ASSERT_FALSE(chirp.expired());
-    EXPECT_FALSE(chirp.lock()->Streamed());
-    EXPECT_EQ(chirp.lock()->Bytes(), std::size_t{171990} * 2 + chirp.lock()->Recipe()->Bytes());
-    EXPECT_TRUE(mid[1].expired());
-    EXPECT_FALSE(again.expired());
-    EXPECT_FALSE(tune.expired());
+    auto chirp = LoadClip("chirp");
+    ASSERT_NE(chirp, nullptr);
+    EXPECT_FALSE(chirp->Streamed());
+    EXPECT_FALSE(chirp->Held());
+    EXPECT_EQ(chirp->Bytes(), std::size_t{11025} * 2 + chirp->Recipe()->Bytes());
 }
 
 TEST_F(ClipFiles, LoadClipOfAMissingOrBrokenAssetLogsAndGivesNothing) {
@@ -236,6 +234,7 @@ TEST_F(GameAssets, MusicLoopsForEightToSixteenSecondsAndBuzzesLoop) {
         auto clip = LoadClip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_TRUE(clip->loop) << name;
+        EXPECT_TRUE(clip->Streamed()) << name << " is made as it plays, never held whole";
         EXPECT_GE(clip->Seconds(), 8.0) << name;
         EXPECT_LE(clip->Seconds(), 16.0) << name;
     }
@@ -243,6 +242,7 @@ TEST_F(GameAssets, MusicLoopsForEightToSixteenSecondsAndBuzzesLoop) {
         auto clip = LoadClip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_TRUE(clip->loop) << name;
+        EXPECT_TRUE(clip->Streamed()) << name;
     }
 }
 

@@ -138,6 +138,12 @@ struct Game {
         }
         return true;
     }
+    // The first scene, as the game loads it: a window rasterises its pictures before the frame.
+    bool LoadFirst(const std::string& scene) {
+        if (!scenes::LoadNow(scene).empty()) return false;
+        if (renderer->Window()) renderer->EnterPictures(scenes::PicturesOf(scene));
+        return true;
+    }
     void Stop() {
         app::modules::Shutdown();
         World::Reset();
@@ -173,8 +179,7 @@ int main(int argc, char** argv) {
     Game g;
     if (mode == "launch" && argc >= 3) {
         long long since = std::atoll(argv[2]);
-        if (!g.Start(window, w, h) || !g.LoadResident() || !scenes::LoadNow("Home").empty())
-            return 1;
+        if (!g.Start(window, w, h) || !g.LoadResident() || !g.LoadFirst("Home")) return 1;
         g.Frame();
         std::printf("launch_ms %.2f\n", static_cast<double>(RealNs() - since) / 1e6);
         g.Stop();
@@ -186,7 +191,7 @@ int main(int argc, char** argv) {
     const Rss start = RssNow();
     if (!g.LoadResident()) return 1;
     const auto& list = scenes::BuildList();
-    if (list.empty() || !scenes::LoadNow(list.front()).empty()) return 1;
+    if (list.empty() || !g.LoadFirst(list.front())) return 1;
     std::printf("renderer %s\n", render::BackendName(g.renderer->Drawing()));
     std::vector<double> costs;  // the frames of the scene on screen
     auto frames = [&g, &costs](int n) {

@@ -499,6 +499,9 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         SDL_Quit();
         return 1;
     }
+    // A window's first frame finds the scene's pictures rasterised together on the workers
+    // rather than one after another as it draws them.
+    if (!g_run.headless) g_run.renderer->EnterPictures(scenes::PicturesOf(first));
     return std::nullopt;
 }
 

@@ -265,7 +265,9 @@ void DrawNow() {
 
 void KeepPixelBuffersLean() {
 #ifdef M_MMAP_THRESHOLD
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // 32 KB rather than the allocator's 128 KB: blocks in between (small pictures and texts, the
+    // decoders' work buffers on the workers) otherwise stay resident in the pools after use.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024);
 #endif
 }
 

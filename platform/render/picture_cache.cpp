@@ -24,6 +24,8 @@ constexpr std::size_t kHeldBudget = 8u << 20;
 // high-density phone is about 2.5 million.
 constexpr int kDraftDivisor = 2;
 constexpr long kSharpenPixels = 4'000'000;
+// What a picture started beside others may leave uncovered: see MayStartRaster.
+constexpr std::size_t kCoverSlack = 512u << 10;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -46,6 +48,18 @@ int Px(double v) {
 }
 }  // namespace
 
+// Turning a finished picture into a texture holds its pixels twice for a moment. The workers make
+// the largest pictures first and start one beside others only while the pictures not yet started
+// are at least as large as every picture made and not yet a texture (give or take a small one):
+// those moments then cost no more than the textures the scene holds once all are made, where
+// rasterising them all at once would add the largest picture on top.
+bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldBytes,
+                    std::size_t largestHeld) {
+    if (heldBytes == 0) return true;  // alone, any picture starts
+    if (heldBytes + next > kHeldBudget) return false;
+    return leftAfter + kCoverSlack >= std::max(next, largestHeld);
+}
+
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
                            bool drafts)
     : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {}
@@ -59,6 +73,7 @@ void PictureCache::StopWorkers() {
         std::lock_guard lock(mu_);
         stop_ = true;
         queue_.clear();
+        queuedBytes_ = 0;
     }
     wake_.notify_all();
     for (auto& t : workers_) t.join();
@@ -218,7 +233,13 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
     if (jobs.empty()) return;
     {
         std::lock_guard lock(mu_);
-        for (auto& j : jobs) queue_.push_back(j);
+        for (auto& j : jobs) {
+            queuedBytes_ += j->bytes;
+            queue_.push_back(j);
+        }
+        // The largest first: see MayStartRaster.
+        std::stable_sort(queue_.begin(), queue_.end(),
+                         [](const auto& a, const auto& b) { return a->bytes > b->bytes; });
     }
     if (workers_.empty()) {
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
@@ -232,17 +253,15 @@ void PictureCache::Work() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mu_);
-            wake_.wait(lock, [&] {
-                return stop_ ||
-                       (!queue_.empty() &&
-                        (heldBytes_ == 0 || heldBytes_ + queue_.front()->bytes <= kHeldBudget));
-            });
+            wake_.wait(lock, [&] { return stop_ || CanStart(); });
             if (stop_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
             job->started = true;
             job->held = true;
+            queuedBytes_ -= job->bytes;
             heldBytes_ += job->bytes;
+            held_.insert(job->bytes);
         }
         SurfacePtr s = Decode(job->path, job->w, job->h);
         {
@@ -254,11 +273,19 @@ void PictureCache::Work() {
     }
 }
 
+bool PictureCache::CanStart() const {
+    if (queue_.empty()) return false;
+    std::size_t next = queue_.front()->bytes;
+    return MayStartRaster(next, queuedBytes_ - next, heldBytes_,
+                          held_.empty() ? 0 : *held_.rbegin());
+}
+
 void PictureCache::Finish(const std::shared_ptr<Job>& job) {
     std::unique_lock lock(mu_);
     if (!job->started) {
         // Not begun: take it off the queue and do it here rather than wait behind others.
         std::erase(queue_, job);
+        queuedBytes_ -= job->bytes;
         job->started = true;
         lock.unlock();
         job->surface = Decode(job->path, job->w, job->h);
@@ -275,6 +302,7 @@ void PictureCache::Taken(Job& job) {
         if (!job.held) return;
         job.held = false;
         heldBytes_ -= job.bytes;
+        held_.erase(held_.find(job.bytes));
     }
     wake_.notify_all();
 }

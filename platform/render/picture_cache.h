@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -24,6 +25,12 @@
 #include "platform/render/sdl_handles.h"
 
 namespace sw::render {
+
+// Whether a worker may start rasterising a picture of `next` bytes ahead of time, with `leftAfter`
+// bytes of pictures queued behind it and `heldBytes` in surfaces made and not yet textures (the
+// largest of them `largestHeld`).
+bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldBytes,
+                    std::size_t largestHeld);
 
 class PictureCache {
   public:
@@ -79,6 +86,7 @@ class PictureCache {
     // The job's surface was taken: its bytes no longer count against the workers' budget.
     void Taken(Job& job);
     void Work();
+    bool CanStart() const;  // with mu_ held
     void StopWorkers();
 
     SDL_Renderer* sdl_;
@@ -105,6 +113,8 @@ class PictureCache {
     // turned into textures (guarded by mu_). Workers start no job past a budget, so rasters
     // ahead never pile up beside the textures.
     std::size_t heldBytes_ = 0;
+    std::multiset<std::size_t> held_;  // the bytes of each of those surfaces (guarded by mu_)
+    std::size_t queuedBytes_ = 0;      // of the jobs in queue_ (guarded by mu_)
 };
 
 }  // namespace sw::render

@@ -1,13 +1,31 @@
 // Runs before the game starts, in the page and under node.
-// The preferences live under SDL's preference folder, kept in IndexedDB between visits. Opening
-// the database starts as soon as this script has been read (preInit), while the code and files
-// are still on their way, rather than after them; the files are read into the file system once
-// the code is in (files cannot be written before the game's memory exists).
+// The preferences live under SDL's preference folder, kept in IndexedDB between visits. They are
+// read from the database as soon as this script has been read (preInit), while the code and files
+// are still on their way, in one read-only pass; once the code is in they become files (nothing
+// can be written before the game's memory exists), as the file system's own copy from IndexedDB
+// would make them: same paths, modes and times, so its later copies back see no difference.
 Module.preInit = Module.preInit || [];
 Module.preInit.push(function () {
   if (typeof window === 'undefined') return;  // node: the host's own files
-  addRunDependency('prefs-db');
-  IDBFS.getDB('/libsdl', function () { removeRunDependency('prefs-db'); });
+  Module.swStored = [];
+  addRunDependency('prefs');
+  var done = function () { removeRunDependency('prefs'); };
+  IDBFS.getDB('/libsdl', function (err, db) {
+    if (err) return done();
+    try {
+      var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+      var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+      var keys = store.getAllKeys(), values = store.getAll();
+      tx.oncomplete = function () {
+        // Both in key order, so a folder comes before what it holds.
+        Module.swStored = keys.result.map(function (k, i) { return [k, values.result[i]]; });
+        done();
+      };
+      tx.onerror = function (e) { e.preventDefault(); done(); };
+    } catch (e) {
+      done();
+    }
+  });
 });
 
 Module.preRun = Module.preRun || [];
@@ -15,13 +33,11 @@ Module.preRun.push(function () {
   if (typeof window === 'undefined') return;
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');
-  addRunDependency('prefs');
-  FS.syncfs(true, function () {
-    // What the page brought back from earlier visits, before the game touches it.
-    try { Module.swPrefsAtStart = FS.readFile('/libsdl/Stitchwell/prefs.json', { encoding: 'utf8' }); }
-    catch (e) { Module.swPrefsAtStart = ''; }
-    removeRunDependency('prefs');
-  });
+  Module.swStored.forEach(function (e) { IDBFS.storeLocalEntry(e[0], e[1], function () {}); });
+  Module.swStored = null;
+  // What the page brought back from earlier visits, before the game touches it.
+  try { Module.swPrefsAtStart = FS.readFile('/libsdl/Stitchwell/prefs.json', { encoding: 'utf8' }); }
+  catch (e) { Module.swPrefsAtStart = ''; }
 
   // Sound may start only after a gesture; Chrome counts the end of a touch, not its start.
   var resume = function () {

@@ -6,8 +6,9 @@
 //   bench_flow tour [--window WxH]
 //       every scene of the build list in turn, each reached as the game reaches one: the next
 //       scene is announced, the current one is drawn for the 0.833 s of a closing door, then
-//       the load and the new scene's first frame are timed together. The objects that live
-//       for the whole run are loaded first, as the game loads them. Prints one line per
+//       the load and the new scene's first frame are timed together. A window's frames keep
+//       the game's frame times (1/60 s). The objects that live for the whole run are loaded
+//       first, as the game loads them. Prints one line per
 //       change, then the peak resident memory (all of it, and its anonymous part: neither
 //       pages of files such as the code of the libraries nor shared memory), the same before
 //       any scene, and the most texture bytes held at once. Each scene's frames (its first
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/ads/glue/register_ads.h"
@@ -35,6 +37,7 @@
 #include "game/core/common_manager.h"
 #include "game/register.h"
 #include "platform/app/app.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/modules.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/assets.h"
@@ -119,6 +122,12 @@ struct Game {
     }
     // Samples the memory between frames, outside what is timed.
     void Sample() { mostAnon = std::max(mostAnon, RssNow().anon); }
+    // A window waits for its next frame time as the game's window loop does, so that a closing
+    // door lasts its 0.833 s whether or not presenting waits for the display.
+    app::FramePacer pacer{std::chrono::microseconds(16667)};
+    void Pace() {
+        if (renderer->Window()) std::this_thread::sleep_for(pacer.WaitAfterFrame(Clock::now()));
+    }
     void Frame() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -192,6 +201,7 @@ int main(int argc, char** argv) {
     if (!g.LoadResident()) return 1;
     const auto& list = scenes::BuildList();
     if (list.empty() || !g.LoadFirst(list.front())) return 1;
+    g.pacer.Start(Clock::now());
     std::printf("renderer %s\n", render::BackendName(g.renderer->Drawing()));
     std::vector<double> costs;  // the frames of the scene on screen
     auto frames = [&g, &costs](int n) {
@@ -200,6 +210,7 @@ int main(int argc, char** argv) {
             g.Frame();
             costs.push_back(Ms(Clock::now() - t0));
             g.Sample();
+            g.Pace();
         }
     };
     auto frameLine = [&costs](const std::string& scene) {
@@ -219,6 +230,7 @@ int main(int argc, char** argv) {
         g.Frame();  // the load at the end of the game's part, then the new scene's first frame
         double ms = Ms(Clock::now() - t0);
         g.Sample();
+        g.Pace();
         if (scenes::ActiveName() != next) {
             std::fprintf(stderr, "bench_flow: %s did not load\n", next.c_str());
             return 1;

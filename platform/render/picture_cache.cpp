@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <SDL_image.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -41,6 +44,14 @@ SurfacePtr RasteriseSvg(const std::string& path, int w, int h) {
 
 SurfacePtr Decode(const std::string& path, int w, int h) {
     return IsSvg(path) ? RasteriseSvg(path, w, h) : SurfacePtr(IMG_Load(path.c_str()));
+}
+
+// Rasterising leaves the free memory of its parsing and edge lists scattered through the
+// allocator's pools (one per worker), resident until given back.
+void GiveBackFree() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 int Px(double v) {
@@ -253,10 +264,11 @@ void PictureCache::Work() {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mu_);
-            wake_.wait(lock, [&] { return stop_ || CanStart(); });
+            auto next = queue_.end();
+            wake_.wait(lock, [&] { return stop_ || (next = NextToStart()) != queue_.end(); });
             if (stop_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            job = std::move(*next);
+            queue_.erase(next);
             job->started = true;
             job->held = true;
             queuedBytes_ -= job->bytes;
@@ -273,11 +285,16 @@ void PictureCache::Work() {
     }
 }
 
-bool PictureCache::CanStart() const {
-    if (queue_.empty()) return false;
-    std::size_t next = queue_.front()->bytes;
-    return MayStartRaster(next, queuedBytes_ - next, heldBytes_,
-                          held_.empty() ? 0 : *held_.rbegin());
+// The first job in the queue (the largest first) that may start now.
+std::deque<std::shared_ptr<PictureCache::Job>>::iterator PictureCache::NextToStart() {
+    std::size_t largest = held_.empty() ? 0 : *held_.rbegin();
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        std::size_t next = (*it)->bytes;
+        if (hurry_ ? heldBytes_ == 0 || heldBytes_ + next <= kHeldBudget
+                   : MayStartRaster(next, queuedBytes_ - next, heldBytes_, largest))
+            return it;
+    }
+    return queue_.end();
 }
 
 void PictureCache::Finish(const std::shared_ptr<Job>& job) {
@@ -325,12 +342,12 @@ void PictureCache::Collect() {
         Store(j->path, j->name, std::move(j->surface));
         Taken(*j);
     }
+    if (!done.empty()) GiveBackFree();  // what the rasters' work left in the pools
 }
 
 void PictureCache::Enter(const std::vector<Sprite>& pictures) {
-    Prepare(pictures);
-    for (auto& [path, job] : pending_) Finish(job);
-    Collect();
+    // The last scene's pictures go before the rest of this one's are made, so the two scenes are
+    // held together no longer than the door needs.
     std::unordered_set<std::string> keep;
     for (const Sprite& p : pictures)
         if (p) keep.insert(p->path);
@@ -340,6 +357,17 @@ void PictureCache::Enter(const std::vector<Sprite>& pictures) {
     });
     for (auto& p : drop) cache_.Erase(p);
     stats_.pictureCacheBytes = cache_.Bytes();
+    Prepare(pictures);
+    {
+        // Every worker at once now: the frame waits for these pictures.
+        std::lock_guard lock(mu_);
+        hurry_ = true;
+    }
+    wake_.notify_all();
+    for (auto& [path, job] : pending_) Finish(job);
+    Collect();
+    std::lock_guard lock(mu_);
+    hurry_ = false;
 }
 
 std::size_t PictureCache::PendingCount() {

@@ -86,7 +86,7 @@ class PictureCache {
     // The job's surface was taken: its bytes no longer count against the workers' budget.
     void Taken(Job& job);
     void Work();
-    bool CanStart() const;  // with mu_ held
+    std::deque<std::shared_ptr<Job>>::iterator NextToStart();  // with mu_ held
     void StopWorkers();
 
     SDL_Renderer* sdl_;
@@ -115,6 +115,7 @@ class PictureCache {
     std::size_t heldBytes_ = 0;
     std::multiset<std::size_t> held_;  // the bytes of each of those surfaces (guarded by mu_)
     std::size_t queuedBytes_ = 0;      // of the jobs in queue_ (guarded by mu_)
+    bool hurry_ = false;  // a scene is loading: start what the budget allows (guarded by mu_)
 };
 
 }  // namespace sw::render

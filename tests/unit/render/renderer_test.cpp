@@ -288,6 +288,20 @@ TEST_F(RendererTest, PicturesPreparedAheadAreReadyForTheFirstFrame) {
     EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 0u);
 }
 
+// A scene entered before its pictures are made lets go of the last scene's first: the two are
+// not held together while the rest are made.
+TEST_F(RendererTest, ANewSceneLetsGoOfTheLastOnesPicturesBeforeMakingItsOwn) {
+    Sprite grey = LoadSprite("grey");
+    ASSERT_NE(grey, nullptr);
+    Frame({Picture("white", {300, 300}, {400, 400})});
+    const std::size_t last = 400u * 400 * 4;
+    EXPECT_EQ(renderer_->Stats().textureBytesPeak, last);
+    renderer_->BeginFrame();  // the frame of the load: the last scene was drawn before it
+    renderer_->EnterPictures({grey});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);
+    EXPECT_EQ(renderer_->Stats().textureBytesPeak, last);
+}
+
 TEST_F(RendererTest, TheFirstFramesDraftsAreMadeSharpInTheFramesAfterIt) {
     renderer_ = Renderer::Create(
         {.offscreen = true, .width = 1280, .height = 720, .draftFirstPictures = true});

@@ -14,12 +14,14 @@ namespace sw::render {
 
 namespace {
 // The game's own copy of the faces where it ships one (the web page, phones), else the system's.
-std::string FontFile(bool bold) {
+std::string FontFile(bool bold, bool& own) {
     static const char* const kFaces[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-    std::string own = assets::Root() + "/fonts/" + kFaces[bold];
-    if (std::FILE* f = std::fopen(own.c_str(), "rb")) {
+    std::string ours = assets::Root() + "/fonts/" + kFaces[bold];
+    own = false;
+    if (std::FILE* f = std::fopen(ours.c_str(), "rb")) {
         std::fclose(f);
-        return own;
+        own = true;
+        return ours;
     }
     return std::string("/usr/share/fonts/truetype/dejavu/") + kFaces[bold];
 }
@@ -65,7 +67,8 @@ TTF_Font* TextCache::Font(bool bold, int pixelSize) {
     TTF_Font*& font = fonts_[bold];
     if (!font) {
         if (fontFailed_[bold]) return nullptr;
-        const std::string file = FontFile(bold);
+        bool own = false;
+        const std::string file = FontFile(bold, own);
         font = TTF_OpenFont(file.c_str(), pixelSize);
         if (!font) {
             fontFailed_[bold] = true;
@@ -73,6 +76,9 @@ TTF_Font* TextCache::Font(bool bold, int pixelSize) {
                      fmt::format("cannot open font {}: {}", file, TTF_GetError()));
             return nullptr;
         }
+        // The game's copy is cut without hinting instructions (it is drawn on high-density
+        // screens): left to hint, FreeType would work out hints for every glyph itself.
+        if (own) TTF_SetFontHinting(font, TTF_HINTING_NONE);
         ++stats_.fontOpens;
         sizes_[bold] = pixelSize;
     }

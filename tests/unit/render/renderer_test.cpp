@@ -593,81 +593,65 @@ TEST_F(RendererTest, ASoftwareWindowShowsTheOffscreenFrame) {
 // that both the paired and the single-pixel steps run.
 TEST(StretchBlend, FiltersBlendsAndClips) {
     constexpr Uint32 kRed = 0xffff0000u, kBlue = 0xff0000ffu, kUnder = 0xff204060u;
+    struct Tint {
+        Uint8 alpha, r, g, b;
+    };
+    constexpr Tint kPlain{255, 255, 255, 255};
+    const std::vector<Uint32> kUnderAll(9, kUnder);
     struct Case {
         const char* what;
         std::vector<Uint32> source;  // one row
         bool opaque;
-        Uint8 alpha, r, g, b;
+        Tint tint;
         SDL_Rect dst, clip;
         std::vector<Uint32> want;  // row 0 of a 9-pixel target
     } cases[] = {
         {"a uniform colour stays uniform, to the last pixel",
          {kRed, kRed},
          false,
-         255,
-         255,
-         255,
-         255,
+         kPlain,
          {0, 0, 9, 1},
          {0, 0, 9, 1},
          std::vector<Uint32>(9, kRed)},
         {"edges clamp to the end pixels; the middle mixes",
          {kRed, kBlue},
          false,
-         255,
-         255,
-         255,
-         255,
+         kPlain,
          {0, 0, 4, 1},
          {0, 0, 9, 1},
          {kRed, 0xffbf003fu, 0xff3f00bfu, kBlue, kUnder, kUnder, kUnder, kUnder, kUnder}},
         {"transparent pixels leave the target as it was",
          {0x00ffffffu, 0x00ffffffu},
          false,
-         255,
-         255,
-         255,
-         255,
+         kPlain,
          {0, 0, 9, 1},
          {0, 0, 9, 1},
-         std::vector<Uint32>(9, kUnder)},
+         kUnderAll},
         {"half alpha blends half way",
          {0x80ffffffu, 0x80ffffffu},
          false,
-         255,
-         255,
-         255,
-         255,
+         kPlain,
          {0, 0, 3, 1},
          {0, 0, 9, 1},
          {0xff8f9fafu, 0xff8f9fafu, 0xff8f9fafu, kUnder, kUnder, kUnder, kUnder, kUnder, kUnder}},
         {"tint and fade multiply; an opaque source ignores its alpha byte",
          {0x00ffffffu, 0x00ffffffu},
          true,
-         255,
-         255,
-         128,
-         0,
+         {255, 255, 128, 0},
          {0, 0, 3, 1},
          {0, 0, 9, 1},
          {0xffff8000u, 0xffff8000u, 0xffff8000u, kUnder, kUnder, kUnder, kUnder, kUnder, kUnder}},
         {"a fade of nothing draws nothing",
          {kRed, kRed},
          true,
-         0,
-         255,
-         255,
-         255,
+         {0, 255, 255, 255},
          {0, 0, 9, 1},
          {0, 0, 9, 1},
-         std::vector<Uint32>(9, kUnder)},
+         kUnderAll},
         {"only inside the clip",
          {kBlue, kBlue},
          false,
-         255,
-         255,
-         255,
-         255,
+         kPlain,
          {-3, 0, 20, 1},
          {2, 0, 5, 1},
          {kUnder, kUnder, kBlue, kBlue, kBlue, kBlue, kBlue, kUnder, kUnder}},
@@ -682,22 +666,18 @@ TEST(StretchBlend, FiltersBlendsAndClips) {
                            int(c.source.size() * 4),
                            {0, 0, int(c.source.size()), 1},
                            c.opaque,
-                           c.alpha,
-                           c.r,
-                           c.g,
-                           c.b};
+                           c.tint.alpha,
+                           c.tint.r,
+                           c.tint.g,
+                           c.tint.b};
         StretchScratch scratch;
         StretchBlend(from, target.get(), c.dst, c.clip, scratch);
+        auto channel = [](Uint32 v, int shift) { return int(v >> shift & 0xff); };
         for (int x = 0; x < 9; ++x)
-            EXPECT_NEAR(int(px[x] >> 16 & 0xff), int(c.want[std::size_t(x)] >> 16 & 0xff), 1)
-                << c.what << ", pixel " << x << std::hex << ": " << px[x];
-        for (int x = 0; x < 9; ++x) {
-            auto channel = [](Uint32 v, int shift) { return int(v >> shift & 0xff); };
-            EXPECT_NEAR(channel(px[x], 8), channel(c.want[std::size_t(x)], 8), 1)
-                << c.what << " " << x;
-            EXPECT_NEAR(channel(px[x], 0), channel(c.want[std::size_t(x)], 0), 1)
-                << c.what << " " << x;
-        }
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(channel(px[x], shift), channel(c.want[std::size_t(x)], shift), 1)
+                    << c.what << ", pixel " << x << ", bits from " << shift << std::hex << ": "
+                    << px[x];
     }
 }
 

@@ -277,6 +277,8 @@ void StepHeadless() {
 }
 
 int Main(int argc, char** argv, const Game& game) {
+    // No command line (the page, a launcher): every default, without building the parser.
+    if (argc <= 1) return Run(Options{}, game);
     CLI::App cli{"Stitchwell: a surgery game for children"};
     Options o;
     std::string window, frames, seed;

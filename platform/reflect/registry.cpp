@@ -45,16 +45,17 @@ const TypeInfo* Find(std::string_view name) {
 }
 
 TypeInfo* Add(std::unique_ptr<TypeInfo> t, const std::type_info& cpp) {
-    static auto* cppNames = new std::map<const TypeInfo*, std::string>();
+    // C++ names are demangled only for the message: hundreds of types register at start-up.
+    static auto* cppTypes = new std::map<const TypeInfo*, const std::type_info*>();
     static auto* unlisted = new std::vector<std::unique_ptr<TypeInfo>>();
     auto& m = ByName();
     TypeInfo* raw = t.get();
-    (*cppNames)[raw] = DemangledName(cpp);
+    (*cppTypes)[raw] = &cpp;
     if (auto it = m.find(t->name); it != m.end()) {
         // Sharing the first type's registration would build the wrong class from scene files.
         ReportProblem("two types are registered as '" + t->name +
-                      "': " + (*cppNames)[it->second.get()] + " and " + DemangledName(cpp) +
-                      "; give each its own name");
+                      "': " + DemangledName(*cppTypes->at(it->second.get())) + " and " +
+                      DemangledName(cpp) + "; give each its own name");
         unlisted->push_back(std::move(t));
     } else {
         m.emplace(raw->name, std::move(t));

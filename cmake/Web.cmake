@@ -1,15 +1,12 @@
-# The browser build (scripts/web.sh): SDL2, SDL2_image and SDL2_ttf built from Debian's sources
-# with emscripten into the web cache, whose prefix is on CMAKE_PREFIX_PATH; the header-only
-# libraries beside them. The targets keep the names the desktop build uses.
+# The browser build (scripts/web.sh): SDL2, SDL2_image, SDL2_ttf and FreeType built from
+# Debian's sources with emscripten into the web cache, whose prefix is on CMAKE_PREFIX_PATH; the
+# header-only libraries beside them. The targets keep the names the desktop build uses.
 find_path(SW_WEB_INCLUDE nlohmann/json.hpp REQUIRED)
 if(NOT TARGET Threads::Threads)
     add_library(Threads::Threads INTERFACE IMPORTED)
 endif()
 find_package(SDL2 REQUIRED CONFIG)
 find_package(freetype REQUIRED CONFIG)
-find_package(harfbuzz REQUIRED CONFIG)
-# harfbuzz's package file names its headers' folder without the prefix.
-set_target_properties(harfbuzz::harfbuzz PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${SW_WEB_INCLUDE}/harfbuzz)
 # SDL2_image reads PNG with its own loader here, yet its package file still asks for libpng.
 add_library(PNG::PNG INTERFACE IMPORTED)
 find_package(SDL2_image REQUIRED CONFIG)

@@ -11,7 +11,7 @@ root=$PWD
 node_too=0
 [ "${1:-}" = "--node" ] && node_too=1
 jobs=${JOBS:-$(nproc)}
-src_pkgs=(libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz)
+src_pkgs=(libsdl2 libsdl2-image libsdl2-ttf freetype)
 bin_pkgs=(emscripten chromium fonts-dejavu-core python3-fonttools nlohmann-json3-dev libfmt-dev libcli11-dev)
 export NODE_PATH=/usr/share/nodejs EM_NODE_JS_FLAGS=--no-experimental-fetch
 
@@ -48,9 +48,21 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 
-# The cache key: the source versions and the compiler's.
+# How each library is built. SDL2_ttf lays text out with FreeType alone: the game's texts are
+# plain Latin, and shaping them cost the first frame hundreds of functions to compile.
+sdl_flags=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
+freetype_flags=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
+image_flags=(-DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON
+             -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF
+             -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF
+             -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF)
+ttf_flags=(-DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF)
+
+# The cache key: the source versions, the compiler's and the libraries' build flags (a cache
+# built another way is not reused).
 key=$(for p in "${src_pkgs[@]}"; do apt-cache showsrc --only-source "$p" 2>/dev/null | sed -n 's/^Version: //p' | head -n1; done
-      dpkg-query -W -f='${Version}' emscripten)
+      dpkg-query -W -f='${Version}' emscripten
+      echo "${sdl_flags[*]} | ${freetype_flags[*]} | ${image_flags[*]} | ${ttf_flags[*]}")
 key=$(printf '%s\n' "$key" | sha256sum | cut -c1-16)
 cache=${SW_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/stitchwell-web}
 prefix=$cache/$key/prefix
@@ -70,16 +82,12 @@ if [ ! -f "$cache/$key/done" ]; then
             cmake --build "b-$dir" -j "$jobs" >>"b-$dir.log" 2>&1 &&
             cmake --install "b-$dir" >>"b-$dir.log" 2>&1 || { echo "building $dir failed: $PWD/b-$dir.log" >&2; tail -n 20 "b-$dir.log" >&2; exit 1; }
     }
-    lib SDL2-* -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF &
+    lib SDL2-* "${sdl_flags[@]}" &
     sdl=$!
-    lib freetype-* -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-    lib harfbuzz-* -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF
+    lib freetype-* "${freetype_flags[@]}"
     wait "$sdl"
-    lib SDL2_image-* -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON \
-        -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-        -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-    lib SDL2_ttf-* -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON
+    lib SDL2_image-* "${image_flags[@]}"
+    lib SDL2_ttf-* "${ttf_flags[@]}"
     # Header-only libraries, as Debian installs them.
     cp -r /usr/include/nlohmann /usr/include/fmt /usr/include/CLI "$prefix/include/"
     rm -rf "$cache/$key/src"
@@ -90,7 +98,7 @@ echo "== libraries: $prefix"
 
 # The game's files for the page: the assets, the web's ads configuration (no fill: a player of
 # the page sees no test ads) and the two faces of the font, cut down to the letters a game text
-# can hold.
+# can hold. FreeType kerns from the font's kern table; the layout tables are for shaping.
 out=$root/build/web
 cm=$root/build/web-cmake
 mkdir -p "$out" "$cm"
@@ -101,8 +109,13 @@ cp "$root/app/web/ads.json" "$cm/web-assets/web/ads.json"
 for face in DejaVuSans DejaVuSans-Bold; do
     /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$face.ttf" --output-file="$cm/web-assets/fonts/$face.ttf" \
         --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2713,U+2715' \
-        --layout-features='kern,liga' --no-hinting
+        --legacy-kern --drop-tables+=GSUB,GPOS,GDEF,MATH --no-hinting
 done
+# A build folder configured against another cache would keep finding that cache's libraries.
+if [ -f "$cm/CMakeCache.txt" ] && [ "$(cat "$cm/libraries" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$cm/CMakeCache.txt" "$cm/CMakeFiles"
+fi
+echo "$prefix" >"$cm/libraries"
 emcmake cmake -S "$root" -B "$cm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DSW_BENCH=OFF >"$cm/configure.log" 2>&1 ||
     { tail -n 30 "$cm/configure.log" >&2; exit 1; }

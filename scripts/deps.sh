@@ -3,7 +3,7 @@
 # game, the default), "test" (adds the test tools) or "bench" (adds the benchmark library). As
 # root it installs what is missing; as anyone else it prints the exact apt-get lines and fails.
 set -euo pipefail
-PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev
       nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core)
 TEST=(libgtest-dev libgmock-dev xvfb xdotool clang libclang-rt-14-dev)
 BENCH=(libbenchmark-dev)

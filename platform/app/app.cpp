@@ -1,7 +1,6 @@
 #include "platform/app/app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -33,6 +32,7 @@
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 
@@ -152,10 +152,7 @@ void DressWindow(SDL_Window* window) {
 #endif
     SDL_SetWindowMinimumSize(window, kMinWindowWidth, kMinWindowHeight);
     if (auto icon = assets::Find(AssetKind::Picture, "icon")) {
-        if (SDL_Surface* s = IMG_Load(icon->c_str())) {
-            SDL_SetWindowIcon(window, s);
-            SDL_FreeSurface(s);
-        }
+        if (render::SurfacePtr s = render::ReadPicture(*icon)) SDL_SetWindowIcon(window, s.get());
     }
 }
 

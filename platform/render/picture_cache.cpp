@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <SDL_image.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "platform/core/log.h"
+#include "platform/render/picture_file.h"
 
 namespace sw::render {
 
@@ -34,16 +34,8 @@ bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
 }
 
-SurfacePtr RasteriseSvg(const std::string& path, int w, int h) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) return nullptr;
-    SurfacePtr s(IMG_LoadSizedSVG_RW(file, w, h));
-    SDL_RWclose(file);
-    return s;
-}
-
 SurfacePtr Decode(const std::string& path, int w, int h) {
-    return IsSvg(path) ? RasteriseSvg(path, w, h) : SurfacePtr(IMG_Load(path.c_str()));
+    return IsSvg(path) ? ReadPicture(path, w, h) : ReadPicture(path);
 }
 
 // Rasterising leaves the free memory of its parsing and edge lists scattered through the

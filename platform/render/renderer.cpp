@@ -10,7 +10,6 @@
 #include <numeric>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #ifndef __EMSCRIPTEN__
 #include <SDL_opengl.h>
 #endif
@@ -20,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/picture_cache.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/sdl_handles.h"
 #include "platform/render/text_cache.h"
 
@@ -756,7 +756,7 @@ SDL_Surface* Renderer::FrameSurface() {
 
 bool Renderer::Screenshot(const std::string& path) {
     SDL_Surface* frame = FrameSurface();
-    if (frame && IMG_SavePNG(frame, path.c_str()) == 0) return true;
+    if (frame && WritePng(frame, path)) return true;
     LogError("Renderer", "Screenshot", fmt::format("cannot write {}: {}", path, SDL_GetError()));
     return false;
 }

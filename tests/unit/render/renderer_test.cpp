@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/render/picture_file.h"
 
 namespace sw::render {
 namespace {
@@ -453,8 +453,7 @@ TEST_F(RendererTest, ScreenshotWritesThePngOfTheFrame) {
     Frame({Rect({640, 360}, {200, 200}, {0, 1, 0, 1})});
     auto path = (root_ / "shot.png").string();
     ASSERT_TRUE(renderer_->Screenshot(path));
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> shot(IMG_Load(path.c_str()),
-                                                              SDL_FreeSurface);
+    SurfacePtr shot = ReadPicture(path);
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, 640);
     EXPECT_EQ(shot->h, 360);

@@ -1,0 +1,170 @@
+#include "platform/render/picture_file.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace sw::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PictureFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("sw-picture-file-test-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+    bool operator==(const Rgba&) const = default;
+};
+Rgba At(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// Two pixels, written by libpng in each of the layouts a PNG may have, and the RGBA they read as.
+struct Layout {
+    const char* name;
+    png_uint_32 format;
+    std::vector<std::uint8_t> bytes;  // the two pixels in that layout
+    Rgba first, second;
+};
+
+TEST_F(PictureFileTest, EveryPngLayoutReadsAsRgba) {
+    const Layout layouts[] = {
+        {"grey", PNG_FORMAT_GRAY, {0x20, 0xe0}, {0x20, 0x20, 0x20, 255}, {0xe0, 0xe0, 0xe0, 255}},
+        {"grey and alpha",
+         PNG_FORMAT_GA,
+         {0x40, 0xff, 0x90, 0x00},
+         {0x40, 0x40, 0x40, 255},
+         {0x90, 0x90, 0x90, 0}},
+        {"colour",
+         PNG_FORMAT_RGB,
+         {0x10, 0x80, 0xf0, 0xff, 0x00, 0x00},
+         {0x10, 0x80, 0xf0, 255},
+         {0xff, 0x00, 0x00, 255}},
+        {"colour and alpha",
+         PNG_FORMAT_RGBA,
+         {0x10, 0x20, 0x30, 0x80, 0xa0, 0xb0, 0xc0, 0xff},
+         {0x10, 0x20, 0x30, 0x80},
+         {0xa0, 0xb0, 0xc0, 0xff}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 2;
+        image.height = 1;
+        image.format = l.format;
+        const std::string path = Path("two.png");
+        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, l.bytes.data(), 0, nullptr));
+        SurfacePtr s = ReadPicture(path);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        ASSERT_EQ(s->w, 2);
+        ASSERT_EQ(s->h, 1);
+        EXPECT_EQ(At(s.get(), 0, 0), l.first);
+        EXPECT_EQ(At(s.get(), 1, 0), l.second);
+    }
+}
+
+TEST_F(PictureFileTest, APaletteReadsAsItsColours) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGB_COLORMAP;
+    image.colormap_entries = 2;
+    const std::uint8_t colours[] = {0x00, 0x40, 0x80, 0xff, 0xc0, 0x00};
+    const std::uint8_t indices[] = {1, 0, 1};
+    const std::string path = Path("palette.png");
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, indices, 0, colours));
+    SurfacePtr s = ReadPicture(path);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    EXPECT_EQ(At(s.get(), 0, 0), (Rgba{0xff, 0xc0, 0x00, 255}));
+    EXPECT_EQ(At(s.get(), 1, 0), (Rgba{0x00, 0x40, 0x80, 255}));
+}
+
+TEST_F(PictureFileTest, AWrittenFrameReadsBackOpaque) {
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGB888));
+    ASSERT_NE(frame, nullptr);
+    SDL_FillRect(frame.get(), nullptr, SDL_MapRGB(frame->format, 0x12, 0x34, 0x56));
+    SDL_Rect corner{2, 1, 1, 1};
+    SDL_FillRect(frame.get(), &corner, SDL_MapRGB(frame->format, 0xfe, 0x01, 0x80));
+    const std::string path = Path("frame.png");
+    ASSERT_TRUE(WritePng(frame.get(), path)) << SDL_GetError();
+    SurfacePtr back = ReadPicture(path);
+    ASSERT_NE(back, nullptr) << SDL_GetError();
+    ASSERT_EQ(back->w, 3);
+    ASSERT_EQ(back->h, 2);
+    EXPECT_EQ(At(back.get(), 0, 0), (Rgba{0x12, 0x34, 0x56, 255}));
+    EXPECT_EQ(At(back.get(), 2, 1), (Rgba{0xfe, 0x01, 0x80, 255}));
+}
+
+TEST_F(PictureFileTest, WhatIsNoPictureGivesNothingAndSaysWhy) {
+    // A real PNG cut short, a text, and no file at all.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 64;
+    image.height = 64;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> noise(64 * 64 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919);
+    const std::string whole = Path("whole.png");
+    ASSERT_TRUE(png_image_write_to_file(&image, whole.c_str(), 0, noise.data(), 0, nullptr));
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(Path("cut.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    std::ofstream(Path("text.png"), std::ios::binary) << "not a picture at all";
+
+    for (const char* name : {"cut.png", "text.png", "missing.png"}) {
+        SCOPED_TRACE(name);
+        SDL_ClearError();
+        EXPECT_EQ(ReadPicture(Path(name)), nullptr);
+        EXPECT_STRNE(SDL_GetError(), "");
+    }
+}
+
+TEST_F(PictureFileTest, AnSvgIsRasterisedAtTheSizeAskedOrItsOwn) {
+    const std::string path = Path("box.svg");
+    std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="10">)"
+                           R"(<rect width="30" height="10" fill="#00ff00"/></svg>)";
+    SurfacePtr own = ReadPicture(path);
+    ASSERT_NE(own, nullptr) << SDL_GetError();
+    EXPECT_EQ(own->w, 30);
+    EXPECT_EQ(own->h, 10);
+    SurfacePtr big = ReadPicture(path, 90, 30);
+    ASSERT_NE(big, nullptr) << SDL_GetError();
+    EXPECT_EQ(big->w, 90);
+    EXPECT_EQ(big->h, 30);
+    EXPECT_EQ(At(big.get(), 45, 15), (Rgba{0, 255, 0, 255}));
+}
+
+TEST_F(PictureFileTest, AFrameThatCannotBeWrittenSaysWhy) {
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGB888));
+    ASSERT_NE(frame, nullptr);
+    SDL_ClearError();
+    EXPECT_FALSE(WritePng(frame.get(), Path("no-such-folder/frame.png")));
+    EXPECT_STRNE(SDL_GetError(), "");
+}
+
+}  // namespace
+}  // namespace sw::render

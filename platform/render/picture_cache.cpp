@@ -51,7 +51,8 @@ int Px(double v) {
 }
 }  // namespace
 
-// Turning a finished picture into a texture holds its pixels twice for a moment. The workers make
+// Turning a finished picture into a texture holds its pixels twice for a moment (for a GPU
+// renderer; a software renderer's pictures are packed as soon as they are made). The workers make
 // the largest pictures first and start one beside others only while the pictures not yet started
 // are at least as large as every picture made and not yet a texture (give or take a small one):
 // those moments then cost no more than the textures the scene holds once all are made, where
@@ -65,7 +66,10 @@ bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldByt
 
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
                            bool drafts)
-    : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {}
+    : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
+    SDL_RendererInfo info{};
+    pack_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 PictureCache::~PictureCache() {
     StopWorkers();
@@ -126,7 +130,7 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
         auto job = it->second;
         pending_.erase(it);
         Finish(job);
-        const Texture* t = Store(job->path, job->name, std::move(job->surface));
+        const Texture* t = Store(job->path, job->name, std::move(job->raster));
         Taken(*job);
         if (t) {
             if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
@@ -142,12 +146,12 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
         if (drafting_) {
             drafts_.push_back({picture.path, picture.name, rw, rh});
             return Store(picture.path, picture.name,
-                         Decode(picture.path, std::max(rw / kDraftDivisor, 1),
-                                std::max(rh / kDraftDivisor, 1)),
+                         Make(picture.path, std::max(rw / kDraftDivisor, 1),
+                              std::max(rh / kDraftDivisor, 1)),
                          true);
         }
     }
-    return Store(picture.path, picture.name, Decode(picture.path, rw, rh));
+    return Store(picture.path, picture.name, Make(picture.path, rw, rh));
 }
 
 void PictureCache::Mark() {
@@ -169,15 +173,36 @@ void PictureCache::Sharpen() {
         Entry* e = cache_.Find(d.path);
         if (!e || !e->draft) continue;   // let go of meanwhile, or already drawn larger
         const long last = e->lastFrame;  // when it was last drawn stays as it was
-        if (Store(d.path, d.name, Decode(d.path, d.w, d.h))) cache_.Find(d.path)->lastFrame = last;
+        if (Store(d.path, d.name, Make(d.path, d.w, d.h))) cache_.Find(d.path)->lastFrame = last;
         done += long(d.w) * d.h;
     }
     drafts_.erase(drafts_.begin(), drafts_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-const Texture* PictureCache::Store(const std::string& path, const std::string& name,
-                                   SurfacePtr surface, bool draft) {
-    TexturePtr texture(surface ? MakeTexture(sdl_, surface.get()) : nullptr);
+PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) const {
+    Raster r;
+    r.surface = Decode(path, w, h);
+    if (pack_ && r.surface && Pack(*r.surface, r.packed)) {
+        r.surface.reset();
+        r.isPacked = true;
+    }
+    return r;
+}
+
+const Texture* PictureCache::Store(const std::string& path, const std::string& name, Raster raster,
+                                   bool draft) {
+    TexturePtr texture;
+    int w = 0, h = 0;
+    if (raster.isPacked) {
+        texture = MakeTexture(sdl_, raster.packed);
+        w = raster.packed.w;
+        h = raster.packed.h;
+    } else if (raster.surface) {
+        texture = MakeTexture(sdl_, raster.surface.get());
+        w = raster.surface->w;
+        h = raster.surface->h;
+    }
+    raster = {};  // gone before anything else is made
     if (!texture) {
         Fail(path, name);
         return nullptr;
@@ -185,9 +210,9 @@ const Texture* PictureCache::Store(const std::string& path, const std::string& n
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++stats_.pictureRasters;
-    auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
-    Entry& entry = cache_.Insert(
-        path, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_, draft}, bytes);
+    auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    Entry& entry =
+        cache_.Insert(path, Entry{Texture{std::move(texture), w, h}, frame_, draft}, bytes);
     stats_.pictureCacheBytes = cache_.Bytes();
     stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
     stats_.textureBytesPeak =
@@ -267,10 +292,10 @@ void PictureCache::Work() {
             heldBytes_ += job->bytes;
             held_.insert(job->bytes);
         }
-        SurfacePtr s = Decode(job->path, job->w, job->h);
+        Raster r = Make(job->path, job->w, job->h);
         {
             std::lock_guard lock(mu_);
-            job->surface = std::move(s);
+            job->raster = std::move(r);
             job->done = true;
         }
         doneCv_.notify_all();
@@ -297,7 +322,7 @@ void PictureCache::Finish(const std::shared_ptr<Job>& job) {
         queuedBytes_ -= job->bytes;
         job->started = true;
         lock.unlock();
-        job->surface = Decode(job->path, job->w, job->h);
+        job->raster = Make(job->path, job->w, job->h);
         lock.lock();
         job->done = true;
         return;
@@ -331,7 +356,7 @@ void PictureCache::Collect() {
         }
     }
     for (auto& j : done) {
-        Store(j->path, j->name, std::move(j->surface));
+        Store(j->path, j->name, std::move(j->raster));
         Taken(*j);
     }
     if (!done.empty()) GiveBackFree();  // what the rasters' work left in the pools

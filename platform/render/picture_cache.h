@@ -21,6 +21,7 @@
 
 #include "platform/core/assets.h"
 #include "platform/render/lru_cache.h"
+#include "platform/render/packed_pixels.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sdl_handles.h"
 
@@ -57,6 +58,15 @@ class PictureCache {
     std::size_t PendingCount();
 
   private:
+    // A picture made and not yet a texture. A software renderer's are packed as soon as they are
+    // made (on the worker that made them), so that making the texture does not hold the picture
+    // twice; a GPU renderer uploads the surface itself.
+    struct Raster {
+        SurfacePtr surface;
+        PackedPixels packed;
+        bool isPacked = false;
+        explicit operator bool() const { return surface || isPacked; }
+    };
     struct Job {
         std::string path;
         std::string name;
@@ -64,7 +74,7 @@ class PictureCache {
         std::size_t bytes = 0;  // of its surface, about
         bool started = false, done = false;
         bool held = false;  // started by a worker and counted in heldBytes_ until taken
-        SurfacePtr surface;
+        Raster raster;
     };
     struct Entry {
         Texture tex;
@@ -78,7 +88,9 @@ class PictureCache {
 
     // The size to rasterise an SVG at for a draw of w x h (0 x 0: ahead of any draw).
     void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
-    const Texture* Store(const std::string& path, const std::string& name, SurfacePtr surface,
+    // Decodes or rasterises the picture (any thread: reads only pack_).
+    Raster Make(const std::string& path, int w, int h) const;
+    const Texture* Store(const std::string& path, const std::string& name, Raster raster,
                          bool draft = false);
     void Sharpen();
     void Fail(const std::string& path, const std::string& name);
@@ -90,6 +102,7 @@ class PictureCache {
     void StopWorkers();
 
     SDL_Renderer* sdl_;
+    bool pack_ = false;  // the renderer draws in software: rasters are held packed
     RenderStats& stats_;
     float scale_ = 1;
     long frame_ = 0;

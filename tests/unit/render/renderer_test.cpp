@@ -690,12 +690,14 @@ TEST_F(RendererTest, OpaqueDrawsCoverAndTranslucentOnesBlend) {
     DrawItem greyFaded = Picture("grey", {800, 200}, {100, 100});
     greyFaded.opacity = 0.5f;
     DrawItem greyScaled = Picture("grey", {1000, 200}, {80, 80});  // scaled from its raster
-    Frame({under, solid, glass, grey, greyFaded, greyScaled});
+    DrawItem ring = Picture("ring", {200, 500}, {64, 64});  // its hole shows what is under it
+    Frame({under, solid, glass, grey, greyFaded, greyScaled, ring});
     ExpectNear(renderer_->ReadPixel(200, 200), {255, 0, 0, 255});
     ExpectNear(renderer_->ReadPixel(400, 200), {128, 0, 127, 255});
     ExpectNear(renderer_->ReadPixel(600, 200), {128, 128, 128, 255});
     ExpectNear(renderer_->ReadPixel(800, 200), {64, 64, 191, 255});
     ExpectNear(renderer_->ReadPixel(1000, 200), {128, 128, 128, 255});
+    ExpectNear(renderer_->ReadPixel(200, 500), {0, 0, 255, 255});
 }
 
 }  // namespace

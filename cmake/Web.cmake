@@ -29,8 +29,11 @@ target_include_directories(CLI11::CLI11 INTERFACE ${SW_WEB_INCLUDE})
 # What the old standard library of the web toolchain lacks, in one small header.
 add_compile_options(-include ${PROJECT_SOURCE_DIR}/app/web/compat.h -Wno-deprecated-experimental-coroutine)
 # The engine's guard catches what a handler throws (a missing reference ends that handler only).
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# With WebAssembly's own exceptions: the emulated ones sent every call that may throw out to
+# the page's script and back, and made more code for the browser to compile before the first
+# frame.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/include)
 
 # The page (stitchwell.html/.js/.wasm/.data, with the assets packed) and, from the same objects,

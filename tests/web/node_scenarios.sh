@@ -27,6 +27,16 @@ play() {  # play SCENARIO: one line "ok NAME" or "FAIL NAME: reason"
 export -f play
 export work src node_js
 find "$src/tests/scenarios" -name '*.scn' | sort | xargs -P "${JOBS:-$(nproc)}" -I{} bash -c 'play "$1"' _ {} >"$work/results"
+# A check that fails is reported as failed at its line: the runner throws and catches it, as
+# the engine's guard does a handler's fault, so this fails where the build cannot catch.
+printf 'expect scene ClickCheck\ntap NoSuchButton\n' >"$work/fails.scn"
+out=$(cd "$work" && node --no-experimental-fetch "$node_js" --script "$work/fails.scn" \
+    --assets "$src/tests/fixtures/window" --scene ClickCheck 2>&1)
+if grep -q "^scenario failed: .*fails.scn:2: no object named 'NoSuchButton'" <<<"$out"; then
+    echo "ok   a failing check is caught and reported" >>"$work/results"
+else
+    echo "FAIL a failing check is caught and reported: $(tail -n 1 <<<"$out")" >>"$work/results"
+fi
 cat "$work/results"
 passed=$(grep -c '^ok' "$work/results")
 failed=$(grep -c '^FAIL' "$work/results")

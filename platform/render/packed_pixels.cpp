@@ -12,26 +12,25 @@ bool Pack(const SDL_Surface& surface, PackedPixels& out) {
         return false;
     const bool swap = format == SDL_PIXELFORMAT_ABGR8888;
     const int w = surface.w;
-    // Past this many words packing saves too little to be worth a second pass when drawn.
-    const std::size_t limit = static_cast<std::size_t>(w) * static_cast<std::size_t>(surface.h) / 2;
     std::vector<std::uint32_t> words;
     Uint32 all = 0xffffffffu;
+    // Runs are found on the surface's own words (equal in one layout, equal in the other) and
+    // only the words kept are turned.
+    auto turn = [swap](Uint32 p) {
+        return swap ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 : p;
+    };
     for (int y = 0; y < surface.h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
                                             static_cast<std::ptrdiff_t>(y) * surface.pitch);
-        auto at = [row, swap](int x) {
-            const Uint32 p = row[x];
-            return swap ? (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16 : p;
-        };
         int x = 0;
         while (x < w) {
-            const Uint32 p = at(x);
+            const Uint32 p = row[x];
             int n = 1;
-            while (x + n < w && at(x + n) == p) ++n;
+            while (x + n < w && row[x + n] == p) ++n;
             if (n >= 3) {  // two equal words cost as much as a run
                 words.push_back(PackedPixels::kRun | static_cast<std::uint32_t>(n));
-                words.push_back(p);
+                words.push_back(turn(p));
                 all &= p;
                 x += n;
                 continue;
@@ -40,15 +39,17 @@ bool Pack(const SDL_Surface& surface, PackedPixels& out) {
             words.push_back(0);
             const int start = x;
             while (x < w) {
-                const Uint32 q = at(x);
-                if (x + 2 < w && at(x + 1) == q && at(x + 2) == q) break;  // a run starts here
-                words.push_back(q);
+                const Uint32 q = row[x];
+                if (x + 2 < w && row[x + 1] == q && row[x + 2] == q) break;  // a run starts here
+                words.push_back(turn(q));
                 all &= q;
                 ++x;
             }
             words[head] = static_cast<std::uint32_t>(x - start);
         }
-        if (words.size() > limit) return false;
+        // Checked as it goes, so that a picture that packs badly costs little time.
+        if (words.size() > static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(w) / 2)
+            return false;
     }
     words.shrink_to_fit();
     out.w = w;

@@ -69,3 +69,35 @@ Module.swSyncPrefs = function () {
     if (Module.swSyncAgain) Module.swSyncPrefs();
   });
 };
+
+// The file packager makes each of the game's few hundred files through Module.FS_createDataFile,
+// which walks the file's path from the root again and again, then opens, writes and closes it:
+// at a phone's speed that was the largest piece of script before the first frame. Here each
+// folder is looked up once and each file is made as a node holding its bytes where they lie in
+// the downloaded package (the packager's own call lets the file own them too), with the same
+// mode. Anything else, or a name already taken, goes the general way and fails as it would.
+// A property, not a start-up callback: the runtime sets the general function as the script
+// ends, and the packager may make the files before or after the other callbacks run.
+(function () {
+  if (typeof window === 'undefined') return;
+  var general = null, folders = {};
+  var make = function (path, name, data, canRead, canWrite, canOwn) {
+    var slash = typeof path === 'string' ? path.lastIndexOf('/') : -1;
+    if (name !== null || !canOwn || !(data instanceof Uint8Array) || slash < 0)
+      return general.apply(null, arguments);
+    var dir = path.slice(0, slash) || '/', base = path.slice(slash + 1);
+    var folder = folders[dir] || (folders[dir] = FS.lookupPath(dir).node);
+    if (folder.node_ops.mknod !== MEMFS.node_ops.mknod || !base ||
+        Object.prototype.hasOwnProperty.call(folder.contents, base))
+      return general.apply(null, arguments);
+    var node = MEMFS.createNode(folder, base, FS.getMode(canRead, canWrite) | 32768, 0);
+    node.contents = data;
+    node.usedBytes = data.length;
+    return node;
+  };
+  Object.defineProperty(Module, 'FS_createDataFile', {
+    configurable: true,
+    get: function () { return make; },
+    set: function (f) { general = f; }
+  });
+})();

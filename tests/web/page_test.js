@@ -75,6 +75,44 @@ function edgeWidth(img) {
   return n ? { width: sum / n, edges: n } : { width: Infinity, edges: 0 };
 }
 
+// Every file the page's game can find: path under /assets, mode, size and an FNV-1a hash of its
+// bytes, read through the file system the way the game reads them.
+const listAssets = `(function () {
+  var out = {};
+  (function walk(dir) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var p = dir + '/' + name, st = FS.stat(p);
+      if (FS.isDir(st.mode)) return walk(p);
+      var bytes = FS.readFile(p), h = 0x811c9dc5;
+      for (var i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 16777619) >>> 0;
+      out[p.slice('/assets/'.length)] = [st.mode, bytes.length, h];
+    });
+  })('/assets');
+  return JSON.stringify(out);
+})()`;
+function fnv(bytes) {
+  let h = 0x811c9dc5;
+  for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0;
+  return h;
+}
+// What the page must hold: the repository's assets byte for byte, the web's ads configuration
+// and the two cut-down faces of the font.
+function expectedAssets() {
+  const repo = path.join(__dirname, '..', '..');
+  const want = {};
+  (function walk(dir, rel) {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      if (e.isDirectory()) walk(path.join(dir, e.name), rel + e.name + '/');
+      else want[rel + e.name] = fs.readFileSync(path.join(dir, e.name));
+    }
+  })(path.join(repo, 'assets'), '');
+  want['web/ads.json'] = fs.readFileSync(path.join(repo, 'app', 'web', 'ads.json'));
+  want['fonts/DejaVuSans.ttf'] = null;
+  want['fonts/DejaVuSans-Bold.ttf'] = null;
+  return want;
+}
+
 async function main() {
   const b = await open(webDir);
   if (b.skip) { console.log('SKIP: ' + b.skip); process.exit(SKIP); }
@@ -92,6 +130,17 @@ async function main() {
     await cmd('Page.navigate', { url });
     await until('the page never reached Home', 'Home', 60);
     console.log('ok   Home after ' + (Date.now() - t0) + ' ms');
+    const have = JSON.parse(await evaluate(listAssets)), packed = expectedAssets();
+    for (const [rel, bytes] of Object.entries(packed)) {
+      const got = have[rel];
+      if (!got) fail('the page has no /assets/' + rel);
+      if ((got[0] & 0o170444) !== 0o100444) fail('/assets/' + rel + ' is not a readable file: mode ' + got[0].toString(8));
+      if (bytes ? got[1] !== bytes.length || got[2] !== fnv(bytes) : got[1] === 0)
+        fail('/assets/' + rel + ' holds ' + got[1] + ' bytes in the page, not the ' + (bytes ? bytes.length : 'some') + ' it was packed from');
+    }
+    const extra = Object.keys(have).filter((rel) => !(rel in packed));
+    if (extra.length) fail('the page has files the game was not given: ' + extra.slice(0, 5).join(', '));
+    console.log('ok   the page holds all ' + Object.keys(packed).length + ' asset files as packed');
     if ((await evaluate('Module.swPrefsAtStart')) !== '') fail('a fresh browser profile already had preferences');
     await sleep(1500);  // the door opens and the play button pops in
     const at = await evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])");

@@ -41,6 +41,16 @@ Rgba At(SDL_Surface* s, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// What libpng needs to write a PNG of w x h pixels in the given layout.
+png_image Describe(png_uint_32 w, png_uint_32 h, png_uint_32 format) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = format;
+    return image;
+}
+
 // Two pixels, written by libpng in each of the layouts a PNG may have, and the RGBA they read as.
 struct Layout {
     const char* name;
@@ -70,11 +80,7 @@ TEST_F(PictureFileTest, EveryPngLayoutReadsAsRgba) {
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 2;
-        image.height = 1;
-        image.format = l.format;
+        png_image image = Describe(2, 1, l.format);
         const std::string path = Path("two.png");
         ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, l.bytes.data(), 0, nullptr));
         SurfacePtr s = ReadPicture(path);
@@ -87,11 +93,7 @@ TEST_F(PictureFileTest, EveryPngLayoutReadsAsRgba) {
 }
 
 TEST_F(PictureFileTest, APaletteReadsAsItsColours) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 3;
-    image.height = 1;
-    image.format = PNG_FORMAT_RGB_COLORMAP;
+    png_image image = Describe(3, 1, PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = 2;
     const std::uint8_t colours[] = {0x00, 0x40, 0x80, 0xff, 0xc0, 0x00};
     const std::uint8_t indices[] = {1, 0, 1};
@@ -121,11 +123,7 @@ TEST_F(PictureFileTest, AWrittenFrameReadsBackOpaque) {
 
 TEST_F(PictureFileTest, WhatIsNoPictureGivesNothingAndSaysWhy) {
     // A real PNG cut short, a text, and no file at all.
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = 64;
-    image.height = 64;
-    image.format = PNG_FORMAT_RGB;
+    png_image image = Describe(64, 64, PNG_FORMAT_RGB);
     std::vector<std::uint8_t> noise(64 * 64 * 3);
     for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<std::uint8_t>(i * 7919);
     const std::string whole = Path("whole.png");

@@ -17,22 +17,22 @@ std::vector<std::string> g_build;
 PrepareHook g_prepare;
 std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
 
-// Every text in the file that names a picture, and those of the prefabs it names.
+// Every text in the file that names a picture, and those of the prefabs it names. A scene
+// repeats the same texts many times over and each look-up asks the file system several times,
+// so each distinct text is looked up once (seen).
 void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
-                     std::set<std::string>& prefabs, int depth) {
+                     std::set<std::string>& seen, int depth) {
     if (depth > JsonLimits{}.maxDepth) return;
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        if (!names.contains(s) && assets::Find(AssetKind::Picture, s)) names.insert(s);
-        if (!prefabs.contains(s))
-            if (auto path = assets::Find(AssetKind::Prefab, s)) {
-                prefabs.insert(s);
-                nlohmann::json p;
-                if (ReadJson(*path, p).empty())
-                    CollectPictures(p, names, prefabs, depth + 1);
-            }
+        if (!seen.insert(s).second) return;
+        if (assets::Find(AssetKind::Picture, s)) names.insert(s);
+        if (auto path = assets::Find(AssetKind::Prefab, s)) {
+            nlohmann::json p;
+            if (ReadJson(*path, p).empty()) CollectPictures(p, names, seen, depth + 1);
+        }
     } else if (j.is_structured()) {
-        for (const auto& v : j) CollectPictures(v, names, prefabs, depth + 1);
+        for (const auto& v : j) CollectPictures(v, names, seen, depth + 1);
     }
 }
 std::string g_resident;
@@ -128,8 +128,8 @@ const std::vector<Sprite>& PicturesOf(const std::string& name) {
     auto [it, added] = g_pictures.try_emplace(*path);
     if (added) {
         nlohmann::json j;
-        std::set<std::string> names, prefabs;
-        if (ReadJson(*path, j).empty()) CollectPictures(j, names, prefabs, 0);
+        std::set<std::string> names, seen;
+        if (ReadJson(*path, j).empty()) CollectPictures(j, names, seen, 0);
         for (auto& n : names)
             if (Sprite s = LoadSprite(n)) it->second.push_back(std::move(s));
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -138,6 +139,24 @@ TEST_F(Scenes, AMissingPictureIsAPlaceholderInALoadAndAnErrorInTheCheck) {
     auto e = scenes::Validate("T");
     EXPECT_NE(e.find("T.json"), std::string::npos) << e;
     EXPECT_NE(e.find("missing asset: picture 'ghost'"), std::string::npos) << e;
+}
+
+// The pictures a scene starts on: those it names anywhere and those of the prefabs it names,
+// through prefabs naming prefabs (one naming itself included), each once; a picture only an
+// unnamed prefab holds is not among them.
+TEST_F(Scenes, PicturesOfASceneComeFromItAndEveryPrefabItReaches) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"></svg>)";
+    for (auto n : {"ring", "star", "deep", "far"}) Write(std::string("art/") + n + ".svg", svg);
+    Write("prefabs/Outer.json", R"({"pic": "ring", "child": "Inner", "self": "Outer"})");
+    Write("prefabs/Inner.json", R"({"list": ["star", "Outer", "dot", "Far"]})");
+    Write("prefabs/Far.json", R"({"pic": "far"})");
+    Write("prefabs/Lonely.json", R"({"pic": "deep"})");
+    Write(
+        "scenes/Pics.json",
+        R"({"a": "dot", "b": ["dot", "Inner", "nothing", "Outer"], "c": {"d": "dot", "e": "ring"}})");
+    std::multiset<std::string> got;
+    for (const auto& s : scenes::PicturesOf("Pics")) got.insert(s->name);
+    EXPECT_EQ(got, (std::multiset<std::string>{"dot", "far", "ring", "star"}));
 }
 
 TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {

@@ -193,6 +193,16 @@ async function main() {
     if (!text || !text.includes('FIRST_LAUNCHED_KEY'))
       fail('after a reload the preferences at ' + saved + ' came back as ' + JSON.stringify(text));
     console.log('ok   the preferences survived a reload: ' + saved);
+
+    // A browser that cannot compile the game's code says so instead of getting ready for ever.
+    await cmd('Page.addScriptToEvaluateOnNewDocument', { source:
+      "WebAssembly.instantiateStreaming = undefined; WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('unsupported'));" });
+    await cmd('Page.reload', {}).catch(() => {});
+    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent : ''; })()";
+    let told = '';
+    for (let t = 0; t < 100 && !told.includes('browser'); t++) { await sleep(100); told = await evaluate(waitText).catch(() => ''); }
+    if (!told.includes('browser')) fail('a browser that cannot compile the game is shown "' + told + '"');
+    console.log('ok   a browser that cannot run the game is told: ' + told);
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

@@ -83,7 +83,10 @@ async function open(webDir) {
                 '--disable-sync', '--user-data-dir=' + profile];
   // Chromium refuses to start as root inside its sandbox; players are never root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const proc = spawn(chromium, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  // In a process group of its own, so that its helper processes end with it: killed alone, the
+  // browser left helpers that went on writing into the profile after it was removed.
+  const proc = spawn(chromium, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+  const kill = () => { try { process.kill(-proc.pid, 'SIGKILL'); } catch (e) { proc.kill('SIGKILL'); } };
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
   const exited = new Promise((resolve) => proc.on('exit', (code) => resolve(code)));
@@ -94,7 +97,7 @@ async function open(webDir) {
     ({ targetInfos } = await Promise.race([dt.send('Target.getTargets'),
                                            exited.then((c) => { throw new Error('exit ' + c); })]));
   } catch (e) {
-    proc.kill('SIGKILL'); cleanUp();
+    kill(); cleanUp();
     return { skip: 'chromium cannot start (' + e.message + '): ' + stderr.split('\n')[0] };
   }
   const page = targetInfos.find((t) => t.type === 'page');
@@ -106,7 +109,7 @@ async function open(webDir) {
                                                     screenOrientation: { type: 'landscapePrimary', angle: 90 } });
   await cmd('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
-  const close = async () => { proc.kill('SIGKILL'); await exited; cleanUp(); };
+  const close = async () => { kill(); await exited; cleanUp(); };
   return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, close };
 }
 

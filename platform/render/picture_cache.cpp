@@ -34,10 +34,6 @@ bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
 }
 
-SurfacePtr Decode(const std::string& path, int w, int h) {
-    return IsSvg(path) ? ReadPicture(path, w, h) : ReadPicture(path);
-}
-
 // Rasterising leaves the free memory of its parsing and edge lists scattered through the
 // allocator's pools (one per worker), resident until given back.
 void GiveBackFree() {
@@ -181,7 +177,7 @@ void PictureCache::Sharpen() {
 
 PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) const {
     Raster r;
-    r.surface = Decode(path, w, h);
+    r.surface = ReadPicture(path, w, h);  // a PNG at its own size
     if (pack_ && r.surface && Pack(*r.surface, r.packed)) {
         r.surface.reset();
         r.isPacked = true;

@@ -65,7 +65,6 @@ class PictureCache {
         SurfacePtr surface;
         PackedPixels packed;
         bool isPacked = false;
-        explicit operator bool() const { return surface || isPacked; }
     };
     struct Job {
         std::string path;

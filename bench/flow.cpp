@@ -11,9 +11,10 @@
 //       first, as the game loads them. Prints one line per
 //       change, then the peak resident memory (all of it, and its anonymous part: neither
 //       pages of files such as the code of the libraries nor shared memory), the same before
-//       any scene, and the most texture bytes held at once. Each scene's frames (its first
-//       moments and the closing door that leaves it) are timed one by one, the drawing and
-//       presenting included: one line per scene with the median and the slowest frame.
+//       any scene, and the most texture bytes held at once (pictures at their decoded size), then
+//       the most bytes held in fact (a software renderer holds most pictures packed). Each scene's
+//       frames (its first moments and the closing door that leaves it) are timed one by one, the
+//       drawing and presenting included: one line per scene with the median and the slowest frame.
 //   SW_RENDERER chooses what draws the window, as for the game; the first line says which.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
@@ -247,6 +248,8 @@ int main(int argc, char** argv) {
     std::printf("start_anon_mb %.1f\n", start.anon);
     std::printf("texture_mb %.1f\n",
                 static_cast<double>(g.renderer->Stats().textureBytesPeak) / (1024 * 1024));
+    std::printf("held_mb %.1f\n",
+                static_cast<double>(g.renderer->Stats().heldBytesPeak) / (1024 * 1024));
     g.Stop();
     return 0;
 }

@@ -41,6 +41,10 @@ class LruCache {
     void ForEach(F&& f) const {
         for (const Entry& e : order_) f(e.key, e.value);
     }
+    template <typename F>
+    void ForEach(F&& f) {
+        for (Entry& e : order_) f(e.key, e.value);
+    }
 
     void Clear() {
         index_.clear();

@@ -29,6 +29,9 @@ constexpr int kDraftDivisor = 2;
 constexpr long kSharpenPixels = 4'000'000;
 // What a picture started beside others may leave uncovered: see MayStartRaster.
 constexpr std::size_t kCoverSlack = 512u << 10;
+// Frames a packed picture keeps its texture after it was last drawn scaled or turned: a tween
+// that pauses keeps it, a picture that settles at its own size lets it go.
+constexpr long kTextureLinger = 60;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -61,10 +64,11 @@ bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldByt
 }
 
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
-                           bool drafts)
+                           bool drafts, bool holdPacked)
     : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
     SDL_RendererInfo info{};
     pack_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    holdPacked_ = pack_ && holdPacked;
 }
 
 PictureCache::~PictureCache() {
@@ -96,11 +100,11 @@ void PictureCache::SetScale(float scale) {
     }
     pending_.clear();
     std::vector<std::string> svgs;
-    cache_.ForEach([&](const std::string& path, const Entry&) {
+    cache_.ForEach([&](const std::string& path, const Held&) {
         if (IsSvg(path)) svgs.push_back(path);
     });
     for (auto& p : svgs) cache_.Erase(p);
-    stats_.pictureCacheBytes = cache_.Bytes();
+    Count();
 }
 
 void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const {
@@ -113,20 +117,19 @@ void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw,
     rh = Px(ph * k);
 }
 
-const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
+PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
     bool svg = IsSvg(picture.path);
     drewPicture_ = true;
-    if (Entry* e = cache_.Find(picture.path)) {
+    if (Held* e = cache_.Find(picture.path)) {
         e->lastFrame = frame_;
-        if (!svg || e->draft || (w <= e->tex.w * kGrowSlack && h <= e->tex.h * kGrowSlack))
-            return &e->tex;
+        if (!svg || e->draft || (w <= e->w * kGrowSlack && h <= e->h * kGrowSlack)) return e;
     }
     if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
         auto job = it->second;
         pending_.erase(it);
         Finish(job);
-        const Texture* t = Store(job->path, job->name, std::move(job->raster));
+        Held* t = Store(job->path, job->name, std::move(job->raster));
         Taken(*job);
         if (t) {
             if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
@@ -150,8 +153,60 @@ const Texture* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
     return Store(picture.path, picture.name, Make(picture.path, rw, rh));
 }
 
+SDL_Texture* PictureCache::TextureOf(const SpriteAsset& picture, Held& held) {
+    if (held.IsPacked()) held.textureFrame = frame_;
+    if (held.tex.texture) return held.tex.texture.get();
+    if (!held.IsPacked()) return nullptr;
+    TexturePtr texture = MakeTexture(sdl_, held.packed);
+    if (!texture) {
+        Fail(picture.path, picture.name);
+        cache_.Erase(picture.path);
+        Count();
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    held.tex = Texture{std::move(texture), held.w, held.h};
+    Count();
+    return held.tex.texture.get();
+}
+
+void PictureCache::DropIdleTextures() {
+    bool dropped = false;
+    cache_.ForEach([&](const std::string&, Held& e) {
+        if (e.IsPacked() && e.tex.texture && frame_ - e.textureFrame > kTextureLinger) {
+            e.tex = {};
+            dropped = true;
+        }
+    });
+    if (dropped) Count();
+}
+
+void PictureCache::Count() {
+    std::size_t held = 0;
+    int textures = 0, packedTextures = 0;
+    cache_.ForEach([&](const std::string&, const Held& e) {
+        held += e.packed.Bytes();
+        if (e.tex.texture) {
+            held += static_cast<std::size_t>(e.tex.w) * static_cast<std::size_t>(e.tex.h) * 4;
+            ++textures;
+            if (e.IsPacked()) ++packedTextures;
+        }
+    });
+    packedTextures_ = packedTextures;
+    stats_.pictureTextures = textures;
+    stats_.pictureCacheBytes = cache_.Bytes();
+    stats_.pictureHeldBytes = held;
+    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
+    stats_.textureBytesPeak =
+        std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
+    stats_.heldBytesPeak =
+        std::max(stats_.heldBytesPeak, stats_.pictureHeldBytes + stats_.textCacheBytes);
+}
+
 void PictureCache::Mark() {
     ++frame_;
+    if (packedTextures_ > 0) DropIdleTextures();
     if (drafting_ && drewPicture_) drafting_ = false;
     if (!drafting_) Sharpen();
 }
@@ -166,7 +221,7 @@ void PictureCache::Sharpen() {
     std::size_t n = 0;
     for (; n < drafts_.size() && (n == 0 || done < kSharpenPixels); ++n) {
         const Draft& d = drafts_[n];
-        Entry* e = cache_.Find(d.path);
+        Held* e = cache_.Find(d.path);
         if (!e || !e->draft) continue;   // let go of meanwhile, or already drawn larger
         const long last = e->lastFrame;  // when it was last drawn stays as it was
         if (Store(d.path, d.name, Make(d.path, d.w, d.h))) cache_.Find(d.path)->lastFrame = last;
@@ -185,35 +240,41 @@ PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) c
     return r;
 }
 
-const Texture* PictureCache::Store(const std::string& path, const std::string& name, Raster raster,
-                                   bool draft) {
-    TexturePtr texture;
-    int w = 0, h = 0;
-    if (raster.isPacked) {
-        texture = MakeTexture(sdl_, raster.packed);
-        w = raster.packed.w;
-        h = raster.packed.h;
+PictureCache::Held* PictureCache::Store(const std::string& path, const std::string& name,
+                                        Raster raster, bool draft) {
+    Held held;
+    held.lastFrame = held.textureFrame = frame_;
+    held.draft = draft;
+    if (raster.isPacked && holdPacked_) {
+        // Kept packed: a texture is made when it is first drawn scaled or turned.
+        held.w = raster.packed.w;
+        held.h = raster.packed.h;
+        held.packed = std::move(raster.packed);
+    } else if (raster.isPacked) {
+        TexturePtr texture = MakeTexture(sdl_, raster.packed);
+        held.w = raster.packed.w;
+        held.h = raster.packed.h;
+        raster = {};
+        if (texture) held.tex = Texture{std::move(texture), held.w, held.h};
     } else if (raster.surface) {
-        texture = MakeTexture(sdl_, raster.surface.get());
-        w = raster.surface->w;
-        h = raster.surface->h;
+        TexturePtr texture = MakeTexture(sdl_, raster.surface.get());
+        held.w = raster.surface->w;
+        held.h = raster.surface->h;
+        raster = {};  // gone before anything else is made
+        if (texture) held.tex = Texture{std::move(texture), held.w, held.h};
     }
-    raster = {};  // gone before anything else is made
-    if (!texture) {
+    if (held.tex.texture) {
+        SDL_SetTextureBlendMode(held.tex.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(held.tex.texture.get(), SDL_ScaleModeLinear);
+    } else if (!held.IsPacked()) {
         Fail(path, name);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     ++stats_.pictureRasters;
-    auto bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    Entry& entry =
-        cache_.Insert(path, Entry{Texture{std::move(texture), w, h}, frame_, draft}, bytes);
-    stats_.pictureCacheBytes = cache_.Bytes();
-    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
-    stats_.textureBytesPeak =
-        std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
-    return &entry.tex;
+    auto bytes = static_cast<std::size_t>(held.w) * static_cast<std::size_t>(held.h) * 4;
+    Held& entry = cache_.Insert(path, std::move(held), bytes);
+    Count();
+    return &entry;
 }
 
 void PictureCache::Fail(const std::string& path, const std::string& name) {
@@ -234,9 +295,9 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
             continue;
         int rw = 0, rh = 0;
         RasterSize(*p, 0, 0, rw, rh);
-        if (Entry* e = cache_.Find(p->path)) {
+        if (Held* e = cache_.Find(p->path)) {
             // Already held at its size: keep it through the change of scene.
-            if (!IsSvg(p->path) || (e->tex.w >= rw && e->tex.h >= rh)) {
+            if (!IsSvg(p->path) || (e->w >= rw && e->h >= rh)) {
                 e->lastFrame = frame_;
                 continue;
             }
@@ -365,11 +426,11 @@ void PictureCache::Enter(const std::vector<Sprite>& pictures) {
     for (const Sprite& p : pictures)
         if (p) keep.insert(p->path);
     std::vector<std::string> drop;
-    cache_.ForEach([&](const std::string& path, const Entry& e) {
+    cache_.ForEach([&](const std::string& path, const Held& e) {
         if (!keep.contains(path) && e.lastFrame < frame_) drop.push_back(path);
     });
     for (auto& p : drop) cache_.Erase(p);
-    stats_.pictureCacheBytes = cache_.Bytes();
+    Count();
     Prepare(pictures);
     {
         // Every worker at once now: the frame waits for these pictures.

@@ -6,6 +6,10 @@
 // textures are always made on the main thread. With drafts on, the pictures of the first frame
 // drawn are rasterised at half their size (a quarter of the work), so that frame comes sooner,
 // and are made sharp at the start of the frames after it, the largest first.
+// A software renderer holds its pictures packed (see packed_pixels.h) and lays most draws straight
+// from the runs; a texture of a picture is made only while it is drawn scaled, turned or swept,
+// and let go of again once it has not been drawn so for a while. Its decoded size is what the
+// budget counts either way.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -35,19 +39,34 @@ bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldByt
 
 class PictureCache {
   public:
-    PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats, bool drafts);
+    // Pictures are held packed where the renderer draws in software and `holdPacked` is set.
+    PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats, bool drafts,
+                 bool holdPacked = true);
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
 
     // Window pixels per reference pixel; a change drops every SVG raster.
     void SetScale(float scale);
-    // The texture to draw the picture at w x h window pixels (possibly of another size: the
-    // caller scales); null (after one error line per picture) when it cannot be loaded.
-    const Texture* Get(const SpriteAsset& picture, int w, int h);
+    // A picture as held: its pixels packed, or a texture, or both.
+    struct Held {
+        int w = 0, h = 0;
+        Texture tex;          // none while held packed only
+        PackedPixels packed;  // none (w 0) unless held packed
+        long lastFrame = 0;
+        long textureFrame = 0;  // when a texture of a packed picture was last asked for
+        bool draft = false;     // to be rasterised again at full size
+        bool IsPacked() const { return packed.w > 0; }
+    };
+    // The picture to draw at w x h window pixels (possibly held at another size: the caller
+    // scales); null (after one error line per picture) when it cannot be loaded.
+    Held* Get(const SpriteAsset& picture, int w, int h);
+    // A texture of the picture, made from its runs when held packed. When it cannot be made:
+    // null after an error line, and the picture is let go of (`held` with it) and drawn as one
+    // that cannot be loaded.
+    SDL_Texture* TextureOf(const SpriteAsset& picture, Held& held);
 
-    // Starts rasterising these pictures on worker threads; Collect turns finished ones into
-    // textures.
+    // Starts rasterising these pictures on worker threads; Collect takes in the finished ones.
     void Prepare(const std::vector<Sprite>& pictures);
     void Collect();
     // Makes every picture given ready now (waiting for those under way), and lets go of the
@@ -75,11 +94,6 @@ class PictureCache {
         bool held = false;  // started by a worker and counted in heldBytes_ until taken
         Raster raster;
     };
-    struct Entry {
-        Texture tex;
-        long lastFrame = 0;
-        bool draft = false;  // to be rasterised again at full size
-    };
     struct Draft {
         std::string path, name;
         int w = 0, h = 0;  // the full size
@@ -89,8 +103,12 @@ class PictureCache {
     void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
     // Decodes or rasterises the picture (any thread: reads only pack_).
     Raster Make(const std::string& path, int w, int h) const;
-    const Texture* Store(const std::string& path, const std::string& name, Raster raster,
-                         bool draft = false);
+    Held* Store(const std::string& path, const std::string& name, Raster raster,
+                bool draft = false);
+    // The bytes held, into the stats.
+    void Count();
+    // Lets go of the textures of packed pictures not drawn scaled or turned for a while.
+    void DropIdleTextures();
     void Sharpen();
     void Fail(const std::string& path, const std::string& name);
     void Finish(const std::shared_ptr<Job>& job);  // waits, or runs it here if not begun
@@ -101,11 +119,13 @@ class PictureCache {
     void StopWorkers();
 
     SDL_Renderer* sdl_;
-    bool pack_ = false;  // the renderer draws in software: rasters are held packed
+    bool pack_ = false;        // the renderer draws in software: rasters are made packed
+    bool holdPacked_ = false;  // and kept so, not made into textures
     RenderStats& stats_;
     float scale_ = 1;
     long frame_ = 0;
-    LruCache<std::string, Entry> cache_;
+    LruCache<std::string, Held> cache_;
+    int packedTextures_ = 0;  // packed pictures that have a texture too
     std::unordered_set<std::string> failed_;
     // Drafts until the end of the first frame that drew a picture; then the drafts made, to be
     // made sharp.

@@ -327,6 +327,8 @@ struct Renderer::Impl {
     void SetClip(const SDL_Rect* r);
     bool Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
                  SDL_Color tint);
+    bool DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y, Uint8 alpha,
+                    SDL_Color tint);
 
     ~Impl() {
         // Textures go before their renderer.
@@ -436,8 +438,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     SDL_RendererInfo info{};
     impl->software =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    impl->pictures = std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes,
-                                                    impl->stats, options.draftFirstPictures);
+    impl->pictures =
+        std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes, impl->stats,
+                                       options.draftFirstPictures, options.packedPictures);
     impl->texts = std::make_unique<TextCache>(impl->sdl, options.textCacheBytes, impl->stats);
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
     r->fullscreen_ = options.fullscreen && !options.offscreen;
@@ -573,6 +576,20 @@ bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect
     return true;
 }
 
+// A packed picture at its own size in software, laid straight from its runs. False where it does
+// not apply.
+bool Renderer::Impl::DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y,
+                                Uint8 alpha, SDL_Color tint) {
+    if (!software) return false;
+    SDL_Surface* out = Pixels();
+    if (!out || SDL_MUSTLOCK(out)) return false;
+    const Uint32 outFormat = out->format->format;
+    if (outFormat != SDL_PIXELFORMAT_RGB888 && outFormat != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_RenderFlush(sdl);  // what was drawn before lies under this
+    BlendPacked(packed, {src, x, y, alpha, tint.r, tint.g, tint.b}, out, clip);
+    return true;
+}
+
 void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
     Uint8 alpha = Byte(item.color.a * item.opacity);
     Vec2 size = item.size * space.scale;
@@ -596,55 +613,68 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
                                  Uint8 alpha) {
     if (!item.picture) return;
     int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
-    const Texture* tex = pictures->Get(*item.picture, w, h);
-    if (!tex) {
+    PictureCache::Held* held = pictures->Get(*item.picture, w, h);
+    auto placeholder = [&] {
         // A picture that cannot be loaded shows where it should be, in a colour no art uses.
-        DrawItem placeholder = item;
-        placeholder.color = {1, 0, 1, 1};
-        DrawRect(placeholder, topLeft, size, pivot, alpha);
-        return;
-    }
-    SDL_Texture* t = tex->texture.get();
-    SDL_SetTextureColorMod(t, Byte(item.color.r), Byte(item.color.g), Byte(item.color.b));
-    SDL_SetTextureAlphaMod(t, alpha);
-    // A picture with no transparent pixel, not faded, covers what is under it.
-    Uint32 format = 0;
-    SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
-    SDL_SetTextureBlendMode(t, alpha == 255 && !SDL_ISPIXELFORMAT_ALPHA(format)
-                                   ? SDL_BLENDMODE_NONE
-                                   : SDL_BLENDMODE_BLEND);
+        DrawItem stand = item;
+        stand.color = {1, 0, 1, 1};
+        DrawRect(stand, topLeft, size, pivot, alpha);
+    };
+    if (!held) return placeholder();
+    const SDL_Color tint{Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), 255};
+    // Only now, and only when needed: a packed picture drawn at its own size has none.
+    auto texture = [&]() -> SDL_Texture* {
+        SDL_Texture* t = pictures->TextureOf(*item.picture, *held);
+        if (!t) return nullptr;  // let go of after its error line
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, alpha);
+        // A picture with no transparent pixel, not faded, covers what is under it.
+        Uint32 format = 0;
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        SDL_SetTextureBlendMode(t, alpha == 255 && !SDL_ISPIXELFORMAT_ALPHA(format)
+                                       ? SDL_BLENDMODE_NONE
+                                       : SDL_BLENDMODE_BLEND);
+        return t;
+    };
 
     float amount = std::clamp(item.fillAmount, 0.f, 1.f);
-    SDL_Rect src{0, 0, tex->w, tex->h};
+    SDL_Rect src{0, 0, held->w, held->h};
     SDL_Rect dst{Round(topLeft.x), Round(topLeft.y), w, h};
     switch (item.fill) {
         case FillMethod::None:
             break;
         case FillMethod::Horizontal:
-            src.w = Round(tex->w * amount);
+            src.w = Round(held->w * amount);
             dst.w = Round(w * amount);
             if (item.fillOrigin == 1) {
-                src.x = tex->w - src.w;
+                src.x = held->w - src.w;
                 dst.x += w - dst.w;
             }
             break;
         case FillMethod::Vertical:
-            src.h = Round(tex->h * amount);
+            src.h = Round(held->h * amount);
             dst.h = Round(h * amount);
             if (item.fillOrigin != 1) {  // from the bottom
-                src.y = tex->h - src.h;
+                src.y = held->h - src.h;
                 dst.y += h - dst.h;
             }
             break;
         case FillMethod::Radial360:
-            DrawRadial(t, item, {float(dst.x), float(dst.y)}, {float(w), float(h)}, pivot, alpha);
+            if (SDL_Texture* t = texture())
+                DrawRadial(t, item, {float(dst.x), float(dst.y)}, {float(w), float(h)}, pivot,
+                           alpha);
+            else
+                placeholder();
             return;
     }
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    if (item.rotation == 0 && (src.w != dst.w || src.h != dst.h) &&
-        Stretch(t, src, dst, alpha,
-                {Byte(item.color.r), Byte(item.color.g), Byte(item.color.b), 255}))
+    const bool ownSize = src.w == dst.w && src.h == dst.h;
+    if (item.rotation == 0 && ownSize && held->IsPacked() &&
+        DrawPacked(held->packed, src, dst.x, dst.y, alpha, tint))
         return;
+    SDL_Texture* t = texture();
+    if (!t) return placeholder();
+    if (item.rotation == 0 && !ownSize && Stretch(t, src, dst, alpha, tint)) return;
     Copy(sdl, t, src, dst, item.rotation, pivot);
 }
 

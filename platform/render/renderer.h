@@ -81,6 +81,10 @@ struct RendererOptions {
     std::string title = "Stitchwell";
     std::size_t pictureCacheBytes = 64u << 20;
     std::size_t textCacheBytes = 16u << 20;
+    // A software renderer holds its pictures packed and lays them straight from their runs where
+    // it can (far less memory than textures). Off, every picture is a texture, as on a GPU; both
+    // look the same.
+    bool packedPictures = true;
     // The first frame's pictures drawn at half size and made sharp in the frames after it: where
     // pictures cannot be rasterised ahead on other threads (the browser page), so that the first
     // frame does not wait for full-size rasters.
@@ -96,10 +100,15 @@ struct RenderStats {
     int pictureRasters = 0;  // pictures decoded or rasterised (ahead or on a cache miss)
     int textRenders = 0;     // text textures made (cache misses)
     int fontOpens = 0;       // font files opened
+    // Pictures count at their decoded size (4 bytes a pixel), however they are held.
     std::size_t pictureCacheBytes = 0;
     std::size_t pictureCachePeak = 0;  // the most picture bytes held at once
     std::size_t textCacheBytes = 0;
     std::size_t textureBytesPeak = 0;  // the most picture and text bytes held at once
+    // What is held in fact: packed pictures' runs, pictures' textures, and texts.
+    std::size_t pictureHeldBytes = 0;
+    std::size_t heldBytesPeak = 0;  // the most of that and text bytes at once
+    int pictureTextures = 0;        // pictures held as textures now
 };
 
 struct Pixel {

@@ -130,6 +130,8 @@ void TextCache::Count() {
     stats_.textCacheBytes = cache_.Bytes();
     stats_.textureBytesPeak =
         std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
+    stats_.heldBytesPeak =
+        std::max(stats_.heldBytesPeak, stats_.pictureHeldBytes + stats_.textCacheBytes);
 }
 
 }  // namespace sw::render

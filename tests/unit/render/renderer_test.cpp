@@ -587,6 +587,183 @@ TEST_F(RendererTest, ASoftwareWindowShowsTheOffscreenFrame) {
     EXPECT_GT(lit, 20000);  // the items are there to compare
 }
 
+// A software renderer lays a picture drawn at its own size straight from its packed runs: what it
+// shows is what SDL shows for a texture of the picture, whatever the tint, fade, clip or
+// letterbox, and in the same order as the draws around it, to the last bit where SDL blends as on
+// this machine (x86-64 with SSE4.1); elsewhere SDL's own blitters round a step or two otherwise.
+TEST_F(RendererTest, PackedDrawsShowWhatTexturesShow) {
+    auto tinted = [](DrawItem d, Color c, float opacity) {
+        d.color = c;
+        d.opacity = opacity;
+        return d;
+    };
+    DrawItem under = Rect({640, 360}, {1280, 720}, {0.2f, 0.5f, 0.3f, 1});
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "Nurse Kit";
+    label.fontSize = 48;
+    label.position = {330, 300};
+    label.size = {300, 80};
+    label.color = {1, 1, 0.2f, 1};
+    DrawItem bar = Picture("white", {300, 500}, {100, 100});
+    bar.fill = FillMethod::Horizontal;
+    bar.fillOrigin = 1;
+    bar.fillAmount = 0.4f;
+    struct Case {
+        const char* name;
+        int w, h;  // the target
+        std::vector<DrawItem> items;
+        bool batched = false;  // a software window whose SDL renderer batches its commands
+    } cases[] = {
+        {"opaque", 1280, 720, {under, Picture("grey", {300, 300}, {100, 100})}},
+        {"opaque, tinted",
+         1280,
+         720,
+         {under, tinted(Picture("white", {300, 300}, {100, 100}), {1, 0.5f, 0.25f, 1}, 1)}},
+        {"opaque, faded",
+         1280,
+         720,
+         {under, tinted(Picture("white", {300, 300}, {100, 100}), {1, 1, 1, 1}, 0.6f)}},
+        {"opaque, tinted and faded",
+         1280,
+         720,
+         {under, tinted(Picture("white", {300, 300}, {100, 100}), {0.3f, 0.6f, 1, 0.7f}, 0.9f)}},
+        {"alpha", 1280, 720, {under, Picture("ring", {300, 300}, {64, 64})}},
+        {"alpha, faded",
+         1280,
+         720,
+         {under, tinted(Picture("ring", {300, 300}, {64, 64}), {1, 1, 1, 1}, 0.45f)}},
+        {"alpha, tinted and faded",
+         1280,
+         720,
+         {under, tinted(Picture("ring", {300, 300}, {64, 64}), {0.2f, 1, 0.6f, 0.8f}, 0.7f)}},
+        {"alpha, tinted",
+         1280,
+         720,
+         {under, tinted(Picture("ring", {300, 300}, {64, 64}), {0.2f, 1, 0.6f, 1}, 1)}},
+        {"part of it, filled from the right", 1280, 720, {under, bar}},
+        {"partly off the target on every side",
+         1280,
+         720,
+         {under, Picture("ring", {10, 300}, {64, 64}), Picture("ring", {1275, 300}, {64, 64}),
+          Picture("ring", {640, 5}, {64, 64}), Picture("grey", {640, 715}, {100, 100})}},
+        // 1280 x 900 shows the scene between bars 90 pixels high; 960 x 700 at three quarters.
+        {"clipped by the letterbox",
+         1280,
+         900,
+         {under, Picture("ring", {300, 10}, {64, 64}), Picture("grey", {700, 700}, {100, 100})}},
+        {"letterboxed and scaled",
+         960,
+         700,
+         {under, Picture("ring", {300, 10}, {64, 64}), Picture("ring", {500, 300}, {64, 64}),
+          tinted(Picture("grey", {700, 700}, {100, 100}), {1, 1, 1, 1}, 0.5f)}},
+        {"a text between two pictures",
+         1280,
+         720,
+         {under, Picture("grey", {300, 300}, {100, 100}), label,
+          Picture("ring", {420, 300}, {64, 64})}},
+        {"a text between two pictures, drawing batched",
+         1280,
+         720,
+         {under, Picture("grey", {300, 300}, {100, 100}), label,
+          Picture("ring", {420, 300}, {64, 64})},
+         true},
+    };
+    const int slack = SDL_HasSSE41() ? 0 : 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.batched) {
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+            renderer_ =
+                Renderer::Create({.width = c.w, .height = c.h, .backend = Backend::Software});
+            SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+            ASSERT_NE(renderer_, nullptr);
+            ASSERT_EQ(renderer_->Drawing(), Backend::Software);
+        } else {
+            Make(c.w, c.h);
+        }
+        auto textured = Renderer::Create(
+            {.offscreen = true, .width = c.w, .height = c.h, .packedPictures = false});
+        ASSERT_NE(textured, nullptr);
+        for (Renderer* r : {renderer_.get(), textured.get()}) {
+            r->BeginFrame();
+            for (const auto& d : c.items) r->Submit(d);
+            r->EndFrame();
+        }
+        // Laid from the runs indeed, and compared with textures indeed.
+        EXPECT_EQ(renderer_->Stats().pictureTextures, 0);
+        EXPECT_EQ(textured->Stats().pictureTextures, renderer_->Stats().pictureRasters);
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                Pixel a = renderer_->ReadPixel(x, y), b = textured->ReadPixel(x, y);
+                if ((std::abs(a.r - b.r) > slack || std::abs(a.g - b.g) > slack ||
+                     std::abs(a.b - b.b) > slack) &&
+                    ++differ <= 5)
+                    ADD_FAILURE() << x << "," << y << ": packed " << int(a.r) << " " << int(a.g)
+                                  << " " << int(a.b) << ", texture " << int(b.r) << " " << int(b.g)
+                                  << " " << int(b.b);
+                if (b != Pixel{51, 128, 77, 255} && b != kBlack) ++drawn;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 300);  // the pictures are there to compare
+    }
+}
+
+// On the software renderer a picture drawn at its own size and unturned needs no texture; one
+// drawn scaled, turned or swept does, and lets it go once it has been drawn at its own size for
+// a while. The texture's bytes count in what is held.
+TEST_F(RendererTest, OnlyScaledOrTurnedPicturesHaveTextures) {
+    const std::size_t packedOnly = [&] {
+        Frame({Picture("white", {300, 300}, {100, 100})});
+        return renderer_->Stats().pictureHeldBytes;
+    }();
+    EXPECT_LT(packedOnly, 100u * 100 * 4 / 2);
+    DrawItem turned = Picture("white", {300, 300}, {100, 100});
+    turned.rotation = 10;
+    DrawItem swept = Picture("white", {300, 300}, {100, 100});
+    swept.fill = FillMethod::Radial360;
+    swept.fillAmount = 0.3f;
+    DrawItem faded = Picture("white", {300, 300}, {100, 100});
+    faded.color = {1, 0, 0, 0.5f};
+    DrawItem filled = Picture("white", {300, 300}, {100, 100});
+    filled.fill = FillMethod::Vertical;
+    filled.fillAmount = 0.5f;
+    struct Case {
+        const char* name;
+        DrawItem item;
+        bool texture;
+    } cases[] = {
+        {"its own size", Picture("white", {300, 300}, {100, 100}), false},
+        {"tinted and faded", faded, false},
+        {"part of it", filled, false},
+        {"moved partly off the target", Picture("white", {1260, 300}, {100, 100}), false},
+        {"smaller", Picture("white", {300, 300}, {60, 60}), true},
+        {"stretched", Picture("white", {300, 300}, {110, 100}), true},
+        {"turned", turned, true},
+        {"swept", swept, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(1280, 720);
+        Frame({Picture("white", {300, 300}, {100, 100})});
+        Frame({c.item});
+        EXPECT_EQ(renderer_->Stats().pictureTextures, c.texture ? 1 : 0);
+        EXPECT_EQ(renderer_->Stats().pictureHeldBytes,
+                  packedOnly + (c.texture ? 100u * 100 * 4 : 0));
+        EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);  // decoded, either way
+        if (!c.texture) continue;
+        // A tween that goes on keeps it; a picture that has settled lets it go.
+        for (int f = 0; f < 50; ++f) Frame({c.item});
+        for (int f = 0; f < 50; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
+        EXPECT_EQ(renderer_->Stats().pictureTextures, 1);
+        for (int f = 0; f < 20; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
+        EXPECT_EQ(renderer_->Stats().pictureTextures, 0);
+        EXPECT_EQ(renderer_->Stats().pictureHeldBytes, packedOnly);
+        EXPECT_EQ(renderer_->Stats().pictureRasters, 1);  // made from the runs, not rasterised
+    }
+}
+
 // The software renderer's own scaled copy: linear filtering between source pixels, blending by
 // the source's alpha, tint and fade, and nothing written outside the clip. Widths are odd so
 // that both the paired and the single-pixel steps run.

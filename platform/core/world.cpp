@@ -144,7 +144,7 @@ Node* World::Clone(Node& original, Vec3 position, Quat rotation, Node* parent) {
     Node* root = copy(original, nullptr);
     for (auto& [from, to] : pairs) {
         for (const TypeInfo* t = from->typeInfo(); t; t = t->base)
-            for (auto& f : t->fields) f.copy(*from, *to, map);
+            for (auto& f : t->fields) f.Copy(*from, *to, map);
     }
     root->transform_.setPosition(position);
     root->transform_.setRotation(rotation);

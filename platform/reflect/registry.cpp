@@ -102,6 +102,32 @@ std::vector<const MethodInfo*> TypeInfo::FindMethods(std::string_view n) const {
     return out;
 }
 
+void TypeInfo::AddField(const char* n, const char* type, FieldInfo::ReadFn read,
+                        FieldInfo::CopyFn copy, FieldInfo::AtFn at, const MemberBytes& member) {
+    FieldInfo& f = fields.emplace_back();
+    f.name = n;
+    f.typeName = type;
+    f.read = read;
+    f.copy = copy;
+    f.at = at;
+    f.member = member;
+}
+
+void TypeInfo::AddMethod(const char* n, ArgKind a, MethodInfo::CallFn call, const MemberBytes& fn) {
+    MethodInfo& m = methods.emplace_back();
+    m.name = n;
+    m.arg = a;
+    m.call = call;
+    m.fn = fn;
+}
+
+void TypeInfo::SetBase(const std::type_info& cpp) {
+    base = registry::TypeOf(cpp);
+    if (!base)
+        registry::ReportProblem("type '" + name + "' names the base " + DemangledName(cpp) +
+                                ", which is not registered yet: register the base first");
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;
@@ -159,7 +185,7 @@ bool CallMethod(Component& c, const std::string& method, const Arg& arg) {
         LogError(type, method, std::string("operation does not take ") + ArgKindName(KindOf(arg)));
         return false;
     }
-    return Guarded(type, method, [&] { m->call(c, converted); });
+    return Guarded(type, method, [&] { m->Call(c, converted); });
 }
 
 bool CallByName(Node& target, const std::string& method, const Arg& arg) {

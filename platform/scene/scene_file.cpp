@@ -197,7 +197,7 @@ class Builder : public LoadContext {
         }
         where_ = At(go) + "component '" + t.name + "' field '";
         fieldName_ = name;
-        std::string e = f->read(v, *comp, *this);
+        std::string e = f->Read(v, *comp, *this);
         field_ = {};
         if (!e.empty()) return where + e;
         return {};

@@ -15,7 +15,7 @@ FieldInfo AnchoredPositionField() {
     FieldInfo f;
     f.name = "anchoredPosition";
     f.typeName = FieldCodec<Vec2>::Name();
-    f.read = [](const nlohmann::json& j, Component& c, LoadContext& ctx) {
+    f.read = [](const FieldInfo&, const nlohmann::json& j, Component& c, LoadContext& ctx) {
         Vec2 v;
         std::string e = FieldCodec<Vec2>::Read(j, v, ctx);
         if (!e.empty()) return e;
@@ -26,7 +26,7 @@ FieldInfo AnchoredPositionField() {
         });
         return std::string();
     };
-    f.copy = [](const Component&, Component&, const CloneMap&) {};  // the copied transform holds it
+    f.copy = [](const FieldInfo&, const Component&, Component&, const CloneMap&) {};  // the copied transform holds it
     return f;
 }
 

@@ -96,16 +96,17 @@ if [ ! -f "$cache/$key/done" ]; then
 fi
 echo "== libraries: $prefix"
 
-# The game's files for the page: the assets, the web's ads configuration (no fill: a player of
-# the page sees no test ads) and the two faces of the font, cut down to the letters a game text
-# can hold. FreeType kerns from the font's kern table; the layout tables are for shaping.
+# The game's files for the page: the assets, with the web's ads configuration as their ads.json
+# (no fill: a player of the page sees no test ads, and the game takes it without being told),
+# and the two faces of the font, cut down to the letters a game text can hold. FreeType kerns
+# from the font's kern table; the layout tables are for shaping.
 out=$root/build/web
 cm=$root/build/web-cmake
 mkdir -p "$out" "$cm"
 rm -rf "$cm/web-assets"
 cp -r "$root/assets" "$cm/web-assets"
-mkdir -p "$cm/web-assets/web" "$cm/web-assets/fonts"
-cp "$root/app/web/ads.json" "$cm/web-assets/web/ads.json"
+mkdir -p "$cm/web-assets/fonts"
+cp "$root/app/web/ads.json" "$cm/web-assets/ads.json"
 for face in DejaVuSans DejaVuSans-Bold; do
     /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$face.ttf" --output-file="$cm/web-assets/fonts/$face.ttf" \
         --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2713,U+2715' \

@@ -31,6 +31,8 @@ Module.preInit.push(function () {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   if (typeof window === 'undefined') return;
+  // The page starts the game without a command line: its assets are where the package put them.
+  ENV.SW_ASSETS = '/assets';
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');
   Module.swStored.forEach(function (e) { IDBFS.storeLocalEntry(e[0], e[1], function () {}); });

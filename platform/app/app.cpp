@@ -273,11 +273,12 @@ void StepHeadless() {
     audio::Mixer::Get().Advance(kFixedStep);
 }
 
-int Main(int argc, char** argv, const Game& game) {
-    // No command line (the page, a launcher): every default, without building the parser.
-    if (argc <= 1) return Run(Options{}, game);
+namespace {
+// The options from a command line, or the exit code when the run ends here (help, a mistake).
+// Apart from Main, so that a run without a command line never has the parser's code compiled
+// (the page compiles each function the first time it runs).
+[[gnu::noinline]] std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     CLI::App cli{"Stitchwell: a surgery game for children"};
-    Options o;
     std::string window, frames, seed;
     cli.add_flag("--headless", o.headless, "no window; fixed step of 1/60 s");
     cli.add_option("--scene", o.scene, "start in this scene instead of the start-up scene");
@@ -338,6 +339,15 @@ int Main(int argc, char** argv, const Game& game) {
         o.assets = assetDirs.front();
         o.extraAssets.assign(assetDirs.begin() + 1, assetDirs.end());
     }
+    return std::nullopt;
+}
+}  // namespace
+
+int Main(int argc, char** argv, const Game& game) {
+    Options o;
+    // No command line (the page, a launcher): every default, without building the parser.
+    if (argc > 1)
+        if (auto rc = ParseCommandLine(argc, argv, o)) return *rc;
     return Run(o, game);
 }
 

@@ -1,7 +1,8 @@
 // The page as a child on a phone meets it: headless Chromium at a phone's size with touch, the
-// game served from 127.0.0.1. It waits for Home, taps Play with a finger and sees the menu,
-// reloads and finds the preferences the game wrote, and keeps a screenshot that must show the
-// game, drawn sharp at the screen's own pixels. Chromium is driven over its DevTools pipe, so nothing but node is needed.
+// game served from 127.0.0.1. It waits for Home, sees no test ad, taps Play with a finger and
+// sees the menu, reloads and finds the preferences the game wrote, and keeps a screenshot that
+// must show the game, drawn sharp at the screen's own pixels. Chromium is driven over its
+// DevTools pipe, so nothing but node is needed.
 // Usage: node page_test.js WEB_DIR OUT_DIR   (exit 77 when Chromium cannot start: skipped)
 'use strict';
 const fs = require('fs');
@@ -96,8 +97,8 @@ function fnv(bytes) {
   for (const b of bytes) h = Math.imul(h ^ b, 16777619) >>> 0;
   return h;
 }
-// What the page must hold: the repository's assets byte for byte, the web's ads configuration
-// and the two cut-down faces of the font.
+// What the page must hold: the repository's assets byte for byte, with the web's ads
+// configuration as their ads.json, and the two cut-down faces of the font.
 function expectedAssets() {
   const repo = path.join(__dirname, '..', '..');
   const want = {};
@@ -107,7 +108,7 @@ function expectedAssets() {
       else want[rel + e.name] = fs.readFileSync(path.join(dir, e.name));
     }
   })(path.join(repo, 'assets'), '');
-  want['web/ads.json'] = fs.readFileSync(path.join(repo, 'app', 'web', 'ads.json'));
+  want['ads.json'] = fs.readFileSync(path.join(repo, 'app', 'web', 'ads.json'));
   want['fonts/DejaVuSans.ttf'] = null;
   want['fonts/DejaVuSans-Bold.ttf'] = null;
   return want;
@@ -143,6 +144,13 @@ async function main() {
     console.log('ok   the page holds all ' + Object.keys(packed).length + ' asset files as packed');
     if ((await evaluate('Module.swPrefsAtStart')) !== '') fail('a fresh browser profile already had preferences');
     await sleep(1500);  // the door opens and the play button pops in
+    // No test ads for a player of the page: Home's banner takes the no-fill path, and no ad loads.
+    let adLines = [];
+    for (let t = 0; t < 50 && !adLines.some((l) => /FailedToReceiveAd|HandleAdLoaded/.test(l)); t++, await sleep(100))
+      adLines = dt.consoleLines(1000).filter((l) => /event received/.test(l));
+    if (!adLines.some((l) => /FailedToReceiveAd.*No fill/.test(l)) || adLines.some((l) => /Loaded event/.test(l)))
+      fail('the page was shown test ads: ' + (adLines.join(' | ') || 'no ad was asked for'));
+    console.log('ok   no test ads: ' + adLines.length + ' ad requests, none filled');
     const at = await evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])");
     if (!at) fail('no PlayBtn on Home');
     const [x, y] = at.split(',').map(Number);

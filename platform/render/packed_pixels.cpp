@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace sw::render {
 
@@ -97,6 +100,17 @@ struct Sums {
     bool opaque;
 };
 
+// A run of one colour: most of a frame's pixels. Release builds are optimised for size, which
+// leaves a plain loop a pixel at a time.
+inline void Fill(Uint32* d, int n, Uint32 c) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(static_cast<int>(c));
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four);
+#endif
+    for (; i < n; ++i) d[i] = c;
+}
+
 inline Uint32 Channel(Uint32 v, int shift) {
     return v >> shift & 0xffu;
 }
@@ -150,7 +164,7 @@ inline void LayRun(Uint32 s, Uint32* d, int n, const Sums& k) {
         ((L == Lay::Modulated || L == Lay::PerPixel) && sa == 255)) {
         Uint32 c = 0;
         LayPixel<L>(s, c, k);
-        std::fill_n(d, n, c);
+        Fill(d, n, c);
         return;
     }
     for (int i = 0; i < n; ++i) LayPixel<L>(s, d[i], k);

@@ -167,7 +167,42 @@ inline void LayRun(Uint32 s, Uint32* d, int n, const Sums& k) {
         Fill(d, n, c);
         return;
     }
-    for (int i = 0; i < n; ++i) LayPixel<L>(s, d[i], k);
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (L == Lay::PerPixel || L == Lay::Modulated) {
+        // The colour's share is the same over every pixel of the run; the target's share is
+        // worked out four pixels at a time, a channel in each 16-bit lane, with the same sums.
+        Uint32 own[3] = {Channel(s, 16), Channel(s, 8), Channel(s, 0)};
+        if constexpr (L == Lay::PerPixel) {
+            for (Uint32& v : own) v = v * sa >> 8;
+        } else {
+            own[0] = own[0] * k.r / 255 * sa / 255;
+            own[1] = own[1] * k.g / 255 * sa / 255;
+            own[2] = own[2] * k.b / 255 * sa / 255;
+        }
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - sa));
+        const __m128i add = _mm_set_epi16(0, short(own[0]), short(own[1]), short(own[2]), 0,
+                                          short(own[0]), short(own[1]), short(own[2]));
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        auto lay = [&](__m128i under) {
+            __m128i v = _mm_mullo_epi16(under, keep);
+            if constexpr (L == Lay::PerPixel)
+                v = _mm_srli_epi16(v, 8);
+            else  // v / 255, exact for v up to 255 * 255
+                v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), one), 8);
+            return _mm_add_epi16(v, add);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i lo = lay(_mm_unpacklo_epi8(px, zero)),
+                          hi = lay(_mm_unpackhi_epi8(px, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        }
+    }
+#endif
+    for (; i < n; ++i) LayPixel<L>(s, d[i], k);
 }
 
 template <Lay L>

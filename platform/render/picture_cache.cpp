@@ -48,6 +48,15 @@ void GiveBackFree() {
 int Px(double v) {
     return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxRaster);
 }
+
+// A picture's texture as its draws take it: blended, and scaled smoothly during tweens.
+Texture PictureTexture(TexturePtr texture, int w, int h) {
+    if (texture) {
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    }
+    return Texture{std::move(texture), w, h};
+}
 }  // namespace
 
 // Turning a finished picture into a texture holds its pixels twice for a moment (for a GPU
@@ -164,9 +173,7 @@ SDL_Texture* PictureCache::TextureOf(const SpriteAsset& picture, Held& held) {
         Count();
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    held.tex = Texture{std::move(texture), held.w, held.h};
+    held.tex = PictureTexture(std::move(texture), held.w, held.h);
     Count();
     return held.tex.texture.get();
 }
@@ -245,28 +252,24 @@ PictureCache::Held* PictureCache::Store(const std::string& path, const std::stri
     Held held;
     held.lastFrame = held.textureFrame = frame_;
     held.draft = draft;
-    if (raster.isPacked && holdPacked_) {
-        // Kept packed: a texture is made when it is first drawn scaled or turned.
+    if (raster.isPacked) {
         held.w = raster.packed.w;
         held.h = raster.packed.h;
-        held.packed = std::move(raster.packed);
-    } else if (raster.isPacked) {
-        TexturePtr texture = MakeTexture(sdl_, raster.packed);
-        held.w = raster.packed.w;
-        held.h = raster.packed.h;
-        raster = {};
-        if (texture) held.tex = Texture{std::move(texture), held.w, held.h};
     } else if (raster.surface) {
-        TexturePtr texture = MakeTexture(sdl_, raster.surface.get());
         held.w = raster.surface->w;
         held.h = raster.surface->h;
-        raster = {};  // gone before anything else is made
-        if (texture) held.tex = Texture{std::move(texture), held.w, held.h};
     }
-    if (held.tex.texture) {
-        SDL_SetTextureBlendMode(held.tex.texture.get(), SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(held.tex.texture.get(), SDL_ScaleModeLinear);
-    } else if (!held.IsPacked()) {
+    if (raster.isPacked && holdPacked_) {
+        // Kept packed: a texture is made when it is first drawn scaled or turned.
+        held.packed = std::move(raster.packed);
+    } else {
+        TexturePtr texture = raster.isPacked  ? MakeTexture(sdl_, raster.packed)
+                             : raster.surface ? MakeTexture(sdl_, raster.surface.get())
+                                              : TexturePtr{};
+        raster = {};  // gone before anything else is made
+        held.tex = PictureTexture(std::move(texture), held.w, held.h);
+    }
+    if (!held.tex.texture && !held.IsPacked()) {
         Fail(path, name);
         return nullptr;
     }

@@ -399,6 +399,8 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     }
     assets::SetRoot(FindAssets(o.assets));
     for (auto& d : o.extraAssets) assets::AddRoot(d);
+    // The page's files come in one package: none is added or removed while it runs.
+    if (web::InPage()) assets::SetPackaged(true);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();
     KeepPixelBuffersLean();
@@ -512,7 +514,8 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     }
     // A window's first frame finds the scene's pictures rasterised together on the workers
     // rather than one after another as it draws them.
-    if (!g_run.headless) g_run.renderer->EnterPictures(scenes::PicturesOf(first));
+    if (!g_run.headless && render::kPicturesAhead)
+        g_run.renderer->EnterPictures(scenes::PicturesOf(first));
     return std::nullopt;
 }
 

@@ -31,11 +31,18 @@ void PrefsSaved() {
     });
 }
 
+bool InPage() {
+    return EM_ASM_INT({ return typeof window !== 'undefined'; }) != 0;
+}
+
 void FrameShown() {
     static bool first = true;
     if (!first) return;
     first = false;
-    EM_ASM({ Module.swFirstFrame = performance.now(); });
+    EM_ASM({
+        Module.swFirstFrame = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame();
+    });
 }
 
 }  // namespace sw::app::web
@@ -86,6 +93,9 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
 namespace sw::app::web {
 void FitWindowToPage(render::Renderer&) {}
 void PrefsSaved() {}
+bool InPage() {
+    return false;
+}
 void FrameShown() {}
 }  // namespace sw::app::web
 

@@ -13,6 +13,8 @@ namespace sw::app::web {
 void FitWindowToPage(render::Renderer& renderer);
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
+// Whether the game runs in a browser page (rather than in node, which plays the host's files).
+bool InPage();
 // After a frame was drawn: the page notes when the first one was (its benchmark reads it).
 void FrameShown();
 

@@ -18,6 +18,8 @@ namespace {
 std::vector<std::string> g_roots{"assets"};
 std::mutex g_mu;
 std::map<std::string, Sprite> g_sprites;
+bool g_packaged = false;
+std::map<std::string, std::optional<std::string>, std::less<>> g_found;  // kind, then name
 
 bool ReadPngSize(const std::string& path, int& w, int& h) {
     std::ifstream f(path, std::ios::binary);
@@ -31,21 +33,24 @@ namespace assets {
 void SetRoot(const std::string& dir) {
     std::lock_guard lock(g_mu);
     g_roots = {dir};
+    g_found.clear();
 }
 const std::string& Root() { return g_roots.front(); }
 void AddRoot(const std::string& dir) {
     std::lock_guard lock(g_mu);
     g_roots.push_back(dir);
+    g_found.clear();
+}
+void SetPackaged(bool packaged) {
+    std::lock_guard lock(g_mu);
+    g_packaged = packaged;
+    g_found.clear();
 }
 
-std::optional<std::string> Find(AssetKind kind, const std::string& name) {
+namespace {
+std::optional<std::string> Look(AssetKind kind, const std::string& name,
+                                const std::vector<std::string>& roots) {
     namespace fs = std::filesystem;
-    if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
-    std::vector<std::string> roots;
-    {
-        std::lock_guard lock(g_mu);
-        roots = g_roots;
-    }
     auto tryExt = [&](const char* dir, std::initializer_list<const char*> exts)
         -> std::optional<std::string> {
         for (auto& base : roots)
@@ -64,6 +69,25 @@ std::optional<std::string> Find(AssetKind kind, const std::string& name) {
         case AssetKind::Scene: return tryExt("scenes", {".json"});
     }
     return std::nullopt;
+}
+}  // namespace
+
+std::optional<std::string> Find(AssetKind kind, const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
+    std::vector<std::string> roots;
+    std::string key;
+    {
+        std::lock_guard lock(g_mu);
+        if (g_packaged) {
+            key = std::to_string(static_cast<int>(kind)) + '/' + name;
+            if (auto it = g_found.find(key); it != g_found.end()) return it->second;
+        }
+        roots = g_roots;
+    }
+    auto found = Look(kind, name, roots);
+    std::lock_guard lock(g_mu);
+    if (g_packaged && !key.empty() && g_roots == roots) g_found.emplace(std::move(key), found);
+    return found;
 }
 }  // namespace assets
 

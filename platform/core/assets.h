@@ -20,6 +20,10 @@ const std::string& Root();
 void AddRoot(const std::string& dir);
 // Full path of an asset, or nothing when no file of that name and kind exists.
 std::optional<std::string> Find(AssetKind kind, const std::string& name);
+// The folders are a package that cannot change while the game runs (the browser page's): Find
+// then remembers each answer instead of asking the file system again, where every question costs
+// the page's script a walk along the path. A new root forgets them.
+void SetPackaged(bool packaged);
 }  // namespace assets
 
 // A picture as the scene sees it: its name, file and pixel size. The renderer rasterises it at

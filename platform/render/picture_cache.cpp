@@ -22,10 +22,13 @@ constexpr float kGrowSlack = 1.25f;
 // What the workers may hold in surfaces not yet made into textures: about one full-screen picture
 // at 1920 x 1080. A larger picture still starts when nothing else is held.
 constexpr std::size_t kHeldBudget = 8u << 20;
-// Drafts are this many times smaller across. Each frame after the first makes drafts sharp until
-// it has rasterised this many pixels (at least one picture): a full-screen picture on a
-// high-density phone is about 2.5 million.
+// Drafts are at least this many times smaller across, and smaller still (up to kMaxDraftDivisor)
+// until they have no more than kDraftPixels: a full-screen background on a high-density phone
+// is about 2.5 million pixels, most of the first frame's work at half size. Each frame after the
+// first makes drafts sharp until it has rasterised kSharpenPixels (at least one picture).
 constexpr int kDraftDivisor = 2;
+constexpr int kMaxDraftDivisor = 4;
+constexpr long kDraftPixels = 160'000;
 constexpr long kSharpenPixels = 4'000'000;
 // What a picture started beside others may leave uncovered: see MayStartRaster.
 constexpr std::size_t kCoverSlack = 512u << 10;
@@ -153,10 +156,11 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
         big = {std::max(big.first, rw), std::max(big.second, rh)};
         if (drafting_) {
             drafts_.push_back({picture.path, picture.name, rw, rh});
+            auto pixels = [&](int k) { return static_cast<long>(rw / k) * (rh / k); };
+            int d = kDraftDivisor;
+            while (d < kMaxDraftDivisor && pixels(d) > kDraftPixels) ++d;
             return Store(picture.path, picture.name,
-                         Make(picture.path, std::max(rw / kDraftDivisor, 1),
-                              std::max(rh / kDraftDivisor, 1)),
-                         true);
+                         Make(picture.path, std::max(rw / d, 1), std::max(rh / d, 1)), true);
         }
     }
     return Store(picture.path, picture.name, Make(picture.path, rw, rh));
@@ -289,9 +293,7 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
 // Ahead of time --------------------------------------------------------------------------------
 
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return;  // no threads to rasterise on here: each picture is made when it is first drawn
-#endif
+    if constexpr (!kPicturesAhead) return;  // each picture is made when it is first drawn
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
         if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))

@@ -72,6 +72,14 @@ bool IsCpuGl(std::string_view glRenderer);
 // Whether the machine has a GPU render node (Linux: /dev/dri/renderD*; assumed elsewhere).
 bool HasGpuRenderNode();
 
+// Whether pictures can be rasterised ahead on worker threads: not in a browser page without
+// them, where each picture is made when it is first drawn.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kPicturesAhead = false;
+#else
+inline constexpr bool kPicturesAhead = true;
+#endif
+
 struct RendererOptions {
     bool offscreen = false;       // an SDL surface with the software renderer: no display needed
     int width = kReferenceWidth;  // window or target size in pixels
@@ -85,14 +93,10 @@ struct RendererOptions {
     // it can (far less memory than textures). Off, every picture is a texture, as on a GPU; both
     // look the same.
     bool packedPictures = true;
-    // The first frame's pictures drawn at half size and made sharp in the frames after it: where
-    // pictures cannot be rasterised ahead on other threads (the browser page), so that the first
-    // frame does not wait for full-size rasters.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    bool draftFirstPictures = true;
-#else
-    bool draftFirstPictures = false;
-#endif
+    // The first frame's pictures drawn smaller (half size or less) and made sharp in the frames
+    // after it: where pictures cannot be rasterised ahead, so that the first frame does not wait
+    // for full-size rasters.
+    bool draftFirstPictures = !kPicturesAhead;
 };
 
 // Counters for tests and tuning.

@@ -330,6 +330,24 @@ TEST_F(RendererTest, TheFirstFramesDraftsAreMadeSharpInTheFramesAfterIt) {
     EXPECT_EQ(renderer_->Stats().pictureCacheBytes, bytes(200) + bytes(100) * 2);
 }
 
+// A large picture's draft is smaller still across, so that a full-screen background on a
+// high-density screen does not hold up the first frame; never more than a quarter across.
+TEST_F(RendererTest, LargePicturesAreDraftedSmallerStill) {
+    struct Case {
+        float drawn;  // a side, as drawn
+        int draft;    // the draft's side
+    } cases[] = {{560, 280}, {600, 300}, {900, 300}, {1400, 350}, {2000, 500}};
+    for (const Case& c : cases) {
+        renderer_ = Renderer::Create(
+            {.offscreen = true, .width = 1280, .height = 720, .draftFirstPictures = true});
+        ASSERT_NE(renderer_, nullptr);
+        Frame({Picture("white", {640, 360}, {c.drawn, c.drawn})});
+        EXPECT_EQ(renderer_->Stats().pictureCacheBytes, std::size_t(c.draft) * c.draft * 4)
+            << c.drawn;
+        ExpectNear(renderer_->ReadPixel(640, 360), {255, 255, 255, 255});
+    }
+}
+
 TEST_F(RendererTest, ADraftLetGoOfBeforeItIsSharpIsNotMadeAgain) {
     // Room for one draft: the second one drawn pushes the first out.
     renderer_ = Renderer::Create({.offscreen = true,

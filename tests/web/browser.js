@@ -11,10 +11,13 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
                 '.webmanifest': 'application/manifest+json', '.json': 'application/json' };
 
+// The server can be taken off the network (server.offline): each request is then cut off, as a
+// phone without a connection sees it.
 function serve(webDir) {
   const root = path.resolve(webDir);
   return new Promise((resolve) => {
     const server = http.createServer((req, res) => {
+      if (server.offline) { req.socket.destroy(); return; }
       const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
       const file = path.resolve(root, rel === '' ? 'index.html' : rel);
       if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -72,7 +75,8 @@ class DevTools {
 }
 
 // Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir.
-// Resolves to { url, cmd, evaluate, dt, close(code) }, or null when Chromium cannot start.
+// Resolves to { url, cmd, evaluate, dt, offline(on), close(code) }, or null when Chromium cannot
+// start.
 async function open(webDir) {
   const chromium = findChromium();
   if (!chromium) return { skip: 'no chromium on PATH (set CHROMIUM)' };
@@ -110,7 +114,8 @@ async function open(webDir) {
   await cmd('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
   const close = async () => { kill(); await exited; cleanUp(); };
-  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, close };
+  const offline = (on) => { server.offline = on; };
+  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, close };
 }
 
 module.exports = { open };

@@ -192,15 +192,26 @@ async function main() {
       if (!copied) await sleep(100);
     }
     if (!copied) fail('the preferences were never copied to IndexedDB after a save');
-    // The reply to a reload may be lost with the old page itself.
+    // Installable, and playable offline after this first visit: once the game shows, the page
+    // links its manifest (a name and an icon), and a service worker holds the game's files.
+    const installable = (await cmd('Runtime.evaluate', { awaitPromise: true, returnByValue: true, expression:
+      "(async () => { const l = document.querySelector('link[rel=manifest]'); if (!l) return 'no manifest linked';" +
+      " const m = await (await fetch(l.href)).json(); if (!m.name || !(m.icons || []).length) return 'a manifest without a name or an icon';" +
+      " const r = await navigator.serviceWorker.ready; return r.active && navigator.serviceWorker.controller ? 'ok' : 'no service worker in charge'; })()" })).result.value;
+    if (installable !== 'ok') fail('the page cannot be added to the home screen and played offline: ' + installable);
+    console.log('ok   the manifest is linked and a service worker holds the game');
+    // The reload is made with the server off the network: the game and its saved preferences
+    // come back without it. (The reply to a reload may be lost with the old page itself.)
+    b.offline(true);
     await cmd('Page.reload', {}).catch(() => {});
     await sleep(500);
-    await until('the reloaded page never reached Home', 'Home', 60);
+    await until('the page reloaded offline never reached Home', 'Home', 60);
+    b.offline(false);
     // Read as the reloaded page found them, before the game wrote anything this time.
     const text = await evaluate('Module.swPrefsAtStart');
     if (!text || !text.includes('FIRST_LAUNCHED_KEY'))
       fail('after a reload the preferences at ' + saved + ' came back as ' + JSON.stringify(text));
-    console.log('ok   the preferences survived a reload: ' + saved);
+    console.log('ok   offline, the game and its preferences came back after a reload: ' + saved);
 
     // A browser that cannot compile the game's code says so instead of getting ready for ever.
     await cmd('Page.addScriptToEvaluateOnNewDocument', { source:

@@ -98,14 +98,19 @@ const Texture* TextCache::Get(const TextKey& key) {
     if (!font) return nullptr;
 
     TTF_SetFontWrappedAlign(font, WrapAlign(key.align));
-    SDL_Color colour{static_cast<Uint8>(key.rgb >> 16), static_cast<Uint8>(key.rgb >> 8),
-                     static_cast<Uint8>(key.rgb), 255};
-    SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), colour,
-                                                      static_cast<Uint32>(key.wrapWidth)));
     // In the pictures' byte order (SVG rasters are RGBA): a GL renderer then draws text and
-    // pictures with one shader program, and links no second one for the first frame.
-    if (surface && surface->format->format != SDL_PIXELFORMAT_ABGR8888)
-        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+    // pictures with one shader program, and links no second one for the first frame. Blended
+    // text comes as ARGB in one colour throughout (only its alpha varies), so it is rendered with
+    // red and blue swapped and read as RGBA: the same text, with no pass over its pixels.
+    SDL_Color colour{static_cast<Uint8>(key.rgb), static_cast<Uint8>(key.rgb >> 8),
+                     static_cast<Uint8>(key.rgb >> 16), 255};
+    SurfacePtr argb(TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), colour,
+                                                   static_cast<Uint32>(key.wrapWidth)));
+    if (argb && argb->format->format != SDL_PIXELFORMAT_ARGB8888)
+        argb.reset(SDL_ConvertSurfaceFormat(argb.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr surface(argb ? SDL_CreateRGBSurfaceWithFormatFrom(argb->pixels, argb->w, argb->h, 32,
+                                                                 argb->pitch, SDL_PIXELFORMAT_ABGR8888)
+                            : nullptr);
     TexturePtr texture(surface ? MakeTexture(sdl_, surface.get()) : nullptr);
     if (!texture) return nullptr;  // text of nothing but line breaks, or out of memory
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);

@@ -363,6 +363,31 @@ TEST_F(RendererTest, ADraftLetGoOfBeforeItIsSharpIsNotMadeAgain) {
     EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 200u * 200 * 4);
 }
 
+// Text keeps its colour: red, green and blue each stay where they are.
+TEST_F(RendererTest, TextIsDrawnInItsOwnColour) {
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0.5f, 0, 1}};
+    for (const Color& c : colours) {
+        DrawItem label;
+        label.kind = DrawKind::Text;
+        label.text = "HHHH";
+        label.position = {640, 360};
+        label.size = {400, 120};
+        label.color = c;
+        Frame({label});
+        // The fullest pixel of the text is its colour.
+        Pixel best = kBlack;
+        for (int y = 300; y < 420; ++y)
+            for (int x = 440; x < 840; ++x) {
+                Pixel p = renderer_->ReadPixel(x, y);
+                if (p.r + p.g + p.b > best.r + best.g + best.b) best = p;
+            }
+        SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
+        ExpectNear(best, {static_cast<std::uint8_t>(c.r * 255 + 0.5f),
+                          static_cast<std::uint8_t>(c.g * 255 + 0.5f),
+                          static_cast<std::uint8_t>(c.b * 255 + 0.5f), 255});
+    }
+}
+
 TEST_F(RendererTest, TextIsRenderedOncePerLook) {
     DrawItem label;
     label.kind = DrawKind::Text;

@@ -11,13 +11,14 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
                 '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
                 '.webmanifest': 'application/manifest+json', '.json': 'application/json' };
 
-// The server can be taken off the network (server.offline): each request is then cut off, as a
-// phone without a connection sees it.
+// The server can be taken off the network (server.offline: true, or a pattern of the paths cut
+// off): each such request is then cut off, as a phone that lost its connection sees it.
 function serve(webDir) {
   const root = path.resolve(webDir);
   return new Promise((resolve) => {
     const server = http.createServer((req, res) => {
-      if (server.offline) { req.socket.destroy(); return; }
+      const off = server.offline;
+      if (off === true || (off instanceof RegExp && off.test(req.url))) { req.socket.destroy(); return; }
       const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
       const file = path.resolve(root, rel === '' ? 'index.html' : rel);
       if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -75,8 +76,8 @@ class DevTools {
 }
 
 // Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir.
-// Resolves to { url, cmd, evaluate, dt, offline(on), close(code) }, or null when Chromium cannot
-// start.
+// Resolves to { url, cmd, evaluate, dt, offline(on or pattern), close(code) }, or null when
+// Chromium cannot start.
 async function open(webDir) {
   const chromium = findChromium();
   if (!chromium) return { skip: 'no chromium on PATH (set CHROMIUM)' };
@@ -114,7 +115,7 @@ async function open(webDir) {
   await cmd('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
   const close = async () => { kill(); await exited; cleanUp(); };
-  const offline = (on) => { server.offline = on; };
+  const offline = (how) => { server.offline = how; };
   return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, close };
 }
 

@@ -214,14 +214,33 @@ async function main() {
     console.log('ok   offline, the game and its preferences came back after a reload: ' + saved);
 
     // A browser that cannot compile the game's code says so instead of getting ready for ever.
-    await cmd('Page.addScriptToEvaluateOnNewDocument', { source:
+    const { identifier } = await cmd('Page.addScriptToEvaluateOnNewDocument', { source:
       "WebAssembly.instantiateStreaming = undefined; WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('unsupported'));" });
     await cmd('Page.reload', {}).catch(() => {});
     const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent : ''; })()";
-    let told = '';
-    for (let t = 0; t < 100 && !told.includes('browser'); t++) { await sleep(100); told = await evaluate(waitText).catch(() => ''); }
+    const toldOnReload = async (want) => {
+      let told = '';
+      for (let t = 0; t < 100 && !told.includes(want); t++) { await sleep(100); told = await evaluate(waitText).catch(() => ''); }
+      return told;
+    };
+    let told = await toldOnReload('browser');
     if (!told.includes('browser')) fail('a browser that cannot compile the game is shown "' + told + '"');
     console.log('ok   a browser that cannot run the game is told: ' + told);
+    await cmd('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+
+    // A first visit whose download breaks off (no service worker's copy yet) is told so, whether
+    // the code or the files do not arrive.
+    await cmd('Runtime.evaluate', { awaitPromise: true, expression:
+      'navigator.serviceWorker.getRegistrations().then((rs) => Promise.all(rs.map((r) => r.unregister())))' +
+      '.then(() => caches.keys()).then((ks) => Promise.all(ks.map((k) => caches.delete(k))))' });
+    for (const [cut, what] of [[/\.data$/, 'files'], [/\.wasm$/, 'code']]) {
+      b.offline(cut);
+      await cmd('Page.reload', {}).catch(() => {});
+      told = await toldOnReload('connection');
+      if (!told.includes('connection')) fail('a page whose ' + what + ' did not arrive is shown "' + told + '"');
+      console.log('ok   a page whose ' + what + ' did not arrive is told: ' + told);
+    }
+    b.offline(false);
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

@@ -85,7 +85,8 @@ async function open(webDir) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'stitchwell-chromium-'));
   const args = ['--headless=new', '--remote-debugging-pipe', '--no-first-run', '--disable-gpu',
                 '--disable-quic', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--user-data-dir=' + profile];
+                '--disable-sync', '--autoplay-policy=document-user-activation-required',  // as on phones
+                '--user-data-dir=' + profile];
   // Chromium refuses to start as root inside its sandbox; players are never root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // In a process group of its own, so that its helper processes end with it: killed alone, the

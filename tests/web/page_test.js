@@ -151,14 +151,28 @@ async function main() {
     if (!adLines.some((l) => /FailedToReceiveAd.*No fill/.test(l)) || adLines.some((l) => /Loaded event/.test(l)))
       fail('the page was shown test ads: ' + (adLines.join(' | ') || 'no ad was asked for'));
     console.log('ok   no test ads: ' + adLines.length + ' ad requests, none filled');
-    const at = await evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])");
-    if (!at) fail('no PlayBtn on Home');
-    const [x, y] = at.split(',').map(Number);
-    await cmd('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-    await sleep(80);
-    await cmd('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    const pointOf = async (object) => {
+      const at = await evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['" + object + "'])");
+      return at ? at.split(',').map(Number) : null;
+    };
+    const tap = async ([x, y]) => {
+      await cmd('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+      await sleep(80);
+      await cmd('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    };
+    // Sound waits for the first touch, as a phone's browser wants, and starts with it.
+    const sound = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'";
+    const soundBefore = await evaluate(sound);
+    if (soundBefore !== 'suspended') fail('before any touch the sound is ' + soundBefore + ', not waiting for a touch');
+    const play = await pointOf('PlayBtn');
+    if (!play) fail('no PlayBtn on Home');
+    await tap(play);
     await until('a finger on Play did not open the menu', 'Menu', 10);
-    console.log('ok   a tap on Play at ' + x + ',' + y + ' opened the menu');
+    console.log('ok   a tap on Play at ' + play.join(',') + ' opened the menu');
+    let soundAfter = '';
+    for (let t = 0; t < 20 && soundAfter !== 'running'; t++) { soundAfter = await evaluate(sound); if (soundAfter !== 'running') await sleep(100); }
+    if (soundAfter !== 'running') fail('after the first touch the sound is ' + soundAfter + ', not playing');
+    console.log('ok   the sound waited for the first touch and plays since');
 
     // Sharp on a high-density screen: the canvas holds a pixel for every device pixel (the
     // phone here has three per CSS pixel), not a CSS-sized picture the browser stretches.
@@ -182,6 +196,40 @@ async function main() {
     if (edge.edges < 200 || edge.width > 2)
       fail('the menu\'s outlines are ' + edge.width.toFixed(2) + ' pixels soft over ' + edge.edges + ' edges: drawn below the screen\'s pixels and stretched');
     console.log('ok   sharp at device pixels: outlines ' + edge.width.toFixed(2) + ' pixels soft over ' + edge.edges + ' edges');
+
+    // The phone's back gesture opens the exit panel instead of leaving the page; No closes it.
+    const panelShown = async () => {
+      const p = await pointOf('ExitYes');
+      return !!p && p[1] > 0 && p[1] < (await evaluate('innerHeight'));
+    };
+    // Shown or gone, and settled where it slides to (its buttons take taps once it is there).
+    const panelTurns = async (want) => {
+      let last = '';
+      for (let t = 0; t < 30; t++, await sleep(100)) {
+        const at = String(await pointOf('ExitYes'));
+        if ((await panelShown()) === want && at === last) return true;
+        last = at;
+      }
+      return false;
+    };
+    if (await panelShown()) fail('the exit panel is open before the back gesture');
+    await evaluate('history.back()');
+    if (!(await panelTurns(true))) fail('the back gesture did not open the exit panel');
+    if ((await scene()) !== 'Menu') fail('the back gesture left the game');
+    await tap(await pointOf('ExitNo'));
+    if (!(await panelTurns(false))) fail('No did not close the exit panel');
+    console.log('ok   the back gesture opened the exit panel, and No closed it');
+    // Turned upright, the phone shows a friendly picture asking to be turned back.
+    const turn = "(() => { const t = document.getElementById('turn'); return getComputedStyle(t).display + ' ' + t.textContent.trim(); })()";
+    await cmd('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true,
+                                                      screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+    const upright = await evaluate(turn);
+    await cmd('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+                                                      screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+    const sideways = await evaluate(turn);
+    if (!upright.startsWith('flex Turn me sideways') || !sideways.startsWith('none'))
+      fail('upright the page shows "' + upright + '", sideways "' + sideways + '"');
+    console.log('ok   upright the phone is asked: ' + upright.slice(5));
 
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);

@@ -19,7 +19,7 @@ struct Spinner : Behaviour {
     float speed = 1;
     void OnFrame() override {
         angle += speed;
-        transform().setLocalPosition({angle * 0.001f, 0, 0});
+        place().setOwnPosition({angle * 0.001f, 0, 0});
     }
     void Poke() { angle = 0; }
 };
@@ -35,7 +35,7 @@ void BM_FrameOf2000Behaviours(benchmark::State& state) {
     World::Reset();
     RegisterBenchTypes();
     for (int i = 0; i < 2000; ++i)
-        World::Get().CreateObject("o" + std::to_string(i))->AddComponent<Spinner>();
+        World::Get().CreateObject("o" + std::to_string(i))->Add<Spinner>();
     World::Get().Step(1.0 / 60);
     for (auto _ : state) World::Get().Step(1.0 / 60);
     World::Reset();
@@ -45,7 +45,7 @@ BENCHMARK(BM_FrameOf2000Behaviours)->Unit(benchmark::kMicrosecond);
 void BM_FrameWith1000PendingCalls(benchmark::State& state) {
     World::Reset();
     RegisterBenchTypes();
-    auto* s = World::Get().CreateObject("caller")->AddComponent<Spinner>();
+    auto* s = World::Get().CreateObject("caller")->Add<Spinner>();
     s->setEnabled(false);
     for (int i = 0; i < 1000; ++i) s->CallLater("Poke", 1e6f + static_cast<float>(i));
     for (auto _ : state) World::Get().Step(1.0 / 60);

@@ -100,26 +100,26 @@ void BuildScene(const Fixture& f) {
     auto& w = World::Get();
     w.SetActiveScene(w.NewScene("Bench", 0));
     w.CreateObject("Main Camera")
-        ->AddComponent<Camera>()
+        ->Add<Camera>()
         ->node()
-        .transform()
-        .setLocalPosition({0, 0, -100});
+        .place()
+        .setOwnPosition({0, 0, -100});
     Node* canvas = w.CreateObject("Canvas");
-    canvas->AddComponent<ui::Canvas>();
-    canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    canvas->Add<ui::Canvas>();
+    canvas->place().setOwnScale({0.01f, 0.01f, 0.01f});
     int n = 0;
     for (const Item& it : f.items) {
         Node* go = w.CreateObject(fmt::format("n{}", n++), canvas);
-        auto* rt = go->AddComponent<ui::RectTransform>();
-        rt->sizeDelta = {float(it.dst.w), float(it.dst.h)};
-        go->transform().setLocalPosition(
+        auto* rt = go->Add<ui::Rect>();
+        rt->size = {float(it.dst.w), float(it.dst.h)};
+        go->place().setOwnPosition(
             {it.dst.x + it.dst.w / 2.f - 640, 360 - (it.dst.y + it.dst.h / 2.f), 0});
         if (it.kind >= 0) {
-            auto* img = go->AddComponent<ui::Image>();
+            auto* img = go->Add<ui::Image>();
             img->sprite = LoadSprite(fmt::format("pic{}", it.kind));
             img->color = {it.r / 255.f, it.g / 255.f, it.b / 255.f, it.a / 255.f};
         } else {
-            auto* t = go->AddComponent<ui::Text>();
+            auto* t = go->Add<ui::Text>();
             t->text = it.text;
             t->fontSize = float(it.px);
             t->color = {1, 1, 1, 1};

@@ -10,7 +10,7 @@ namespace Tarnvale::Analytics::Api {
 
 AnalyticsHandler::AnalyticsHandler(std::shared_ptr<IAnalyticsService> analyticsService)
     : _analyticsService(std::move(analyticsService)) {
-    sw::World::Get().CreateObject(SessionObjectName)->AddComponent<AnalyticsBehaviourSession>();
+    sw::World::Get().CreateObject(SessionObjectName)->Add<AnalyticsBehaviourSession>();
 }
 
 void AnalyticsHandler::LogEvent(const std::string& eventCategory, const std::string& eventAction,

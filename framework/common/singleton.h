@@ -40,7 +40,7 @@ class Singleton : public sw::Behaviour {
         if (T* existing = instance.get()) return existing;
         std::lock_guard lock(instanceLock);
         if (!instance) {
-            auto found = sw::World::Get().FindObjectsOfType<T>();
+            auto found = sw::World::Get().FindAll<T>();
             if (!found.empty()) {
                 instance.Reset(found.front());
                 for (std::size_t i = 1; i < found.size(); ++i) sw::Destroy(&found[i]->node());
@@ -51,13 +51,13 @@ class Singleton : public sw::Behaviour {
             if (sw::Node* copy = detail::FromTemplate(name)) {
                 // Its creation hook has made it the instance unless it starts inactive.
                 if (!instance)
-                    if (T* t = copy->template GetComponentInChildren<T>()) instance.Reset(t);
+                    if (T* t = copy->template FindInChildren<T>()) instance.Reset(t);
                 if (!instance) {
                     detail::TemplateLacks(name);
                     sw::Destroy(copy);
                 }
             }
-            if (!instance) sw::CreateObject(name)->template AddComponent<T>();
+            if (!instance) sw::CreateObject(name)->template Add<T>();
         }
         T* made = instance.get();
         Singleton* base = made;

@@ -19,7 +19,7 @@ std::shared_ptr<Api::ILoadingScreen> Unowned(LoadingScreen* screen) {
 }  // namespace
 
 std::shared_ptr<Api::ILoadingScreen> LoadingScreen::Create() {
-    return Unowned(sw::CreateObject("LoadingScreen")->AddComponent<LoadingScreen>());
+    return Unowned(sw::CreateObject("LoadingScreen")->Add<LoadingScreen>());
 }
 
 void LoadingScreen::OnCreate() {
@@ -67,30 +67,30 @@ void LoadingScreen::ShowFakeLoadingScreen(float duration, bool showAd) {
 }
 
 void LoadingScreen::ShowLoadingScreen() {
-    SetActive(_canvas, true);
-    SetActive(_background, true);
+    SetOn(_canvas, true);
+    SetOn(_background, true);
 }
 
 void LoadingScreen::HideLoadingScreen() {
-    SetActive(_canvas, false);
+    SetOn(_canvas, false);
 }
 
-void LoadingScreen::SetActive(const sw::Ref<sw::Node>& obj, bool on) {
-    if (obj) obj->SetActive(on);
+void LoadingScreen::SetOn(const sw::Ref<sw::Node>& obj, bool on) {
+    if (obj) obj->SetOn(on);
 }
 
 void LoadingScreen::Cover() {
     _isLoading = true;
     ShowLoadingScreen();
-    SetActive(_blackOverlay, true);
+    SetOn(_blackOverlay, true);
     _currentProgress = 0;
 }
 
 sw::Routine LoadingScreen::Reveal(bool showAd) {
-    SetActive(_background, false);
+    SetOn(_background, false);
     if (showAd) co_await StartRoutine(ShowAd());
     co_await StartRoutine(Wait(_waitTime));
-    SetActive(_blackOverlay, false);
+    SetOn(_blackOverlay, false);
     HideLoadingScreen();
     _isLoading = false;
 }

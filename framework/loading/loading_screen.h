@@ -55,7 +55,7 @@ class LoadingScreen : public sw::Behaviour, public Api::ILoadingScreen {
     // Shared head and tail of the two covered sequences.
     void Cover();
     sw::Routine Reveal(bool showAd);
-    static void SetActive(const sw::Ref<sw::Node>& obj, bool on);
+    static void SetOn(const sw::Ref<sw::Node>& obj, bool on);
 
     static inline sw::Ref<LoadingScreen> _instance;
     bool _isDuplicate = false;

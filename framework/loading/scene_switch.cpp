@@ -37,7 +37,7 @@ void AutomaticSceneSwitch::OnStart() {
 
 sw::Routine AutomaticSceneSwitch::SwitchAfterWait() {
     co_await sw::WaitSeconds{_waitTime};
-    if (!_switchScene) _switchScene.Reset(node().GetComponent<SwitchScene>());
+    if (!_switchScene) _switchScene.Reset(node().Get<SwitchScene>());
     if (_switchScene) _switchScene->LoadLevel(_levelToLoad);
 }
 

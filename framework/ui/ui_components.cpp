@@ -13,7 +13,7 @@ void UIComponent::SetState(bool state) {
 }
 
 void ButtonBase::OnCreate() {
-    _button.Reset(node().GetComponent<sw::ui::Button>());
+    _button.Reset(node().Get<sw::ui::Button>());
 }
 
 // Two listeners, in this order, as the button's own click passes them on. An object without a
@@ -36,21 +36,21 @@ void ButtonBase::Click() {
 }
 
 void ImageBase::OnCreate() {
-    _image.Reset(node().GetComponent<sw::ui::Image>());
+    _image.Reset(node().Get<sw::ui::Image>());
 }
 void ImageBase::SetSprite(sw::Sprite picture) {
     _image->sprite = std::move(picture);
 }
 
 void TextBase::OnCreate() {
-    _text.Reset(node().GetComponent<sw::ui::Text>());
+    _text.Reset(node().Get<sw::ui::Text>());
 }
 void TextBase::SetText(const std::string& text) {
     _text->text = text;
 }
 
 void ToggleBase::OnCreate() {
-    _toggle.Reset(node().GetComponent<sw::ui::Toggle>());
+    _toggle.Reset(node().Get<sw::ui::Toggle>());
 }
 
 void ToggleBase::OnEnable() {

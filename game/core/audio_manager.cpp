@@ -8,7 +8,7 @@ void AudioManager::OnCreate() {
     auto& world = sw::World::Get();
     world.KeepAcrossScenes(&node());
     // The audio object met first lives on; a copy from re-entering its scene removes itself.
-    if (world.FindAllWithTag("Player").size() >= 2) world.Destroy(&node());
+    if (world.FindAllByTag("Player").size() >= 2) world.Destroy(&node());
 }
 
 void AudioManager::OnStart() {

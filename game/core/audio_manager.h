@@ -21,7 +21,7 @@ class AudioManager : public sw::Behaviour {
     bool BGMControl(int n);
     bool SoundControl(int n);
 
-    using Source = sw::Ref<sw::AudioSource>;
+    using Source = sw::Ref<sw::SoundSource>;
     Source bgmSrc, btnClickSrc, settingClickSrc, revealSrc, dropSrc, fireSrc, levelFinishSrc;
     Source particleSrc1, particleSrc2, specialSrc1, specialSrc2;
     std::vector<sw::AudioClipRef> BGMClips;

@@ -21,9 +21,9 @@ namespace {
 
 // Layout units under a canvas: the rectangle of the element, relative to its pivot.
 CM::Rect RectOf(sw::Node* obj) {
-    auto& rt = NeedComponent<sw::ui::RectTransform>(obj);
-    return {-rt.pivot.x * rt.sizeDelta.x, -rt.pivot.y * rt.sizeDelta.y, rt.sizeDelta.x,
-            rt.sizeDelta.y};
+    auto& rt = NeedComponent<sw::ui::Rect>(obj);
+    return {-rt.pivot.x * rt.size.x, -rt.pivot.y * rt.size.y, rt.size.x,
+            rt.size.y};
 }
 
 float HeightOf(const ObjectRef& obj) {
@@ -45,18 +45,18 @@ std::span<int> CM::GenerateRandArray1(std::span<int> ary, int maxN) {
 
 sw::Node* CM::SetSprite(sw::Node* obj, const sw::Sprite& spr, float ratio) {
     // Same picture and size as the helper; the visibility stays what it is.
-    return ExtensionMethods::SetSprite(obj, spr, ratio, Need(obj).activeSelf());
+    return ExtensionMethods::SetSprite(obj, spr, ratio, Need(obj).on());
 }
 
 sw::Node* CM::CreateSceneObject(sw::Node* obj, const sw::Sprite& spr, sw::Vec3 pos,
                                 sw::Node* parentObj, int itemID, float ratio, int groupID) {
     auto* copy = sw::World::Get().Clone(Need(obj), pos, sw::Quat{}, &Need(parentObj));
-    copy->transform().setLocalScale({1, 1, 1});
+    copy->place().setOwnScale({1, 1, 1});
     auto& data = NeedComponent<ObjManager>(copy);
     data.myID = itemID;
     data.myGroup = groupID;
     copy->setName(std::to_string(itemID));
-    copy->SetActive(true);
+    copy->SetOn(true);
     return SetSprite(copy, spr, ratio);
 }
 
@@ -71,7 +71,7 @@ std::vector<sw::Node*> CM::GenerateMoney(int totalValue, sw::Node* runTimeObj,
         // A piece worth nothing would never bring the total down.
         if (value < 1) continue;
         while (left >= value) {
-            sw::Vec3 p = Need(parentObj).transform().position();
+            sw::Vec3 p = Need(parentObj).place().position();
             p.x += static_cast<float>(sw::random::Range(-1, 1));
             p.y += static_cast<float>(sw::random::Range(-1, 1));
             made.push_back(CreateSceneObject(runTimeObj, sw::At(moneySprs, i), p, parentObj, value,
@@ -113,18 +113,18 @@ void CM::UpdateLevels(int n) {
 sw::Node* CM::SetSpriteG(sw::Node* obj, const sw::Sprite& spr, sw::Node*, sw::Node*,
                          const ObjectRefs&) {
     auto& img = NeedComponent<sw::ui::Image>(obj);
-    auto& rt = NeedComponent<sw::ui::RectTransform>(obj);
+    auto& rt = NeedComponent<sw::ui::Rect>(obj);
     if (!spr) throw sw::MissingReference("reference to a missing picture");
     const float w = spr->width / spr->pixelsPerUnit;
     const float h = spr->height / spr->pixelsPerUnit;
     img.sprite = spr;
-    rt.sizeDelta = {130, std::floor(130 * h / w)};
+    rt.size = {130, std::floor(130 * h / w)};
     return obj;
 }
 
 sw::Node* CM::resizeButtons(sw::Node* obj, Rect rect) {
     const float w = rect.width - 1;
-    NeedComponent<sw::ui::RectTransform>(obj).sizeDelta = {
+    NeedComponent<sw::ui::Rect>(obj).size = {
         w, std::floor(w * rect.height / rect.width)};
     return obj;
 }
@@ -157,7 +157,7 @@ void CM::setPosition() {
     auto& first = sw::At(Btns, 0);
     ExtensionMethods::SetLocalPosition(first.get(), 0, -0.5f * HeightOf(first), 0);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const float y = NeedComponent<sw::ui::RectTransform>(Btns[i].get()).anchoredPosition().y;
+        const float y = NeedComponent<sw::ui::Rect>(Btns[i].get()).offset().y;
         const float next = y - (0.5f * HeightOf(Btns[i]) + btnSpace + 0.5f * HeightOf(Btns[i + 1]));
         ExtensionMethods::SetLocalPosition(Btns[i + 1].get(), 0, next, 0);
     }

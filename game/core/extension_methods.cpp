@@ -51,9 +51,9 @@ void Complete(sw::tween::Handle h, const ObjectRef& ScriptRef, const std::string
 sw::tween::Handle MoveBetween(sw::Node* obj, const ObjectRef& startPosObj,
                               const ObjectRef& endPosObj, float time, sw::tween::Loop loop) {
     auto& go = Need(obj);
-    const Vec3 to = Need(endPosObj).transform().position();
-    go.SetActive(true);
-    go.transform().setPosition(Need(startPosObj).transform().position());
+    const Vec3 to = Need(endPosObj).place().position();
+    go.SetOn(true);
+    go.place().setPosition(Need(startPosObj).place().position());
     return sw::tween::Move(go, to, time, sw::tween::Ease::Linear, loop);
 }
 
@@ -62,18 +62,18 @@ sw::tween::Handle MoveBetween(sw::Node* obj, const ObjectRef& startPosObj,
 // Showing, hiding and input --------------------------------------------------------------
 
 void EM::Active(Objs obj, bool mode) {
-    for (auto& o : obj) Need(o).SetActive(mode);
+    for (auto& o : obj) Need(o).SetOn(mode);
 }
 
 void EM::Active(Obj obj, bool mode) {
-    Need(obj).SetActive(mode);
+    Need(obj).SetOn(mode);
 }
 
 void EM::VisibleObj(Obj obj, bool mode) {
-    auto& g = NeedComponent<sw::ui::CanvasGroup>(obj);
+    auto& g = NeedComponent<sw::ui::Group>(obj);
     g.alpha = mode ? 1.f : 0.f;
     g.interactable = mode;
-    g.blocksRaycasts = mode;
+    g.takesPointer = mode;
 }
 
 void EM::VisibleObj(Objs obj, bool mode) {
@@ -82,10 +82,10 @@ void EM::VisibleObj(Objs obj, bool mode) {
 
 void EM::EnableDrag(Obj obj, bool mode) {
     auto& go = Need(obj);
-    auto* g = go.GetComponent<sw::ui::CanvasGroup>();
-    if (!g) g = go.AddComponent<sw::ui::CanvasGroup>();
+    auto* g = go.Get<sw::ui::Group>();
+    if (!g) g = go.Add<sw::ui::Group>();
     g->interactable = mode;
-    g->blocksRaycasts = mode;
+    g->takesPointer = mode;
 }
 
 void EM::EnableDrag(Objs obj, bool mode) {
@@ -98,14 +98,14 @@ void EM::EnableAnimation(Obj obj, bool mode) {
 
 void EM::Play(Obj obj, const std::string& StateName, bool Visible) {
     auto& ac = NeedComponent<sw::anim::Animator>(obj);
-    obj->SetActive(Visible);
+    obj->SetOn(Visible);
     ac.setEnabled(true);
     ac.Play(StateName, 0, 0);
 }
 
 void EM::HideHand(Obj obj) {
     sw::tween::KillAll(Need(obj));
-    obj->SetActive(false);
+    obj->SetOn(false);
 }
 
 void EM::HAdHideAndSetDefaultPos(Obj obj) {
@@ -113,23 +113,23 @@ void EM::HAdHideAndSetDefaultPos(Obj obj) {
 }
 
 void EM::HAdHideAndSetPos(Obj obj, sw::Vec2 pos) {
-    NeedComponent<sw::ui::RectTransform>(obj).setAnchoredPosition(pos);
-    obj->SetActive(false);
+    NeedComponent<sw::ui::Rect>(obj).setOffset(pos);
+    obj->SetOn(false);
 }
 
 void EM::SetPositionAndVisible(Obj obj, Target targetObj, bool visible) {
     SetPosition(obj, targetObj);
-    obj->SetActive(visible);
+    obj->SetOn(visible);
 }
 
 // Place, scale and rotation -------------------------------------------------------------
 
 void EM::SetPosition(Obj obj, Vec3 Pos) {
-    Need(obj).transform().setPosition(Pos);
+    Need(obj).place().setPosition(Pos);
 }
 
 void EM::SetPosition(Obj obj, Target targetObj) {
-    SetPosition(obj, Need(targetObj).transform().position());
+    SetPosition(obj, Need(targetObj).place().position());
 }
 
 void EM::SetPosition(Obj obj, float posX, float posY, float posZ) {
@@ -137,7 +137,7 @@ void EM::SetPosition(Obj obj, float posX, float posY, float posZ) {
 }
 
 void EM::SetLocalPosition(Obj obj, Vec3 Pos) {
-    Need(obj).transform().setLocalPosition(Pos);
+    Need(obj).place().setOwnPosition(Pos);
 }
 
 void EM::SetLocalPosition(Obj obj, float posX, float posY, float posZ) {
@@ -145,11 +145,11 @@ void EM::SetLocalPosition(Obj obj, float posX, float posY, float posZ) {
 }
 
 Vec3 EM::GetPosition(Obj obj) {
-    return Need(obj).transform().position();
+    return Need(obj).place().position();
 }
 
 Vec3 EM::GetLocalPosition(Obj obj) {
-    return Need(obj).transform().localPosition();
+    return Need(obj).place().ownPosition();
 }
 
 void EM::SetScale(Obj obj, float scaleValue) {
@@ -157,34 +157,34 @@ void EM::SetScale(Obj obj, float scaleValue) {
 }
 
 void EM::SetScale(Obj obj, float scaleValueX, float scaleValueY, float scaleValueZ) {
-    Need(obj).transform().setLocalScale({scaleValueX, scaleValueY, scaleValueZ});
+    Need(obj).place().setOwnScale({scaleValueX, scaleValueY, scaleValueZ});
 }
 
 void EM::SetScale(Obj obj, Target targetObj) {
-    Need(obj).transform().setLocalScale(Need(targetObj).transform().localScale());
+    Need(obj).place().setOwnScale(Need(targetObj).place().ownScale());
 }
 
 Vec3 EM::GetScale(Obj obj) {
-    return Need(obj).transform().localScale();
+    return Need(obj).place().ownScale();
 }
 
 Vec3 EM::GetScale(Objs obj) {
     Vec3 sum;
-    for (auto& o : obj) sum += Need(o).transform().localScale();
+    for (auto& o : obj) sum += Need(o).place().ownScale();
     return sum;
 }
 
 void EM::SetRotation(Obj obj, float rotValueX, float rotValueY, float rotValueZ) {
-    Need(obj).transform().setEulerAngles({rotValueX, rotValueY, rotValueZ});
+    Need(obj).place().setAngles({rotValueX, rotValueY, rotValueZ});
 }
 
 void EM::SetRotation(Obj obj, Target targetObj) {
-    Need(obj).transform().setRotation(Need(targetObj).transform().rotation());
+    Need(obj).place().setRotation(Need(targetObj).place().rotation());
 }
 
 void EM::SetPivot(Obj obj, Target targetObj) {
-    NeedComponent<sw::ui::RectTransform>(obj).pivot =
-        NeedComponent<sw::ui::RectTransform>(targetObj.get()).pivot;
+    NeedComponent<sw::ui::Rect>(obj).pivot =
+        NeedComponent<sw::ui::Rect>(targetObj.get()).pivot;
 }
 
 void EM::getMousePosition(Obj obj) {
@@ -192,16 +192,16 @@ void EM::getMousePosition(Obj obj) {
     // Looked up on every call: the camera belongs to the scene that is loaded now.
     auto& cam = NeedComponent<sw::Camera>(sw::World::Get().Find("Main Camera"));
     const sw::Vec2 p = sw::input::PointerPosition();
-    go.transform().setPosition(cam.ScreenToWorldPoint({p.x, p.y, 100}));
+    go.place().setPosition(cam.ScreenToWorld({p.x, p.y, 100}));
 }
 
 float EM::getDistance(Obj obj, Target targetObj) {
-    return Vec3::Distance(Need(obj).transform().position(), Need(targetObj).transform().position());
+    return Vec3::Distance(Need(obj).place().position(), Need(targetObj).place().position());
 }
 
 bool EM::CheckHit(Obj obj, Target targetObj, float maxX, float maxY) {
-    const Vec3 a = Need(obj).transform().position();
-    const Vec3 b = Need(targetObj).transform().position();
+    const Vec3 a = Need(obj).place().position();
+    const Vec3 b = Need(targetObj).place().position();
     return std::abs(b.x - a.x) < maxX && std::abs(b.y - a.y) < maxY;
 }
 
@@ -209,11 +209,11 @@ bool EM::CheckHit(Obj obj, Target targetObj, float maxX, float maxY) {
 
 EM::Obj EM::SetSprite(Obj obj, const sw::Sprite& spr, float ratio, bool visible) {
     auto& img = NeedComponent<sw::ui::Image>(obj);
-    auto& rt = NeedComponent<sw::ui::RectTransform>(obj);
+    auto& rt = NeedComponent<sw::ui::Rect>(obj);
     const sw::Vec2 e = Extent(spr);
     img.sprite = spr;
-    rt.sizeDelta = e * ratio;
-    obj->SetActive(visible);
+    rt.size = e * ratio;
+    obj->SetOn(visible);
     return obj;
 }
 
@@ -231,7 +231,7 @@ void EM::SetColor(Obj obj, sw::Color targetColor) {
 }
 
 float EM::getAlpha(Obj obj) {
-    return NeedComponent<sw::ui::CanvasGroup>(obj).alpha;
+    return NeedComponent<sw::ui::Group>(obj).alpha;
 }
 
 float EM::getAlpha(Objs obj) {
@@ -241,7 +241,7 @@ float EM::getAlpha(Objs obj) {
 }
 
 void EM::setAlpha(Obj obj, float alpha) {
-    NeedComponent<sw::ui::CanvasGroup>(obj).alpha = alpha;
+    NeedComponent<sw::ui::Group>(obj).alpha = alpha;
 }
 
 void EM::setAlpha(Objs obj, float alpha) {
@@ -250,7 +250,7 @@ void EM::setAlpha(Objs obj, float alpha) {
 
 void EM::FadeTo(Obj obj, float startVal, float endVal, float time) {
     auto& img = NeedComponent<sw::ui::Image>(obj);
-    obj->SetActive(true);
+    obj->SetOn(true);
     img.SetRenderOpacity(startVal);
     img.CrossFadeAlpha(endVal, time, true);
 }
@@ -283,7 +283,7 @@ void EM::moveTo(Obj obj, Target startPosObj, Target endPosObj, float time, Targe
 
 void EM::moveTo(Obj obj, Target startPosObj, Vec3 Position, float time) {
     auto& go = Need(obj);
-    go.transform().setPosition(Need(startPosObj).transform().position());
+    go.place().setPosition(Need(startPosObj).place().position());
     sw::tween::Move(go, Position, time);
 }
 

@@ -101,7 +101,7 @@ sw::Node& Need(sw::Node* obj);
 // The component T of obj, or a MissingReference naming what the scene lacks.
 template <typename T>
 T& NeedComponent(sw::Node* obj) {
-    T* c = Need(obj).GetComponent<T>();
+    T* c = Need(obj).Get<T>();
     if (!c)
         throw sw::MissingReference("object '" + obj->name() + "' has no " +
                                    sw::DemangledName(typeid(T)));

@@ -11,7 +11,7 @@
 // EyeBlinkControl --------------------------------------------------------------------------
 
 void EyeBlinkControl::OnStart() {
-    myImg = node().GetComponent<sw::ui::Image>();
+    myImg = node().Get<sw::ui::Image>();
     switch (myId) {
         case 0:
             curSprs = sprs1;
@@ -28,7 +28,7 @@ void EyeBlinkControl::OnStart() {
         default:
             break;
     }
-    if (!myPos.empty()) transform().setPosition(sw::At(myPos, myId).deref().transform().position());
+    if (!myPos.empty()) place().setPosition(sw::At(myPos, myId).deref().place().position());
 }
 
 void EyeBlinkControl::OnEnable() {
@@ -74,15 +74,15 @@ void EyeBlinkControl::RegisterType() {
 // FlowerParticle ---------------------------------------------------------------------------
 
 void FlowerParticle::OnCreate() {
-    for (auto& p : FlowerP) p->node().SetActive(false);
+    for (auto& p : FlowerP) p->node().SetOn(false);
     sw::World::Get().KeepAcrossScenes(&node());
     // The copy made first survives; every later one removes itself.
-    if (sw::World::Get().FindAllWithTag("Respawn").size() >= 2) sw::World::Get().Destroy(&node());
+    if (sw::World::Get().FindAllByTag("Respawn").size() >= 2) sw::World::Get().Destroy(&node());
 }
 
 void FlowerParticle::PlayFlowerParticle() {
     for (auto& p : FlowerP) {
-        p->node().SetActive(true);
+        p->node().SetOn(true);
         p->Play();
     }
 }
@@ -97,7 +97,7 @@ void FlowerParticle::RegisterType() {
 // SortingLayerOrder ------------------------------------------------------------------------
 
 void SortingLayerOrder::OnStart() {
-    NeedComponent<sw::anim::ParticleSystem>(&node()).sortingLayerName = "Particle";
+    NeedComponent<sw::anim::Particles>(&node()).drawLayer = "Particle";
 }
 
 void SortingLayerOrder::RegisterType() {
@@ -107,7 +107,7 @@ void SortingLayerOrder::RegisterType() {
 // ObjManager -------------------------------------------------------------------------------
 
 void ObjManager::OnStart() {
-    myStartPos = transform().localPosition();
+    myStartPos = place().ownPosition();
 }
 
 void ObjManager::RegisterType() {

@@ -11,7 +11,7 @@ class Image;
 }
 namespace sw::anim {
 class Animator;
-class ParticleSystem;
+class Particles;
 }  // namespace sw::anim
 
 class EyeBlinkControl : public sw::Behaviour {
@@ -40,7 +40,7 @@ class FlowerParticle : public sw::Behaviour {
     static void RegisterType();
     void PlayFlowerParticle();
 
-    std::vector<sw::Ref<sw::anim::ParticleSystem>> FlowerP;
+    std::vector<sw::Ref<sw::anim::Particles>> FlowerP;
 
   protected:
     void OnCreate() override;
@@ -62,7 +62,7 @@ class ObjManager : public sw::Behaviour {
     ObjectRef btn;
     sw::Ref<sw::ui::Image> myImg;
     sw::Ref<sw::anim::Animator> myAC;
-    sw::Ref<sw::anim::ParticleSystem> myParticle;
+    sw::Ref<sw::anim::Particles> myParticle;
     int myID = 0;
     int myGroup = 0;
     sw::Vec3 myStartPos;

@@ -23,13 +23,13 @@ void SettingsManager::OnStart() {
 }
 
 void SettingsManager::GetAudioManager() {
-    if (auto* player = sw::World::Get().FindWithTag("Player")) {
-        audioMngr = player->GetComponent<AudioManager>();
+    if (auto* player = sw::World::Get().FindByTag("Player")) {
+        audioMngr = player->Get<AudioManager>();
         BGMControl(0);
         SoundControl(0);
     }
     if (auto* flower = sw::World::Get().Find("FlowerParticle"))
-        flowerPart = flower->GetComponent<FlowerParticle>();
+        flowerPart = flower->Get<FlowerParticle>();
 }
 
 AudioManager* SettingsManager::Linked() const {
@@ -161,7 +161,7 @@ void SettingBtn::SettingsControl() {
         CallLater("HideMask", kTransition);
         rotSpeed = 5;
     } else {
-        btnsMask->SetActive(true);
+        btnsMask->SetOn(true);
         PlayState(btns, "SettingIn");
         rotSpeed = -5;
     }
@@ -175,12 +175,12 @@ void SettingBtn::EnableSettingsBtn() {
 }
 
 void SettingBtn::HideMask() {
-    btnsMask->SetActive(false);
+    btnsMask->SetOn(false);
 }
 
 // A step per frame, not per second: the spin lasts as many frames as the transition has.
 void SettingBtn::OnFrame() {
-    if (isRotating) settingsBtn->transform().RotateZ(rotSpeed);
+    if (isRotating) settingsBtn->place().RotateZ(rotSpeed);
 }
 
 void SettingBtn::RegisterType() {

@@ -9,7 +9,7 @@
 #include "platform/scene/scene_manager.h"
 
 void SwitchSceneCS::OnStart() {
-    settingMngr = node().GetComponent<SettingsManager>();
+    settingMngr = node().Get<SettingsManager>();
 }
 
 // The click is heard before the scene goes.
@@ -40,7 +40,7 @@ void SwitchSceneCS::RegisterType() {
 // Entering the start-up scene again brings a second panel; the first one stays.
 void ExitPanel::OnCreate() {
     sw::KeepAcrossScenes(&node());
-    if (sw::FindAllWithTag("GameController").size() >= 2) sw::Destroy(&node());
+    if (sw::FindAllByTag("GameController").size() >= 2) sw::Destroy(&node());
 }
 
 void ExitPanel::OnFrame() {
@@ -49,13 +49,13 @@ void ExitPanel::OnFrame() {
 
 void ExitPanel::PanelIn() {
     isPanelIn = true;
-    BlockPanel->SetActive(true);
+    BlockPanel->SetOn(true);
     ExtensionMethods::Play(Panel.get(), "movein", true);
 }
 
 void ExitPanel::ClosePanel() {
     isPanelIn = false;
-    BlockPanel->SetActive(false);
+    BlockPanel->SetOn(false);
     ExtensionMethods::Play(Panel.get(), "moveout", true);
 }
 

@@ -26,7 +26,7 @@ using surgery::kDoorCloseSeconds;
 
 sw::Ref<SettingsManager> FindSettingsPanel() {
     sw::Node* panel = sw::Find("SettingPanel");
-    return panel ? panel->GetComponent<SettingsManager>() : nullptr;
+    return panel ? panel->Get<SettingsManager>() : nullptr;
 }
 
 void CloseDoorThenLoad(sw::Behaviour& controller, const ObjectRef& door, const std::string& next) {
@@ -48,12 +48,12 @@ void ShowPatient(const ObjectRef& chars, const std::vector<sw::Sprite>& charSpr,
 // The eyes drawn over the patient's picture, where the scene has them.
 void ShowEyes(const ObjectRefs& eyes) {
     const auto n = static_cast<std::size_t>(CommonManager::curCharId);
-    if (n < eyes.size() && eyes[n]) eyes[n]->SetActive(true);
+    if (n < eyes.size() && eyes[n]) eyes[n]->SetOn(true);
 }
 
 // Points the copy's bindings of `method` at a new argument.
 void Rebind(sw::Node& node, const std::string& method, const sw::Arg& arg) {
-    if (auto* b = node.GetComponent<sw::ui::Button>())
+    if (auto* b = node.Get<sw::ui::Button>())
         for (auto& binding : b->onClick)
             if (binding.method == method) binding.arg = arg;
 }
@@ -148,12 +148,12 @@ void MenuManager::TakeRoster() {
     for (int n = had; n < count; ++n) {
         sw::Node* b = CopyBeside(*Btns.back(), "Patient-" + std::to_string(n));
         Rebind(*b, "LoadLevel", n);
-        if (auto* img = b->GetComponent<sw::ui::Image>())
+        if (auto* img = b->Get<sw::ui::Image>())
             img->sprite = sw::LoadSprite(patients::At(n).buttonPicture);
         // The badge's blink is drawn for the patient it was copied from.
-        if (sw::Node* eyes = b->Find("Eyes")) eyes->SetActive(false);
+        if (sw::Node* eyes = b->Find("Eyes")) eyes->SetOn(false);
         if (sw::Node* label = b->Find("Name"))
-            if (auto* t = label->GetComponent<sw::ui::Text>()) t->text = patients::At(n).name;
+            if (auto* t = label->Get<sw::ui::Text>()) t->text = patients::At(n).name;
         Btns.emplace_back(b);
         if (!blockImg.empty())
             blockImg.emplace_back(CopyBeside(*blockImg.back(), "Lock-" + std::to_string(n - 1)));
@@ -175,7 +175,7 @@ void MenuManager::ApplyLocks() {
     const int slots = static_cast<int>(CommonManager::finishedLevels.size());
     for (int j = 0; j < slots; ++j) {
         const bool finished = CommonManager::finishedLevels[j] == 1;
-        blockImg.at(j)->SetActive(!finished);
+        blockImg.at(j)->SetOn(!finished);
         if (!patients::At(j + 1).openFromStart) EM::EnableDrag(Btns.at(j + 1).get(), finished);
     }
 }
@@ -264,7 +264,7 @@ void InfoLevel::OnFrame() {
 }
 
 void InfoLevel::endTyping() {
-    continueBtn.at(InfoStep)->SetActive(true);
+    continueBtn.at(InfoStep)->SetOn(true);
     CancelCalls("typeSound");
     istyping = false;
     ++InfoStep;
@@ -285,7 +285,7 @@ void InfoLevel::typeAgain() {
 
 void InfoLevel::hideContinue() {
     InfoTxt->text.clear();
-    continueBtn.at(0)->SetActive(false);
+    continueBtn.at(0)->SetOn(false);
     CallLater("startTyping", 0.667f);
 }
 
@@ -325,18 +325,18 @@ void OperationTheatre::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     TakeRoster();
     ShowPatient(chars, charSpr, &Patient::bodyPicture);
-    cuts.at(CommonManager::curCharId)->SetActive(true);
+    cuts.at(CommonManager::curCharId)->SetOn(true);
     lvlNo = CommonManager::curCharId;
     for (std::size_t i = 0; i < ticks.size(); ++i) {
         if (sw::At(CommonManager::processFinished, static_cast<long>(i)) != 1) continue;
-        ticks[i]->SetActive(true);
+        ticks[i]->SetOn(true);
         EM::EnableDrag(btns.at(i).get(), false);
-        highlight.at(i)->SetActive(false);
+        highlight.at(i)->SetOn(false);
     }
     const int first = startIndx.at(lvlNo), end = startIndx.at(lvlNo + 1);
     int done = 0;
     for (int i = first; i < end; ++i) done += CommonManager::processFinished[i] == 1;
-    if (done >= end - first) continueBtn->SetActive(true);
+    if (done >= end - first) continueBtn->SetOn(true);
 }
 
 // The first slots and level scenes come from the roster; a patient the scene has no process buttons
@@ -356,7 +356,7 @@ void OperationTheatre::TakeRoster() {
         const Patient& p = patients::At(n);
         sw::Node* group =
             sw::World::Get().CreateObject("Cuts-" + std::to_string(n), cuts.front()->parent());
-        group->SetActive(false);
+        group->SetOn(false);
         cuts.emplace_back(group);
         sw::Node& model = *btns.front();
         const sw::Vec3 at = EM::GetLocalPosition(&model);
@@ -368,7 +368,7 @@ void OperationTheatre::TakeRoster() {
             Rebind(*b, "setprocessId", k);
             Rebind(*b, "LoadLevel", p.levelScene);
             if (sw::Node* number = b->Find("Number"))
-                if (auto* t = number->GetComponent<sw::ui::Text>()) t->text = std::to_string(k + 1);
+                if (auto* t = number->Get<sw::ui::Text>()) t->text = std::to_string(k + 1);
             for (sw::Node* child : b->children()) {
                 const std::string& name = child->name();
                 if (name.rfind("Tick-", 0) == 0) {

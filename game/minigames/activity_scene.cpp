@@ -20,7 +20,7 @@ void PlayDoor(const char* state) {
 
 sw::Ref<SettingsManager> FindSettingPanel() {
     sw::Node* panel = sw::Find("SettingPanel");
-    return panel ? panel->GetComponent<SettingsManager>() : nullptr;
+    return panel ? panel->Get<SettingsManager>() : nullptr;
 }
 
 // Activities room --------------------------------------------------------------------------
@@ -44,7 +44,7 @@ void ActivitiesManager::Layout() {
         const int col = i % columns;
         const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * cellWidth;
         const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * cellHeight;
-        kids[static_cast<std::size_t>(i)]->transform().setLocalPosition({x, y, 0});
+        kids[static_cast<std::size_t>(i)]->place().setOwnPosition({x, y, 0});
     }
 }
 
@@ -97,7 +97,7 @@ void ActivitiesManager::RegisterType() {
 void ActivityScene::OnStart() {
     settingMngr = FindSettingPanel();
     PlayDoor("DoorOpen");
-    if (sw::Node* c = node().Find("Celebration")) c->SetActive(false);
+    if (sw::Node* c = node().Find("Celebration")) c->SetOn(false);
     CallLater("Begin", beginDelay);
 }
 
@@ -111,9 +111,9 @@ void ActivityScene::Celebrate() {
     if (celebrated) return;
     celebrated = true;
     sw::Node* c = node().Find("Celebration");
-    if (c) c->SetActive(true);
+    if (c) c->SetOn(true);
     if (sw::Node* stars = node().Find("Celebration/Stars"))
-        if (auto* p = stars->GetComponent<sw::anim::ParticleSystem>()) p->Play();
+        if (auto* p = stars->Get<sw::anim::Particles>()) p->Play();
     if (settingMngr) settingMngr->LevelFinishSnd();
     if (sw::Node* next = node().Find("Celebration/NextBtn")) EM::popUp(next, 0, 1, 0.8f);
 }

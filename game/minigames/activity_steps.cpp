@@ -19,14 +19,14 @@ void FeedingRounds::Want(int foodId) {
     manager->curFoodId = foodId;
     if (!bubble) return;
     for (sw::Node* want : bubble->children())
-        want->SetActive(want->name() == "Want-" + std::to_string(foodId));
+        want->SetOn(want->name() == "Want-" + std::to_string(foodId));
     EM::popUp(bubble.get(), 0, 1, 0.5f);
 }
 
 void FeedingRounds::NextRound() {
     eaten.push_back(manager->curFoodId);
     if (++round >= rounds) {
-        if (bubble) bubble->SetActive(false);
+        if (bubble) bubble->SetOn(false);
         sw::InvokeBindings(onDone);
         return;
     }
@@ -51,7 +51,7 @@ void FeedingRounds::RegisterType() {
 void WhenShown::OnFrame() {
     if (done) return;
     for (auto& w : watch)
-        if (w && w->activeInHierarchy()) {
+        if (w && w->onInTree()) {
             done = true;
             sw::InvokeBindings(onShown);
             return;

@@ -46,11 +46,11 @@ void AddAlpha(sw::Node* obj, float delta) {
 
 // Group settings without changing them, for objects the scene made without.
 void EnsureGroup(sw::Node* obj) {
-    if (!Need(obj).GetComponent<sw::ui::CanvasGroup>()) obj->AddComponent<sw::ui::CanvasGroup>();
+    if (!Need(obj).Get<sw::ui::Group>()) obj->Add<sw::ui::Group>();
 }
 
 void Show(const ObjectRef& obj, bool on) {
-    Need(obj.get()).SetActive(on);
+    Need(obj.get()).SetOn(on);
 }
 
 // Entry i of an array that the scene may leave short or empty.
@@ -103,13 +103,13 @@ sw::Vec3 HomePlaces::Grab(sw::Node* obj) {
     sw::tween::KillAll(go);
     for (auto& [o, home] : homes_)
         if (o == &go) return home;
-    homes_.emplace_back(ObjectRef(&go), go.transform().position());
+    homes_.emplace_back(ObjectRef(&go), go.place().position());
     return homes_.back().second;
 }
 
 void HomePlaces::Return(sw::Node* obj, bool glide) {
     auto& go = Need(obj);
-    sw::Vec3 home = go.transform().position();
+    sw::Vec3 home = go.place().position();
     for (auto& [o, h] : homes_)
         if (o == &go) home = h;
     sw::tween::KillAll(go);
@@ -212,7 +212,7 @@ void CleaningManager::EndDragItems() {
             if (d < kDropDistance && static_cast<int>(i) == curDragID) {
                 if (StarParticle) {
                     EM::SetPosition(&StarParticle->node(), curObj);
-                    StarParticle->node().SetActive(true);
+                    StarParticle->node().SetOn(true);
                     StarParticle->Play();
                 } else {
                     sw::Log("Star Particle Not Set");
@@ -277,7 +277,7 @@ void CleaningManager::DeafIcons() {
 
 void CleaningManager::EnableObj(int n) {
     sw::Node* tool = sw::At(CleanObjects, n).get();
-    Need(tool).SetActive(true);
+    Need(tool).SetOn(true);
     EM::EnableDrag(tool, true);
     EM::popUp(tool, 0, 1, 0.7f);
     if (isPopupAvailable) {
@@ -290,7 +290,7 @@ void CleaningManager::EnableObj(int n) {
 }
 
 void CleaningManager::showEffect(int id, bool on) {
-    if (ParticleRef fx = Entry(CleanParticle, id)) fx->node().SetActive(on);
+    if (ParticleRef fx = Entry(CleanParticle, id)) fx->node().SetOn(on);
 }
 
 void CleaningManager::setBar(float p) {
@@ -359,7 +359,7 @@ void CleaningManager::onDrag() {
 
 void CleaningManager::EndClean() {
     settingMngr->StopSounds();
-    homes_.Return(curObj.get(), curObj->activeSelf());
+    homes_.Return(curObj.get(), curObj->on());
     showEffect(curID, false);
 }
 
@@ -443,7 +443,7 @@ void CleanBase::setBar(float p) {
 }
 
 void CleanBase::showEffect(bool on) {
-    if (ParticleRef fx = effect(curID)) fx->node().SetActive(on);
+    if (ParticleRef fx = effect(curID)) fx->node().SetOn(on);
 }
 
 void CleanBase::beginTool(sw::Node* tool) {
@@ -481,7 +481,7 @@ void CleanBase::dragTool() {
 void CleanBase::endTool() {
     showEffect(false);
     settingMngr->StopSounds();
-    homes_.Return(curObj.get(), curObj->activeSelf());
+    homes_.Return(curObj.get(), curObj->on());
 }
 
 void CleanBase::BeginDragShamp(sw::Node* obj) {
@@ -502,7 +502,7 @@ void CleanBase::EndDragShamp() {
     const bool dropped = dist < kBottleReach;
     if (dropped) {
         EM::EnableDrag(bottle, false);
-        Need(bottle).SetActive(false);
+        Need(bottle).SetOn(false);
         StartRoutine(ShampooAnim());
     }
     homes_.Return(bottle, !dropped);
@@ -513,7 +513,7 @@ void CleanBase::EndDragShamp() {
 sw::Routine CleanBase::ShampooAnim() {
     shampooRunning_ = true;
     sw::Node* blob0 = sw::At(shampPastes, 0).get();
-    Need(animShamp.get()).SetActive(true);
+    Need(animShamp.get()).SetOn(true);
     EM::SetPosition(animShamp.get(), ObjectRef(blob0));
     EM::scaleTo(blob0, 1, 1, 1, kShampooStepTime);
     co_await sw::WaitSeconds{kShampooStepTime};
@@ -553,11 +553,11 @@ void CleanBase::EndDragZoom() {
         sw::Node* spot = dust[i].get();
         dist = EM::getDistance(tool, spot);
         sw::Logf("{}", dist);
-        if (dist < kPickReach && Need(spot).activeSelf()) {
-            Need(spot).SetActive(false);
+        if (dist < kPickReach && Need(spot).on()) {
+            Need(spot).SetOn(false);
             if (rewP) {
                 EM::SetPosition(&rewP->node(), ObjectRef(spot));
-                rewP->node().SetActive(true);
+                rewP->node().SetOn(true);
                 rewP->Play();
             }
             settingMngr->RevealSnd();
@@ -614,7 +614,7 @@ void CleanControl::OnStart() {
 
 void CleanControl::EnableObj(int n) {
     sw::Node* tool = sw::At(cleanObjs, n).get();
-    Need(tool).SetActive(true);
+    Need(tool).SetOn(true);
     EM::EnableDrag(tool, true);
     sw::At(rub, n) = true;
 }
@@ -739,7 +739,7 @@ void HintPath::Play() {
 }
 
 void HintPath::Stop() {
-    if (hand && hand->activeSelf()) EM::HideHand(hand.get());
+    if (hand && hand->on()) EM::HideHand(hand.get());
 }
 
 void HintPath::RegisterType() {
@@ -756,9 +756,9 @@ void HintPath::RegisterType() {
 
 void StepReveal::Run() {
     for (auto& o : hide)
-        if (o) o->SetActive(false);
+        if (o) o->SetOn(false);
     for (auto& o : show)
-        if (o) o->SetActive(true);
+        if (o) o->SetOn(true);
 }
 
 void StepReveal::RegisterType() {

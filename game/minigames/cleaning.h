@@ -24,7 +24,7 @@
 
 class SettingsManager;
 
-using ParticleRef = sw::Ref<sw::anim::ParticleSystem>;
+using ParticleRef = sw::Ref<sw::anim::Particles>;
 
 // Where an object in the hand goes back to. The first grab of an object records its place, so
 // a grab during the glide back does not make a point of the glide its new home.

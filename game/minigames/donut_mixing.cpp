@@ -48,7 +48,7 @@ sw::Node* ItemAt(const ObjectRefs& items, int i) {
 }
 
 void Show(sw::Node* obj, bool on) {
-    Need(obj).SetActive(on);
+    Need(obj).SetOn(on);
 }
 }  // namespace
 
@@ -112,7 +112,7 @@ void DonutMixing::DropItems() {
         askID = -1;
         EM::EnableDrag(held, false);
         EM::EnableDrag(ItemAt(TableItems, curDragID), false);
-        held->SetActive(false);
+        held->SetOn(false);
         EM::SetPosition(held, Pos);
         arrive(curDragID);
         return;

@@ -41,7 +41,7 @@ void StopMoving(sw::Node* obj) {
 void PutToolAway(const char* line, sw::Node* tool, const std::vector<sw::Binding>& done) {
     sw::Log(line);
     EM::EnableDrag(tool, false);
-    Need(tool).SetActive(false);
+    Need(tool).SetOn(false);
     sw::InvokeBindings(done);
 }
 
@@ -55,8 +55,8 @@ void PlayAt(const ParticleRef& p, sw::Node* at) {
 }
 
 sw::Vec3 WorldOfLocal(sw::Node* obj, sw::Vec3 local) {
-    auto* parent = Need(obj).transform().parent();
-    return parent ? parent->TransformPoint(local) : local;
+    auto* parent = Need(obj).place().parent();
+    return parent ? parent->ToWorld(local) : local;
 }
 }  // namespace
 
@@ -94,7 +94,7 @@ void DragAndDropManager::startSetup() {
     for (auto& item : DragObjects) EM::EnableDrag(item.get(), false);
     if (hideEndObjects)
         for (auto& twin : DragEndObjects)
-            if (twin) twin->SetActive(false);
+            if (twin) twin->SetOn(false);
     tempArr.clear();
     for (auto& s : ItemSeparator) tempArr.push_back(NameNumber(s));
     const auto groups = GroupsBySize(tempArr, static_cast<int>(DragObjects.size()));
@@ -118,7 +118,7 @@ void DragAndDropManager::InitDragFunction() {
                           sw::At(DragHit, handStartObj), 1);
     else
         sw::Log("Hand Pointer Missing");
-    if (dragPopup) dragPopup->SetActive(true);
+    if (dragPopup) dragPopup->SetOn(true);
 }
 
 void DragAndDropManager::beginDragItems(sw::Node* obj) {
@@ -158,18 +158,18 @@ void DragAndDropManager::EndDragItems() {
                 PlayAt(StarParticle, item);
             else
                 sw::Log("Star Particle Not Set");
-            item->SetActive(false);
+            item->SetOn(false);
             if (isFreezeMode && ++curFreezeCount >= freezeCount) {
                 curFreezeCount = 0;
                 isFreeze = true;
             }
-            if (dragPopup) dragPopup->SetActive(false);
+            if (dragPopup) dragPopup->SetOn(false);
             if (EndObjectVisible) {
                 sw::Node* twin = CurEndID < static_cast<int>(DragEndObjects.size())
                                      ? DragEndObjects[static_cast<std::size_t>(CurEndID)].get()
                                      : nullptr;
                 if (twin) {
-                    twin->SetActive(true);
+                    twin->SetOn(true);
                     curEndObj = twin;
                     if (CustomEndMode && LevelName == "Fridge") EM::SetColor(twin, kOpaqueWhite);
                 } else {
@@ -259,7 +259,7 @@ void DragAndDropWithToolManager::OnStart() {
     for (auto& item : DragObjects) EM::EnableDrag(item.get(), false);
     if (hideEndObjects)
         for (auto& twin : DragEndObjects)
-            if (twin) twin->SetActive(false);
+            if (twin) twin->SetOn(false);
     tempArr.clear();
     for (std::size_t k = 0; k < DragHit.size(); ++k)
         tempArr.push_back(NameNumber(sw::At(ItemSeparator, static_cast<long>(k))));
@@ -297,7 +297,7 @@ void DragAndDropWithToolManager::onDragTool() {
     EM::getMousePosition(curObj.get());
     if (isCatched) return;
     for (auto& item : DragObjects) {
-        if (!item || !item->activeInHierarchy()) continue;
+        if (!item || !item->onInTree()) continue;
         if (EM::getDistance(curObj.get(), item) >= kCatchDistance) continue;
         isCatched = true;
         if (!isFirst) {
@@ -305,7 +305,7 @@ void DragAndDropWithToolManager::onDragTool() {
             if (HandArrow) EM::arrowhandAnim(HandArrow.get(), item, sw::At(DragHit, 0), 1);
         }
         curSpr = EM::GetSprite(item.get());
-        item->SetActive(false);
+        item->SetOn(false);
         EM::SetSprite(hitObjOnTool.get(), curSpr, 130, true);
         if (settingMngr) settingMngr->DropSnd();
         break;
@@ -315,10 +315,10 @@ void DragAndDropWithToolManager::onDragTool() {
 void DragAndDropWithToolManager::EndDragTool() {
     if (!curObj) return;
     if (isCatched && EM::getDistance(hitObjOnTool.get(), sw::At(DragHit, 0)) < kToolDropDistance) {
-        if (HandArrow) HandArrow->SetActive(false);
+        if (HandArrow) HandArrow->SetOn(false);
         isCatched = false;
         EM::resetObjPos(curObj.get(), Pos, false);
-        hitObjOnTool->SetActive(false);
+        hitObjOnTool->SetOn(false);
         sw::Node* twin = sw::At(DragEndObjects, CompletedItems).get();
         EM::SetSprite(twin, curSpr, 100, true);
         Reveal(settingMngr);
@@ -363,7 +363,7 @@ void DragToolManager::OnStart() {
 }
 
 void DragToolManager::ToolBeginDrag() {
-    if (hand) hand->SetActive(false);
+    if (hand) hand->SetOn(false);
     curObj = dragToolMngr->btn;
     hitObj = sw::At(dragToolMngr->myParts, 0);
     // On its way back the tool already knows where it belongs (pos).
@@ -377,7 +377,7 @@ void DragToolManager::ToolDrag() {
     EM::getMousePosition(curObj.get());
     if (isCatched) return;
     for (auto& item : items) {
-        if (!item || !item->activeInHierarchy()) continue;
+        if (!item || !item->onInTree()) continue;
         if (EM::getDistance(hitObj.get(), item) >= kCatchDistance) continue;
         isCatched = true;
         if (!isFirst) {
@@ -386,7 +386,7 @@ void DragToolManager::ToolDrag() {
         }
         curSpr = EM::GetSprite(item.get());
         pos = EM::GetPosition(item.get());
-        item->SetActive(false);
+        item->SetOn(false);
         EM::SetSprite(hitObj.get(), curSpr, 130, true);
         break;
     }
@@ -395,12 +395,12 @@ void DragToolManager::ToolDrag() {
 void DragToolManager::ToolEndDrag() {
     if (!curObj) return;
     if (isCatched && EM::getDistance(hitObj.get(), dropPos) < kToolDropDistance) {
-        if (hand) hand->SetActive(false);
+        if (hand) hand->SetOn(false);
         isCatched = false;
         // Home is now where it belongs, also if it is caught again on the way there.
         pos = WorldOfLocal(curObj.get(), dragToolMngr->myStartPos);
         EM::resetObjPos(curObj.get(), pos, false);
-        hitObj->SetActive(false);
+        hitObj->SetOn(false);
         EM::SetSprite(sw::At(endItems, curStep).get(), curSpr, 100, true);
         if (settingsMngr) settingsMngr->RevealSnd();
         if (rewP) rewP->Play();
@@ -471,12 +471,12 @@ std::vector<bool>& SimpleDragManager::groupTaken(int g) {
 }
 
 void SimpleDragManager::StartDrag() {
-    node().SetActive(true);
+    node().SetOn(true);
     EM::VisibleObj(&node(), true);
     EM::arrowhandAnim(hand.get(), sw::At(dragObjs, 0), sw::At(endObjs, 0), 1);
     for (auto& item : dragObjs) {
         EM::VisibleObj(item.get(), true);
-        item->SetActive(true);
+        item->SetOn(true);
     }
     for (auto& target : endObjs) EM::SetColor(target.get(), kOpaqueWhite);
     for (int g = 0; g < 4; ++g) {
@@ -529,7 +529,7 @@ void SimpleDragManager::Refuse() {
 void SimpleDragManager::ReturnDone() {
     if (runObj) {
         StopMoving(runObj.get());
-        runObj->SetActive(false);
+        runObj->SetOn(false);
     }
     if (returning) EM::setAlpha(returning.get(), 1);
     returning = nullptr;
@@ -546,10 +546,10 @@ void SimpleDragManager::EndDrag() {
     sw::Node* target = sw::At(endObjs, curId).get();
     dist = EM::getDistance(runObj.get(), ObjectRef(target));
     if (dist >= hitValue) return Refuse();
-    runObj->SetActive(false);
-    curObj->SetActive(false);
+    runObj->SetOn(false);
+    curObj->SetOn(false);
     curObj = nullptr;
-    target->SetActive(true);
+    target->SetOn(true);
     if (rewP) EM::SetPosition(&rewP->node(), ObjectRef(target));
     Count();
 }
@@ -562,11 +562,11 @@ void SimpleDragManager::EndDragGroup() {
         if (EM::getDistance(runObj.get(), ObjectRef(slot)) >= hitValue) continue;
         isCurGroupObjPlaced.at(i) = true;
         if (curGId >= 0 && curGId <= 3) groupTaken(curGId).at(i) = true;
-        runObj->SetActive(false);
-        curObj->SetActive(false);
+        runObj->SetOn(false);
+        curObj->SetOn(false);
         curObj = nullptr;
         EM::popUp(slot, 0, 1, 0.7f);
-        slot->SetActive(true);
+        slot->SetOn(true);
         if (rewP) EM::SetPosition(&rewP->node(), ObjectRef(slot));
         Count();
         return;
@@ -578,10 +578,10 @@ void SimpleDragManager::EndDragModel() {
     if (!curObj) return;
     dist = EM::getDistance(runObj.get(), model);
     if (dist >= hitValue) return Refuse();
-    runObj->SetActive(false);
-    sw::At(endObjs, charID)->SetActive(true);
+    runObj->SetOn(false);
+    sw::At(endObjs, charID)->SetOn(true);
     ++count;
-    curObj->SetActive(false);
+    curObj->SetOn(false);
     curObj = nullptr;
     Burst(model.get());
     Reveal(settingMngr);
@@ -591,15 +591,15 @@ void SimpleDragManager::EndDragFeed() {
     if (!curObj) return;
     dist = EM::getDistance(runObj.get(), mouth);
     if (dist >= hitValue || curId != curFoodId || isEating) return Refuse();
-    runObj->SetActive(false);
+    runObj->SetOn(false);
     isEating = true;
     ++count;
-    curObj->SetActive(false);
+    curObj->SetOn(false);
     curObj = nullptr;
     EM::SetSprite(animFood.get(), curSpr, 100, false);
     EM::SetPosition(animFood.get(), mouth);
     EM::SetScale(animFood.get(), 1, 1, 1);
-    animFood->SetActive(true);
+    animFood->SetOn(true);
     EM::scaleTo(animFood.get(), 0, 0, 0, 5, ObjectRef(&node()), "FeedEndCheck");
     Burst(mouth.get());
     Reveal(settingMngr);
@@ -607,7 +607,7 @@ void SimpleDragManager::EndDragFeed() {
 
 void SimpleDragManager::FeedEndCheck() {
     isEating = false;
-    animFood->SetActive(false);
+    animFood->SetOn(false);
     sw::InvokeBindings(OnComplete);
 }
 
@@ -634,7 +634,7 @@ void SimpleDragManager::EndDragModelObj() {
     if (dist < hitValue) {
         ++count;
         EM::SetPosition(obj, model);
-        obj->SetActive(true);
+        obj->SetOn(true);
         curObj = nullptr;
         Burst(model.get());
         Reveal(settingMngr);

@@ -26,10 +26,10 @@
 class SettingsManager;
 class ObjManager;
 namespace sw::anim {
-class ParticleSystem;
+class Particles;
 }
 
-using ParticleRef = sw::Ref<sw::anim::ParticleSystem>;
+using ParticleRef = sw::Ref<sw::anim::Particles>;
 
 // The group number of each of `count` items when the group sizes are laid out over the items
 // in order: item i is in group s once i has reached the total of the sizes before s. Items

@@ -31,14 +31,14 @@ int Digit(const std::string& groups, int i) {
 }
 
 void PlayState(sw::Node* obj, const std::string& state) {
-    if (auto* ac = Need(obj).GetComponent<sw::anim::Animator>()) ac->Play(state);
+    if (auto* ac = Need(obj).Get<sw::anim::Animator>()) ac->Play(state);
 }
 
-void Restart(sw::anim::ParticleSystem* p, sw::Node* at) {
+void Restart(sw::anim::Particles* p, sw::Node* at) {
     if (!p) return;
     EM::SetPosition(&p->node(), ObjectRef(at));
-    p->node().SetActive(false);
-    p->node().SetActive(true);
+    p->node().SetOn(false);
+    p->node().SetOn(true);
     p->Play();
 }
 
@@ -64,12 +64,12 @@ void DressupManager::OnStart() {
     hAd = sw::World::Get().Find("housead300x250");
     if (hAd) EM::HAdHideAndSetDefaultPos(hAd.get());
     if (sw::Node* sp = sw::World::Get().Find("SettingPanel"))
-        settingsMngr = sp->GetComponent<SettingsManager>();
+        settingsMngr = sp->Get<SettingsManager>();
     isPartsCompleted.assign(modelParts.size(), false);
     P3PropsCount = Panel3PropsParent ? static_cast<int>(Panel3PropsParent->children().size()) : 0;
     p3ContentPropsCount = panel3Content ? static_cast<int>(panel3Content->children().size()) : 0;
     for (auto* o : {panel2.get(), panel2S.get(), panel3.get(), panel3S.get()})
-        if (o) o->SetActive(false);
+        if (o) o->SetOn(false);
     if (defaultStart) StartDressup();
 }
 
@@ -94,11 +94,11 @@ void DressupManager::StartDressup() {
     sw::Node* panel = isScrollAvailable ? panel3S.get() : panel3.get();
     if (isScrollAvailable) {
         scrollable = true;
-        Need(panel2S.get()).SetActive(true);
-        if (panel2) panel2->SetActive(false);
+        Need(panel2S.get()).SetOn(true);
+        if (panel2) panel2->SetOn(false);
     } else {
-        if (panel2S) panel2S->SetActive(false);
-        Need(panel2.get()).SetActive(true);
+        if (panel2S) panel2S->SetOn(false);
+        Need(panel2.get()).SetOn(true);
     }
     if (rewardBtnsParent) {
         rewardBtnsParent->SetParent(&Need(panel));
@@ -109,7 +109,7 @@ void DressupManager::StartDressup() {
     for (std::size_t i = 0; i < modelPropsSpr.size(); ++i)
         if (!panel3PropsSpr[i]) panel3PropsSpr[i] = modelPropsSpr[i];
     if (Panel3PropsParent)
-        CommonManager::parentStartY = Panel3PropsParent->transform().localPosition().y;
+        CommonManager::parentStartY = Panel3PropsParent->place().ownPosition().y;
     CommonManager::Btns.clear();
     for (std::size_t i = 0; i < 4 && i < panel3PropsImg.size(); ++i)
         CommonManager::Btns.emplace_back(&panel3PropsImg[i]->node());
@@ -130,9 +130,9 @@ void DressupManager::StartDressup() {
 
 void DressupManager::InitiateVideoAds() {
     if (!videoAdObj) return;
-    videoAdsMngr = videoAdObj->GetComponent<VideoAdsManager>();
-    videoAdObj->SetActive(false);
-    videoAdObj->SetActive(true);
+    videoAdsMngr = videoAdObj->Get<VideoAdsManager>();
+    videoAdObj->SetOn(false);
+    videoAdObj->SetOn(true);
     if (videoReadyNow()) relay("RewardedVideoAdAvailable");
 }
 
@@ -155,7 +155,7 @@ void DressupManager::ShowPanel3Props(int partID) {
     for (std::size_t i = 0; i < panel3PropsImg.size(); ++i) {
         if (i < rewardBtns.size()) {
             sw::Node* rb = rewardBtns[i].get();
-            rb->SetActive(false);
+            rb->SetOn(false);
             rb->SetParent(rewardBtnsParent.get());
             NeedComponent<ObjManager>(rb).myParts.assign(1, ObjectRef());
         }
@@ -163,7 +163,7 @@ void DressupManager::ShowPanel3Props(int partID) {
         om.isDragable = true;
         EM::EnableDrag(om.btn.get(), true);
         om.myParts.assign(1, ObjectRef());
-        Need(om.btn.get()).SetActive(false);
+        Need(om.btn.get()).SetOn(false);
     }
     GroupSpan span;
     if (isScrollAvailable) {
@@ -192,14 +192,14 @@ void DressupManager::ShowPanel3Props(int partID) {
         }
         om.myID = index;
         Need(btn).setName(std::to_string(index));
-        btn->SetActive(true);
+        btn->SetOn(true);
     }
     if (levelMode != "Dress") CommonManager::checkHeight();
     if (isRewardAvailable) {
         rewardBtnCount = 0;
         for (int i = 0; i < span.count; ++i) {
             auto& slot = NeedComponent<ObjManager>(&sw::At(panel3PropsImg, tempIndx + i)->node());
-            if (!Need(slot.btn.get()).activeSelf()) continue;
+            if (!Need(slot.btn.get()).on()) continue;
             auto it = std::find(rewardIds.begin(), rewardIds.end(), slot.myID);
             if (it == rewardIds.end()) continue;
             const auto j = static_cast<std::size_t>(it - rewardIds.begin());
@@ -210,7 +210,7 @@ void DressupManager::ShowPanel3Props(int partID) {
             auto& rom = NeedComponent<ObjManager>(rb);
             rom.myID = slot.myID;
             rom.myParts.assign(1, slot.btn);
-            rb->SetActive(true);
+            rb->SetOn(true);
             // Out and back in: the parent's last child, drawn over the prop buttons.
             sw::Node* parent = rb->parent();
             rb->SetParent(nullptr);
@@ -232,12 +232,12 @@ void DressupManager::ShowPanel3Props(int partID) {
         }
     if (!isScrollAvailable) {
         const int groups = static_cast<int>(sw::At(p3Groups, curPartID).size());
-        if (p3BtnUp) p3BtnUp->SetActive(curP3GID > 0);
-        if (p3BtnDown) p3BtnDown->SetActive(curP3GID < groups - 1);
-        Need(panel3.get()).SetActive(true);
+        if (p3BtnUp) p3BtnUp->SetOn(curP3GID > 0);
+        if (p3BtnDown) p3BtnDown->SetOn(curP3GID < groups - 1);
+        Need(panel3.get()).SetOn(true);
         PlayState(panel3.get(), "Pane3Anim");
     } else {
-        Need(panel3S.get()).SetActive(true);
+        Need(panel3S.get()).SetOn(true);
         PlayState(panel3S.get(), "Pane3Anim");
     }
     if (settingsMngr) settingsMngr->BtnClickSnd();
@@ -245,34 +245,34 @@ void DressupManager::ShowPanel3Props(int partID) {
 
 void DressupManager::ShowPanel2Group(int n) {
     if (n == 1) {
-        Need(panel2G1.get()).SetActive(false);
-        Need(panel2G2.get()).SetActive(true);
+        Need(panel2G1.get()).SetOn(false);
+        Need(panel2G2.get()).SetOn(true);
     } else if (n == 0) {
-        Need(panel2G1.get()).SetActive(true);
-        Need(panel2G2.get()).SetActive(false);
+        Need(panel2G1.get()).SetOn(true);
+        Need(panel2G2.get()).SetOn(false);
     }
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }
 
 namespace {
 void ScrollTo(sw::Node* content, float y, sw::Node* up, sw::Node* down, bool atEnd) {
-    auto& rt = NeedComponent<sw::ui::RectTransform>(content);
-    sw::Vec2 a = rt.anchoredPosition();
+    auto& rt = NeedComponent<sw::ui::Rect>(content);
+    sw::Vec2 a = rt.offset();
     a.y = y;
-    rt.setAnchoredPosition(a);
-    if (down) down->SetActive(!atEnd);
-    if (up) up->SetActive(atEnd);
+    rt.setOffset(a);
+    if (down) down->SetOn(!atEnd);
+    if (up) up->SetOn(atEnd);
 }
 void ScrollButtons(float v, sw::Node* up, sw::Node* down) {
     if (v > 0.7f) {
-        if (down) down->SetActive(true);
-        if (up) up->SetActive(false);
+        if (down) down->SetOn(true);
+        if (up) up->SetOn(false);
     } else if (v < 0.3f) {
-        if (down) down->SetActive(false);
-        if (up) up->SetActive(true);
+        if (down) down->SetOn(false);
+        if (up) up->SetOn(true);
     } else {
-        if (down) down->SetActive(true);
-        if (up) up->SetActive(true);
+        if (down) down->SetOn(true);
+        if (up) up->SetOn(true);
     }
 }
 }  // namespace
@@ -309,7 +309,7 @@ void DressupManager::BeginDrag(sw::Node* obj) {
     curObj = obj;
     curObjMngr = &NeedComponent<ObjManager>(obj);
     if (!curObjMngr->isDragable) return;
-    startPos = obj->transform().position();
+    startPos = obj->place().position();
     obj->SetParent(model.get());
 }
 
@@ -330,7 +330,7 @@ void DressupManager::EndDrag() {
         EM::popUp(part, 0, 1, 0.7f);
         auto& img = NeedComponent<sw::ui::Image>(part);
         img.sprite = modelPropsSpr[static_cast<std::size_t>(index)];
-        part->SetActive(true);
+        part->SetOn(true);
         Restart(particles.empty() ? nullptr : particles[0].get(), part);
         if (isSpriteSetMode && curPartID < static_cast<int>(CommonManager::dress.size()))
             CommonManager::dress[static_cast<std::size_t>(curPartID)] = img.sprite;
@@ -340,10 +340,10 @@ void DressupManager::EndDrag() {
             static_cast<int>(std::count(isPartsCompleted.begin(), isPartsCompleted.end(), true));
         if (noOfPartCompleted >= static_cast<int>(isPartsCompleted.size())) {
             sw::Log("Level Done");
-            Need(doneBtn.get()).SetActive(true);
+            Need(doneBtn.get()).SetOn(true);
         }
     }
-    obj->transform().setPosition(startPos);
+    obj->place().setPosition(startPos);
     curObj.Reset();
     curObjMngr = nullptr;
 }
@@ -367,12 +367,12 @@ void DressupManager::UnlockReward(sw::Node* obj) {
     if (!offer)
         if (auto* mediation = Drovan_MediationHandler::Instance.get())
             mediation->RequestRewardBasedVideo();
-    Need(sw::At(popups, offer ? 0 : 1).get()).SetActive(true);
+    Need(sw::At(popups, offer ? 0 : 1).get()).SetOn(true);
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }
 
 void DressupManager::PlayVideoAds() {
-    Need(sw::At(popups, 0).get()).SetActive(false);
+    Need(sw::At(popups, 0).get()).SetOn(false);
     if (!curRewardBtn || videoPending_) return;
     sw::Ref<DressupManager> self(this);
     ParentGate::Ask(parentGate.get(), [self] {
@@ -431,12 +431,12 @@ void DressupManager::VideoAdComplete() {
 void DressupManager::VideoAdNotFinished() {
     videoPending_ = false;
     curRewardBtn.Reset();
-    if (popups.size() > 1 && popups[1]) popups[1]->SetActive(true);
+    if (popups.size() > 1 && popups[1]) popups[1]->SetOn(true);
 }
 
 void DressupManager::ClosePopups() {
     for (auto& p : popups)
-        if (p) p->SetActive(false);
+        if (p) p->SetOn(false);
     if (!videoPending_) curRewardBtn.Reset();
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }
@@ -452,11 +452,11 @@ void DressupManager::unlock(sw::Node* rb) {
     sw::Node* covered = rom.myParts.empty() ? nullptr : rom.myParts[0].get();
     if (covered) Restart(particles.size() > 1 ? particles[1].get() : nullptr, covered);
     rb->setName("Reward-1");
-    rb->SetActive(false);
+    rb->SetOn(false);
     rb->SetParent(rewardBtnsParent.get());
     if (covered) {
         EM::EnableDrag(covered, true);
-        if (auto* pom = covered->GetComponent<ObjManager>()) pom->myParts.assign(1, ObjectRef());
+        if (auto* pom = covered->Get<ObjManager>()) pom->myParts.assign(1, ObjectRef());
     }
     rom.myParts.assign(1, ObjectRef());
     rom.myID = -1;
@@ -465,7 +465,7 @@ void DressupManager::unlock(sw::Node* rb) {
 
 void DressupManager::LevelFinished() {
     if (settingsMngr) settingsMngr->BtnClickSnd();
-    Need(doneBtn.get()).SetActive(false);
+    Need(doneBtn.get()).SetOn(false);
     // The panels on show leave: in the list layout those are the list panels.
     PlayState(isScrollAvailable ? panel2S.get() : panel2.get(), "Pane2AnimR");
     PlayState(isScrollAvailable ? panel3S.get() : panel3.get(), "Pane3AnimR");
@@ -473,10 +473,10 @@ void DressupManager::LevelFinished() {
 }
 
 void DressupManager::LevelFinished1() {
-    if (nextBtn) nextBtn->SetActive(true);
+    if (nextBtn) nextBtn->SetOn(true);
     if (settingsMngr) settingsMngr->LevelFinishSnd();
-    if (hAd) hAd->SetActive(true);
-    if (moreBtn) moreBtn->SetActive(true);
+    if (hAd) hAd->SetOn(true);
+    if (moreBtn) moreBtn->SetOn(true);
 }
 
 void DressupManager::RegisterType() {
@@ -551,7 +551,7 @@ void DressedLook::OnStart() {
     for (std::size_t i = 0; i < parts.size() && i < CommonManager::dress.size(); ++i)
         if (CommonManager::dress[i] && parts[i]) {
             parts[i]->sprite = CommonManager::dress[i];
-            parts[i]->node().SetActive(true);
+            parts[i]->node().SetOn(true);
         }
 }
 

@@ -94,7 +94,7 @@ class DressupManager : public sw::Behaviour {
     std::vector<int> rewardIds;
     std::vector<int> nonDragableIds;
     ObjectRefs popups;
-    std::vector<sw::Ref<sw::anim::ParticleSystem>> particles;
+    std::vector<sw::Ref<sw::anim::Particles>> particles;
     ObjectRef rewardBtnsParent;
     ObjectRef videoAdObj;
     ObjectRef doneBtn, nextBtn, moreBtn;

@@ -48,19 +48,19 @@ void MoneyManager::layOut() {
     std::vector<float> widths;
     for (auto* p : pieces_) {
         sw::ui::LocalRect r;
-        const float w = sw::ui::RectOf(*p, r) ? r.size().x * p->transform().lossyScale().x : 1.f;
+        const float w = sw::ui::RectOf(*p, r) ? r.size().x * p->place().worldScale().x : 1.f;
         widths.push_back(w);
         width += w;
     }
     width += kGap * static_cast<float>(pieces_.empty() ? 0 : pieces_.size() - 1);
-    const sw::Vec3 centre = Need(parentObj.get()).transform().position();
+    const sw::Vec3 centre = Need(parentObj.get()).place().position();
     float x = centre.x - width / 2;
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
         sw::Node* p = pieces_[i];
-        p->transform().setPosition({x + widths[i] / 2, centre.y, centre.z});
+        p->place().setPosition({x + widths[i] / 2, centre.y, centre.z});
         x += widths[i] + kGap;
         if (sw::Node* label = p->Find("Label"))
-            if (auto* t = label->GetComponent<sw::ui::Text>())
+            if (auto* t = label->Get<sw::ui::Text>())
                 t->text = std::to_string(NeedComponent<ObjManager>(p).myID);
     }
 }
@@ -69,7 +69,7 @@ void MoneyManager::OnDrag(sw::Node* obj) {
     auto& go = Need(obj);
     sw::tween::KillAll(go);
     const sw::Vec2 p = sw::input::PointerPosition();
-    go.transform().setPosition(myCamera->ScreenToWorldPoint({p.x, p.y, 100}));
+    go.place().setPosition(myCamera->ScreenToWorld({p.x, p.y, 100}));
     // Out and back in makes it the parent's last child, drawn over the other pieces.
     if (sw::Node* parent = go.parent();
         parent && parent->child(parent->children().size() - 1) != &go) {
@@ -87,14 +87,14 @@ void MoneyManager::HitTest(sw::Node* obj) {
         EM::EnableDrag(&go, false);
         if (partcle) {
             EM::SetPosition(&partcle->node(), ObjectRef(slot));
-            partcle->node().SetActive(true);
+            partcle->node().SetOn(true);
             partcle->Emit(kLandBurst);
         }
         if (--coinCount == 0) finish();
         return;
     }
     // Back home in a short glide, so the child sees where it belongs.
-    const sw::Vec3 home = go.parent() ? go.parent()->transform().TransformPoint(objMngr.myStartPos)
+    const sw::Vec3 home = go.parent() ? go.parent()->place().ToWorld(objMngr.myStartPos)
                                       : objMngr.myStartPos;
     sw::tween::KillAll(go);
     sw::tween::Move(go, home, kReturnSeconds);
@@ -102,7 +102,7 @@ void MoneyManager::HitTest(sw::Node* obj) {
 
 void MoneyManager::finish() {
     sw::Log("Finished");
-    Need(nextBtn.get()).SetActive(true);
+    Need(nextBtn.get()).SetOn(true);
     settingsMngr->LevelFinishSnd();
 }
 

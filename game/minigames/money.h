@@ -29,7 +29,7 @@ class MoneyManager : public sw::Behaviour {
     std::vector<sw::Sprite> moeneySprs;
     std::vector<int> rsVals;
     ObjectRefs moneyies;
-    sw::Ref<sw::anim::ParticleSystem> partcle;
+    sw::Ref<sw::anim::Particles> partcle;
     ObjectRef nextBtn;
     std::string levelMode;
 

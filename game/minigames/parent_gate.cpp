@@ -21,8 +21,8 @@ void ParentGate::Ask(std::function<void()> then) {
     holding_ = false;
     held_ = 0;
     if (ring) ring->fillAmount = 0;
-    Need(okBtn.get()).SetActive(false);
-    Need(panel.get()).SetActive(true);
+    Need(okBtn.get()).SetOn(false);
+    Need(panel.get()).SetOn(true);
 }
 
 void ParentGate::Ask(ParentGate* gate, std::function<void()> then) {
@@ -52,13 +52,13 @@ void ParentGate::OnFrame() {
     if (ring) ring->fillAmount = std::min(1.f, held_ / std::max(holdSeconds, 0.01f));
     if (held_ >= holdSeconds) {
         holding_ = false;
-        Need(okBtn.get()).SetActive(true);
+        Need(okBtn.get()).SetOn(true);
     }
 }
 
 void ParentGate::Confirm() {
     // The button only shows after the hold; a press that reaches it otherwise does nothing.
-    if (!open_ || !okBtn || !okBtn->activeInHierarchy()) return;
+    if (!open_ || !okBtn || !okBtn->onInTree()) return;
     auto then = std::move(then_);
     close();
     if (then) then();
@@ -73,7 +73,7 @@ void ParentGate::close() {
     open_ = false;
     holding_ = false;
     held_ = 0;
-    if (panel) panel->SetActive(false);
+    if (panel) panel->SetOn(false);
 }
 
 void ParentGate::RegisterType() {

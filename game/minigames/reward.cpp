@@ -16,7 +16,7 @@ using EM = ExtensionMethods;
 
 void RewardManager::OnStart() {
     if (sw::Node* sp = sw::World::Get().Find("SettingPanel"))
-        settingsMngr = sp->GetComponent<SettingsManager>();
+        settingsMngr = sp->Get<SettingsManager>();
     rewardLength = static_cast<int>(rewardBtns.size());
     rewardDefault.clear();
     for (int i = 0; i < rewardLength; ++i) {
@@ -48,7 +48,7 @@ void RewardManager::applyFlags() {
     }
     for (int i = 0; i < rewardLength; ++i) {
         const bool unlocked = levelsComplete[static_cast<std::size_t>(i)] == "1";
-        Need(sw::At(rewardBtns, i).get()).SetActive(!unlocked);
+        Need(sw::At(rewardBtns, i).get()).SetOn(!unlocked);
         EM::EnableDrag(sw::At(rewardObjs, i).get(), unlocked);
     }
 }
@@ -58,16 +58,16 @@ void RewardManager::rewardAdClick(sw::Node* rew) {
     if (!videos || !videos->IsRewardedVideoAvailable()) {
         if (auto* mediation = Drovan_MediationHandler::Instance.get())
             mediation->RequestRewardBasedVideo();
-        Need(adPop2.get()).SetActive(true);
+        Need(adPop2.get()).SetOn(true);
         return;
     }
-    Need(adPop1.get()).SetActive(true);
+    Need(adPop1.get()).SetOn(true);
     curRewardId = DragIdPiece(Need(rew).name(), 1);
     curRewardBtn = rew;
 }
 
 void RewardManager::closeAndPlayAd() {
-    Need(adPop1.get()).SetActive(false);
+    Need(adPop1.get()).SetOn(false);
     if (isTesting || !curRewardBtn || pending_) return;
     // The reward may come after the scene is gone: the callbacks hold a weak reference.
     sw::Ref<RewardManager> self(this);
@@ -108,7 +108,7 @@ void RewardManager::onVideoClosed() {
 
 void RewardManager::noVideo() {
     curRewardBtn.Reset();
-    Need(adPop2.get()).SetActive(true);
+    Need(adPop2.get()).SetOn(true);
 }
 
 void RewardManager::OnDestroy() {
@@ -117,7 +117,7 @@ void RewardManager::OnDestroy() {
 
 void RewardManager::ClosePopups() {
     for (auto* p : {adPop1.get(), adPop2.get()})
-        if (p) p->SetActive(false);
+        if (p) p->SetOn(false);
     if (!pending_) curRewardBtn.Reset();
     if (settingsMngr) settingsMngr->BtnClickSnd();
 }
@@ -132,7 +132,7 @@ void RewardManager::onVideoComplete() {
     EM::VisibleObj(btn, false);
     if (rewardPart) {
         EM::SetPosition(&rewardPart->node(), ObjectRef(btn));
-        rewardPart->node().SetActive(true);
+        rewardPart->node().SetOn(true);
         rewardPart->Play();
     }
     EM::EnableDrag(sw::At(rewardObjs, curRewardId).get(), true);

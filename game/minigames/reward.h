@@ -35,7 +35,7 @@ class RewardManager : public sw::Behaviour {
     std::string rewardName;
     ObjectRef adPop1;
     ObjectRef adPop2;
-    sw::Ref<sw::anim::ParticleSystem> rewardPart;
+    sw::Ref<sw::anim::Particles> rewardPart;
     bool alignWithObj = false;
     sw::Vec2 BtnOffset;
     bool rewardOnStart = true;

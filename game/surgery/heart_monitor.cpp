@@ -19,7 +19,7 @@
 
 void HeartMonitor::OnStart() {
     if (auto* panel = sw::World::Get().Find("SettingPanel"))
-        settingsMngr = panel->GetComponent<SettingsManager>();
+        settingsMngr = panel->Get<SettingsManager>();
     min = CommonManager::min;
     sec = CommonManager::sec;
     bpRate = CommonManager::bpRate;
@@ -86,7 +86,7 @@ void HeartMonitor::PatientDies() {
 void RegisterMonitorState() {
     auto add = [](const std::string& name, int HeartMonitor::*field) {
         auto live = [] {
-            auto all = sw::World::Get().FindObjectsOfType<HeartMonitor>();
+            auto all = sw::World::Get().FindAll<HeartMonitor>();
             return all.empty() ? nullptr : all.front();
         };
         sw::state::Register(
@@ -138,7 +138,7 @@ void GoodBad::OnStart() {
 
 void GoodBad::Fly(sw::Node* mark, const char* hide) {
     auto& m = Need(mark);
-    m.SetActive(true);
+    m.SetOn(true);
     ExtensionMethods::getMousePosition(&m);
     ExtensionMethods::moveTo(&m, ObjectRef(&m), panel, 1);
     CallLater(hide, 1);
@@ -154,13 +154,13 @@ void GoodBad::addBad() {
 
 void GoodBad::hideGood() {
     sw::tween::KillAll(good.deref());
-    good->SetActive(false);
+    good->SetOn(false);
     heart->bpRate += 5;
 }
 
 void GoodBad::hideBad() {
     sw::tween::KillAll(bad.deref());
-    bad->SetActive(false);
+    bad->SetOn(false);
     heart->bpRate -= 10;
 }
 
@@ -180,12 +180,12 @@ void GoodBad::RegisterType() {
 // HelpControl ------------------------------------------------------------------------------
 
 void HelpControl::OnStart() {
-    if (auto* p = sw::At(panels, CommonManager::processNo).get()) p->SetActive(true);
+    if (auto* p = sw::At(panels, CommonManager::processNo).get()) p->SetOn(true);
 }
 
 void HelpControl::changePanel(int n) {
-    for (auto& p : panels) p->SetActive(false);
-    sw::At(panels, n)->SetActive(true);
+    for (auto& p : panels) p->SetOn(false);
+    sw::At(panels, n)->SetOn(true);
 }
 
 void HelpControl::RegisterType() {

@@ -33,7 +33,7 @@ LevelBase* HintHand::Level() const {
 }
 
 void HintHand::Show(bool on) {
-    if (hand && hand->activeSelf() != on) hand->SetActive(on);
+    if (hand && hand->on() != on) hand->SetOn(on);
 }
 
 void HintHand::OnFrame() {

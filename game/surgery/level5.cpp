@@ -314,7 +314,7 @@ void Level5::RegisterType() {
 bool Level5::levelStep(StepHint& out, sw::Node* openPopup) {
     if (!openPopup || openPopup != sw::At(processPop, kLastLine).get()) return false;
     out = {};
-    if (hand && hand->activeInHierarchy()) return true;
+    if (hand && hand->onInTree()) return true;
     for (std::size_t i = 0; i < isRound.size(); ++i) {
         if (isRound[i]) continue;
         out = {StepHint::Kind::Drag, knifeBigBtn.get(),

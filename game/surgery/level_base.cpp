@@ -49,7 +49,7 @@ constexpr float kFadeFinish = 0.08f;
 
 // A weld cover still being rubbed shimmers pale; at 1 it takes its own colours.
 void ShowUnfinished(sw::Node* n, bool on, float phase) {
-    auto* img = n ? n->GetComponent<sw::ui::Image>() : nullptr;
+    auto* img = n ? n->Get<sw::ui::Image>() : nullptr;
     if (!img) return;
     const float k = on ? 0.8f + 0.1f * std::sin(phase) : 1.f;
     img->color.r = k * (on ? 0.85f : 1.f);
@@ -230,16 +230,16 @@ void LevelBase::sparkleAt(sw::Node* at) {
     if (!at) return;
     if (!sparkle_.get()) {
         sw::Node* n = sw::World::Get().CreateObject("Sparkle");
-        auto* p = n->AddComponent<sw::anim::ParticleSystem>();
+        auto* p = n->Add<sw::anim::Particles>();
         p->sprite = sw::LoadSprite("sparkle");
-        p->playOnAwake = false;
-        p->rateOverTime = 0;
+        p->playOnCreate = false;
+        p->rate = 0;
         p->lifetime = 0.6f;
         p->startSpeedMin = 1;
         p->startSpeedMax = 2.5f;
         p->sizeStart = 0.35f;
         p->sizeEnd = 0.1f;
-        p->sortingLayerName = "Particle";
+        p->drawLayer = "Particle";
         sparkle_ = p;
     }
     EM::SetPosition(&sparkle_->node(), EM::GetPosition(at));
@@ -434,10 +434,10 @@ bool LevelBase::levelStep(StepHint&, sw::Node*) {
 namespace {
 // Drawn for a player: active, and no group or scale on the way up hides it.
 bool Shown(const sw::Node* n) {
-    if (!n || !n->activeInHierarchy()) return false;
+    if (!n || !n->onInTree()) return false;
     for (const sw::Node* p = n; p; p = p->parent()) {
-        if (auto* g = p->GetComponent<sw::ui::CanvasGroup>(); g && g->alpha <= 0.01f) return false;
-        if (std::abs(p->transform().localScale().x) < 1e-4f) return false;
+        if (auto* g = p->Get<sw::ui::Group>(); g && g->alpha <= 0.01f) return false;
+        if (std::abs(p->place().ownScale().x) < 1e-4f) return false;
     }
     return true;
 }

@@ -32,7 +32,7 @@ class HeartMonitor;
 class GoodBad;
 class HelpControl;
 namespace sw::anim {
-class ParticleSystem;
+class Particles;
 }
 
 using FillTable = std::vector<float>;
@@ -101,7 +101,7 @@ class LevelBase : public sw::Behaviour {
     ObjectRefs knife0Points;
     ObjectRef knifeBtn;
     ObjectRef knife;
-    sw::Ref<sw::anim::ParticleSystem> bloodPart;
+    sw::Ref<sw::anim::Particles> bloodPart;
     ObjectRefs cuts;
     ObjectRefs stiches;
     ObjectRefs cutHide;
@@ -111,7 +111,7 @@ class LevelBase : public sw::Behaviour {
     ObjectRef cotton;
     ObjectRef ice;
     ObjectRef fatTool;
-    sw::Ref<sw::anim::ParticleSystem> cottonPart;
+    sw::Ref<sw::anim::Particles> cottonPart;
     ObjectRef Door;
     sw::Ref<GoodBad> goodbad;
     sw::Ref<HeartMonitor> heart;
@@ -229,7 +229,7 @@ class LevelBase : public sw::Behaviour {
     sw::Ref<SettingsManager> settingsMngr;
 
   private:
-    sw::Ref<sw::anim::ParticleSystem> sparkle_;
+    sw::Ref<sw::anim::Particles> sparkle_;
     int hintTool_ = -1;
     bool hintAsked_ = false;
     float weldPhase_ = 0;

@@ -3,7 +3,7 @@
 
 namespace sw::anim {
 
-// Registers "Animator" and "ParticleSystem" with their scene-file fields and operations.
+// Registers "Animator" and "Particles" with their scene-file fields and operations.
 void RegisterAnimTypes();
 // Adds the Late systems to the current world in frame order: tweens, then animation
 // controllers, then particles. Each also installs itself on first use; call again after

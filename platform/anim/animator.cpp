@@ -22,7 +22,7 @@ struct Animators {
         float dt = time::DeltaTime();
         auto now = list;  // a clip may switch controllers on or off
         for (auto& r : now)
-            if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->Advance(dt);
+            if (Animator* a = r.get(); a && a->enabledInTree()) a->Advance(dt);
         std::erase_if(list, [](const Ref<Animator>& r) { return !r; });
     }
 };
@@ -41,51 +41,51 @@ void SetAxis(Vec3& v, int axis, float value) {
 }
 
 void ApplyValue(Node& go, ClipProperty p, float v) {
-    NodeTransform& t = go.transform();
+    Place& t = go.place();
     switch (p) {
         case ClipProperty::PositionX:
         case ClipProperty::PositionY:
         case ClipProperty::PositionZ: {
-            Vec3 pos = t.localPosition();
+            Vec3 pos = t.ownPosition();
             SetAxis(pos, static_cast<int>(p) - static_cast<int>(ClipProperty::PositionX), v);
-            t.setLocalPosition(pos);
+            t.setOwnPosition(pos);
             break;
         }
         case ClipProperty::ScaleX:
         case ClipProperty::ScaleY:
         case ClipProperty::ScaleZ: {
-            Vec3 s = t.localScale();
+            Vec3 s = t.ownScale();
             SetAxis(s, static_cast<int>(p) - static_cast<int>(ClipProperty::ScaleX), v);
-            t.setLocalScale(s);
+            t.setOwnScale(s);
             break;
         }
         case ClipProperty::RotationZ: {
-            Quat q = t.localRotation();
+            Quat q = t.ownRotation();
             if (q.x == 0 && q.y == 0) {
                 // Turned about z only (every 2D object): set the angle straight, without a trip
                 // through Euler angles.
                 float h = v * (std::numbers::pi_v<float> / 360.f);
-                t.setLocalRotation({std::cos(h), 0, 0, std::sin(h)});
+                t.setOwnRotation({std::cos(h), 0, 0, std::sin(h)});
             } else {
                 Vec3 e = q.ToEuler();
-                t.setLocalEulerAngles({e.x, e.y, v});
+                t.setOwnAngles({e.x, e.y, v});
             }
             break;
         }
         case ClipProperty::Alpha: {
-            auto* g = go.GetComponent<ui::CanvasGroup>();
-            if (!g) g = go.AddComponent<ui::CanvasGroup>();
+            auto* g = go.Get<ui::Group>();
+            if (!g) g = go.Add<ui::Group>();
             g->alpha = v;
             break;
         }
         case ClipProperty::Active:
-            if (go.activeSelf() != (v >= 0.5f)) go.SetActive(v >= 0.5f);
+            if (go.on() != (v >= 0.5f)) go.SetOn(v >= 0.5f);
             break;
         case ClipProperty::ColorR:
         case ClipProperty::ColorG:
         case ClipProperty::ColorB:
         case ClipProperty::ColorA: {
-            auto* img = go.GetComponent<ui::Image>();
+            auto* img = go.Get<ui::Image>();
             if (!img) break;  // removed since Play
             float* ch[] = {&img->color.r, &img->color.g, &img->color.b, &img->color.a};
             *ch[static_cast<int>(p) - static_cast<int>(ClipProperty::ColorR)] = v;
@@ -129,7 +129,7 @@ void Animator::Play(const std::string& stateName, int layer, float normalizedTim
     for (const Curve& c : l.clip->curves) {
         Node* target = c.path.empty() ? &node() : node().Find(c.path);
         std::string missing = !target ? "no child '" + c.path + "'"
-                              : NeedsImage(c.property) && !target->GetComponent<ui::Image>()
+                              : NeedsImage(c.property) && !target->Get<ui::Image>()
                                   ? "no image on '" + target->path() + "'"
                                   : "";
         if (!missing.empty()) {

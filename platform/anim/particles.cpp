@@ -12,13 +12,13 @@ namespace sw::anim {
 namespace {
 
 struct Emitters {
-    std::vector<Ref<ParticleSystem>> list;
+    std::vector<Ref<Particles>> list;
     void Tick() {
         float dt = time::DeltaTime();
         auto now = list;
         for (auto& r : now)
-            if (ParticleSystem* p = r.get(); p && p->isActiveAndEnabled()) p->Simulate(dt);
-        std::erase_if(list, [](const Ref<ParticleSystem>& r) { return !r; });
+            if (Particles* p = r.get(); p && p->enabledInTree()) p->Simulate(dt);
+        std::erase_if(list, [](const Ref<Particles>& r) { return !r; });
     }
 };
 
@@ -30,17 +30,17 @@ constexpr float kDegToRad = 3.14159265f / 180.f;
 
 void detail::InstallParticles() { Registry(); }
 
-void ParticleSystem::Play() {
+void Particles::Play() {
     playing_ = true;
     playedFor_ = 0;
     owed_ = 0;
     Emit(burst);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void Particles::Stop() { playing_ = false; }
 
-void ParticleSystem::Emit(int n) {
-    Vec3 origin = transform().position();
+void Particles::Emit(int n) {
+    Vec3 origin = place().position();
     for (int i = 0; i < n && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         float angle = (direction + random::Range(-spread / 2, spread / 2)) * kDegToRad;
         float speed = random::Range(startSpeedMin, startSpeedMax);
@@ -48,19 +48,19 @@ void ParticleSystem::Emit(int n) {
     }
 }
 
-void ParticleSystem::OnEnable() {
+void Particles::OnEnable() {
     auto& list = Registry().list;
     if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
-    if (playOnAwake) Play();
+    if (playOnCreate) Play();
 }
 
-void ParticleSystem::OnDisable() {
-    std::erase_if(Registry().list, [this](const Ref<ParticleSystem>& r) { return r.get() == this || !r; });
+void Particles::OnDisable() {
+    std::erase_if(Registry().list, [this](const Ref<Particles>& r) { return r.get() == this || !r; });
     playing_ = false;
     particles_.clear();
 }
 
-void ParticleSystem::Simulate(float dt) {
+void Particles::Simulate(float dt) {
     for (auto& p : particles_) {
         p.age += dt;
         p.position += p.velocity * dt;
@@ -72,13 +72,13 @@ void ParticleSystem::Simulate(float dt) {
         playing_ = false;
         return;
     }
-    owed_ += rateOverTime * dt;
+    owed_ += rate * dt;
     int n = static_cast<int>(owed_);
     owed_ -= static_cast<float>(n);
     Emit(n);
 }
 
-void ParticleSystem::CollectDraws(ui::DrawContext& ctx) {
+void Particles::CollectDraws(ui::DrawContext& ctx) {
     float ppu = ctx.PixelsPerUnit();
     float aspect = sprite && sprite->width > 0 ? static_cast<float>(sprite->height) / static_cast<float>(sprite->width) : 1.f;
     for (const auto& p : particles_) {

@@ -1,6 +1,6 @@
 // Particle effects: sprites emitted from the object's world position that fly in a straight
 // line, grow or shrink and fade over their lifetime. Simulated in the Late phase on scaled game
-// time while the object is active; drawn in the sorting layer `sortingLayer` ("Particle" draws
+// time while the object is active; drawn in the draw layer `drawLayer` ("Particle" draws
 // over the default layer). Particles live in world space: moving the emitter leaves the ones
 // already out where they are. Random values come from the engine's generator, so a seeded run
 // repeats exactly.
@@ -13,7 +13,7 @@
 
 namespace sw::anim {
 
-class ParticleSystem : public Behaviour, public ui::Drawable {
+class Particles : public Behaviour, public ui::Drawable {
 public:
     Sprite sprite;               // none: a square in `color`
     float lifetime = 1;          // seconds
@@ -25,11 +25,11 @@ public:
     float sizeEnd = 0.2f;
     Color color;
     bool fadeOut = true;         // opacity runs down to 0 over the lifetime
-    float rateOverTime = 10;     // particles per second while playing
+    float rate = 10;     // particles per second while playing
     int burst = 0;               // particles emitted at once by Play
     float duration = 0;          // seconds of emission after Play; 0 = until Stop
     int maxParticles = 100;
-    bool playOnAwake = true;     // play whenever the object becomes active
+    bool playOnCreate = true;     // play whenever the object becomes active
 
     void Play();
     void Stop();  // emission ends; particles already out live on

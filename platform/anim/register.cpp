@@ -15,27 +15,27 @@ void RegisterAnimTypes() {
         t.Field("states", &Animator::states);
         t.Field("defaultState", &Animator::defaultState);
     });
-    Register<ParticleSystem>("ParticleSystem", [](auto& t) {
-        t.Field("sprite", &ParticleSystem::sprite);
-        t.Field("lifetime", &ParticleSystem::lifetime);
-        t.Field("startSpeedMin", &ParticleSystem::startSpeedMin);
-        t.Field("startSpeedMax", &ParticleSystem::startSpeedMax);
-        t.Field("direction", &ParticleSystem::direction);
-        t.Field("spread", &ParticleSystem::spread);
-        t.Field("sizeStart", &ParticleSystem::sizeStart);
-        t.Field("sizeEnd", &ParticleSystem::sizeEnd);
-        t.Field("color", &ParticleSystem::color);
-        t.Field("fadeOut", &ParticleSystem::fadeOut);
-        t.Field("rateOverTime", &ParticleSystem::rateOverTime);
-        t.Field("burst", &ParticleSystem::burst);
-        t.Field("duration", &ParticleSystem::duration);
-        t.Field("maxParticles", &ParticleSystem::maxParticles);
-        t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    Register<Particles>("Particles", [](auto& t) {
+        t.Field("sprite", &Particles::sprite);
+        t.Field("lifetime", &Particles::lifetime);
+        t.Field("startSpeedMin", &Particles::startSpeedMin);
+        t.Field("startSpeedMax", &Particles::startSpeedMax);
+        t.Field("direction", &Particles::direction);
+        t.Field("spread", &Particles::spread);
+        t.Field("sizeStart", &Particles::sizeStart);
+        t.Field("sizeEnd", &Particles::sizeEnd);
+        t.Field("color", &Particles::color);
+        t.Field("fadeOut", &Particles::fadeOut);
+        t.Field("rate", &Particles::rate);
+        t.Field("burst", &Particles::burst);
+        t.Field("duration", &Particles::duration);
+        t.Field("maxParticles", &Particles::maxParticles);
+        t.Field("playOnCreate", &Particles::playOnCreate);
         // The layer name lives on the drawable side, where the scene walk reads it.
-        t.Field("sortingLayer", static_cast<std::string ParticleSystem::*>(&ui::Drawable::sortingLayerName));
-        t.Method("Play", &ParticleSystem::Play);
-        t.Method("Stop", &ParticleSystem::Stop);
-        t.Method("Emit", &ParticleSystem::Emit);
+        t.Field("drawLayer", static_cast<std::string Particles::*>(&ui::Drawable::drawLayer));
+        t.Method("Play", &Particles::Play);
+        t.Method("Stop", &Particles::Stop);
+        t.Method("Emit", &Particles::Emit);
     });
 }
 

@@ -38,9 +38,9 @@ struct Tween {
 void Apply(Tween& t, Node& go, float fraction) {
     Vec3 v = Vec3::Lerp(t.from, t.to, Evaluate(t.ease, fraction));
     if (t.property == Property::Position)
-        go.transform().setPosition(v);
+        go.place().setPosition(v);
     else
-        go.transform().setLocalScale(v);
+        go.place().setOwnScale(v);
 }
 
 // Linear progress of a tween that has run `elapsed` seconds.
@@ -89,9 +89,9 @@ struct State {
                 t.dead = true;
                 // Exactly the end value, whatever the ease's rounding.
                 if (t.property == Property::Position)
-                    go->transform().setPosition(t.to);
+                    go->place().setPosition(t.to);
                 else
-                    go->transform().setLocalScale(t.to);
+                    go->place().setOwnScale(t.to);
                 if (t.done) calls.push_back(std::move(*t.done));
             } else {
                 Apply(t, *go, Progress(t));
@@ -129,11 +129,11 @@ float Evaluate(Ease ease, float t) {
 }
 
 Handle Move(Node& go, Vec3 to, float seconds, Ease ease, Loop loop) {
-    return Begin(go, Property::Position, go.transform().position(), to, seconds, ease, loop);
+    return Begin(go, Property::Position, go.place().position(), to, seconds, ease, loop);
 }
 
 Handle Scale(Node& go, Vec3 to, float seconds, Ease ease, Loop loop) {
-    return Begin(go, Property::Scale, go.transform().localScale(), to, seconds, ease, loop);
+    return Begin(go, Property::Scale, go.place().ownScale(), to, seconds, ease, loop);
 }
 
 void OnComplete(Handle h, Ref<Node> target, std::string method, std::optional<int> arg) {

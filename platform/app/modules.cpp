@@ -215,13 +215,13 @@ void Install(const Setup& s) {
         return "'" + hit->path() + "'";
     };
     in.visible = [](const Node& g) {
-        if (!g.activeInHierarchy() || ui::GroupAlpha(g) <= 0.01f) return false;
-        if (auto* img = g.GetComponent<ui::Image>()) {
-            bool hasText = g.GetComponent<ui::Text>() != nullptr;
+        if (!g.onInTree() || ui::GroupAlpha(g) <= 0.01f) return false;
+        if (auto* img = g.Get<ui::Image>()) {
+            bool hasText = g.Get<ui::Text>() != nullptr;
             if (!hasText && (!img->enabled() || img->color.a * img->renderOpacity() <= 0.01f))
                 return false;
         }
-        Vec3 scale = g.transform().lossyScale();
+        Vec3 scale = g.place().worldScale();
         if (std::fabs(scale.x) < 1e-4f || std::fabs(scale.y) < 1e-4f) return false;
         Vec2 at = ui::ScreenPointOf(g);
         render::Viewport vp = g_renderer ? g_renderer->GetViewport() : render::Viewport{};

@@ -105,7 +105,7 @@ class Runner {
                     return scenes::ActiveName() == u.subject;
                 case Until::Kind::Active: {
                     Node* g = World::Get().FindAny(u.subject);
-                    return g && g->activeInHierarchy();
+                    return g && g->onInTree();
                 }
                 case Until::Kind::Log: {
                     auto lines = logcfg::Since(from);
@@ -206,7 +206,7 @@ class Runner {
     void Do(const ExpectActive& e) {
         ++checks;
         Node* g = World::Get().FindAny(e.object);
-        bool active = g && g->activeInHierarchy();
+        bool active = g && g->onInTree();
         if (active != e.active)
             throw Failure{"object '" + e.object + "' is " +
                           (g ? (active ? "active" : "inactive") : "missing") + ", expected " +
@@ -270,7 +270,7 @@ class Runner {
     }
     void Do(const IfActive& c) {
         Node* g = World::Get().FindAny(c.object);
-        if (g && g->activeInHierarchy()) Run(*c.then);
+        if (g && g->onInTree()) Run(*c.then);
     }
     void Do(const Repeat& r) {
         for (int i = 0; i < r.count; ++i) Run(*r.body);

@@ -26,7 +26,7 @@ long SoundsHeard(const std::string& clip) {
     return it == Heard().end() ? 0 : it->second;
 }
 
-audio::Source& AudioSource::Src() {
+audio::Source& SoundSource::Src() {
     if (!src_) {
         src_ = std::make_unique<audio::Source>(audio::Mixer::Get());
         src_->SetClip(Decode(clip));
@@ -37,60 +37,60 @@ audio::Source& AudioSource::Src() {
     return *src_;
 }
 
-void AudioSource::OnCreate() {
+void SoundSource::OnCreate() {
     Src();
-    if (playOnAwake) Play();
+    if (playOnCreate) Play();
 }
 
-void AudioSource::OnDestroy() {
+void SoundSource::OnDestroy() {
     src_.reset();
 }
 
-void AudioSource::Play() {
+void SoundSource::Play() {
     Src().Play();
     if (clip && !mute) ++Heard()[clip.name];
 }
-void AudioSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
+void SoundSource::PlayOneShot(const AudioClipRef& c, float volumeScale) {
     if (auto decoded = Decode(c)) {
         Src().PlayOneShot(decoded, volumeScale);
         if (!mute) ++Heard()[c.name];
     }
 }
-void AudioSource::Stop() {
+void SoundSource::Stop() {
     Src().Stop();
 }
-void AudioSource::SetClip(const AudioClipRef& c) {
+void SoundSource::SetClip(const AudioClipRef& c) {
     clip = c;
     Src().SetClip(Decode(c));
 }
-void AudioSource::SetMute(bool on) {
+void SoundSource::SetMute(bool on) {
     mute = on;
     Src().SetMute(on);
 }
-void AudioSource::SetLoop(bool on) {
+void SoundSource::SetLoop(bool on) {
     loop = on;
     Src().SetLoop(on);
 }
-void AudioSource::SetVolume(float v) {
+void SoundSource::SetVolume(float v) {
     volume = v;
     Src().SetVolume(v);
 }
-bool AudioSource::IsPlaying() const {
+bool SoundSource::IsPlaying() const {
     return src_ && src_->IsPlaying();
 }
-double AudioSource::Time() const {
+double SoundSource::Time() const {
     return src_ ? src_->Time() : 0;
 }
 
 void RegisterAudioTypes() {
-    Register<AudioSource>("AudioSource", [](auto& t) {
-        t.Field("clip", &AudioSource::clip);
-        t.Field("loop", &AudioSource::loop);
-        t.Field("volume", &AudioSource::volume);
-        t.Field("mute", &AudioSource::mute);
-        t.Field("playOnAwake", &AudioSource::playOnAwake);
-        t.Method("Play", &AudioSource::Play);
-        t.Method("Stop", &AudioSource::Stop);
+    Register<SoundSource>("SoundSource", [](auto& t) {
+        t.Field("clip", &SoundSource::clip);
+        t.Field("loop", &SoundSource::loop);
+        t.Field("volume", &SoundSource::volume);
+        t.Field("mute", &SoundSource::mute);
+        t.Field("playOnCreate", &SoundSource::playOnCreate);
+        t.Method("Play", &SoundSource::Play);
+        t.Method("Stop", &SoundSource::Stop);
     });
 }
 

@@ -1,5 +1,5 @@
-// AudioSource: a scene component that plays clips through the mixer. Scene fields: `clip`
-// (an asset name), `loop`, `volume`, `mute`, `playOnAwake`.
+// SoundSource: a scene component that plays clips through the mixer. Scene fields: `clip`
+// (an asset name), `loop`, `volume`, `mute`, `playOnCreate`.
 #pragma once
 #include <map>
 #include <memory>
@@ -12,13 +12,13 @@
 
 namespace sw {
 
-class AudioSource : public Behaviour {
+class SoundSource : public Behaviour {
   public:
     AudioClipRef clip;
     bool loop = false;
     float volume = 1;
     bool mute = false;
-    bool playOnAwake = false;
+    bool playOnCreate = false;
 
     void OnCreate() override;
     void OnDestroy() override;

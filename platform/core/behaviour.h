@@ -1,23 +1,23 @@
 // Behaviours: components with lifecycle hooks, called by the engine.
 //
 // Hook order (each hook runs under the handler guard; a throw ends only that hook):
-//   Creation   When an object is placed in the world while active in the hierarchy (a scene
-//              load, CreateObject, Clone, AddComponent on a live object): OnCreate, then
-//              OnEnable if the behaviour is enabled. A scene load first builds the whole tree
-//              and resolves its references, then runs these hooks object by object in
-//              hierarchy order, parents before children, components in their order. An object
-//              placed inactive gets its OnCreate when it first becomes active in the hierarchy.
-//   OnStart      Once, at the start of the first frame in which the behaviour is enabled and
-//              active after its OnCreate, before any OnFrame of that frame.
-//   OnFrame     Every frame while enabled and active in the hierarchy.
-//   OnDebugGui      Every immediate-mode GUI pass (after drawing) while enabled and active.
-//   Disable    SetActive(false) on the object or an ancestor, or enabled = false: OnDisable
-//              (only for behaviours that had their OnEnable), parents before children.
-//   Enable     The reverse: OnEnable (OnCreate first if it has not run yet).
-//   Destroy    At the end of the frame in which Destroy was asked for: OnDisable (if enabled
-//              and active), then OnDestroy (if awoken); an object's behaviours before those of
-//              its children. Delayed calls and routines of the behaviour die with it. An
-//              object still updates in that frame; a component destroyed on its own does not.
+//   OnCreate    When a node is placed in the world while on in the tree (a scene load,
+//               CreateObject, Clone, Add on a live node), then OnEnable if the behaviour is
+//               enabled. A scene load first builds the whole tree and resolves its
+//               references, then runs these hooks node by node in tree order, parents before
+//               children, parts in their order. A node placed off gets its OnCreate when it
+//               is first on in the tree.
+//   OnStart     Once, at the start of the first frame in which the behaviour is enabled and on
+//               after its OnCreate, before any OnFrame of that frame.
+//   OnFrame     Every frame while enabled and on in the tree.
+//   OnDebugGui  Every immediate-mode GUI pass (after drawing) while enabled and on.
+//   OnDisable   SetOn(false) on the node or an ancestor, or enabled = false (only for
+//               behaviours that had their OnEnable), parents before children.
+//   OnEnable    The reverse (OnCreate first if it has not run yet).
+//   OnDestroy   At the end of the frame in which Destroy was asked for, after OnDisable (if
+//               enabled and on) and only if OnCreate ran; a node's behaviours before those of
+//               its children. Delayed calls and routines of the behaviour die with it. A node
+//               still updates in that frame; a part destroyed on its own does not.
 #pragma once
 #include <string>
 
@@ -31,7 +31,7 @@ class Behaviour : public Component {
   public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const { return enabled_ && node().activeInHierarchy(); }
+    bool enabledInTree() const { return enabled_ && node().onInTree(); }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -56,7 +56,7 @@ class Behaviour : public Component {
     friend class World;
     friend class Node;
     bool enabled_ = true;
-    bool awoken_ = false;
+    bool created_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;

@@ -15,79 +15,79 @@
 
 namespace sw {
 
-// NodeTransform ------------------------------------------------------------------------------
+// Place ------------------------------------------------------------------------------
 
-NodeTransform* NodeTransform::parent() const {
+Place* Place::parent() const {
     Node* p = owner_.parent();
-    return p ? &p->transform() : nullptr;
+    return p ? &p->place() : nullptr;
 }
 
-Vec3 NodeTransform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (NodeTransform* p = parent(); p; p = p->parent()) s = s.Scaled(p->localScale_);
+Vec3 Place::worldScale() const {
+    Vec3 s = ownScale_;
+    for (Place* p = parent(); p; p = p->parent()) s = s.Scaled(p->ownScale_);
     return s;
 }
 
-Quat NodeTransform::rotation() const {
-    Quat r = localRot_;
-    for (NodeTransform* p = parent(); p; p = p->parent()) r = p->localRot_ * r;
+Quat Place::rotation() const {
+    Quat r = ownRot_;
+    for (Place* p = parent(); p; p = p->parent()) r = p->ownRot_ * r;
     return r;
 }
 
-void NodeTransform::setRotation(Quat world) {
-    NodeTransform* p = parent();
-    localRot_ = p ? p->rotation().Inverse() * world : world;
+void Place::setRotation(Quat world) {
+    Place* p = parent();
+    ownRot_ = p ? p->rotation().Inverse() * world : world;
 }
 
-Vec3 NodeTransform::TransformPoint(Vec3 local) const {
-    return position() + rotation().Rotate(local.Scaled(lossyScale()));
+Vec3 Place::ToWorld(Vec3 local) const {
+    return position() + rotation().Rotate(local.Scaled(worldScale()));
 }
 
-Vec3 NodeTransform::InverseTransformPoint(Vec3 world) const {
+Vec3 Place::FromWorld(Vec3 world) const {
     Vec3 d = rotation().Inverse().Rotate(world - position());
-    Vec3 s = lossyScale();
+    Vec3 s = worldScale();
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
 }
 
-Vec3 NodeTransform::position() const {
-    NodeTransform* p = parent();
-    return p ? p->TransformPoint(localPos_) : localPos_;
+Vec3 Place::position() const {
+    Place* p = parent();
+    return p ? p->ToWorld(ownPos_) : ownPos_;
 }
 
-void NodeTransform::setPosition(Vec3 world) {
-    NodeTransform* p = parent();
-    localPos_ = p ? p->InverseTransformPoint(world) : world;
+void Place::setPosition(Vec3 world) {
+    Place* p = parent();
+    ownPos_ = p ? p->FromWorld(world) : world;
 }
 
 // Node -----------------------------------------------------------------------------
 
 Node::Node(std::string name, int scene)
-    : name_(std::move(name)), scene_(scene), transform_(*this) {}
+    : name_(std::move(name)), scene_(scene), place_(*this) {}
 
 Node::~Node() = default;
 
-void Node::SetActive(bool on) {
-    if (activeSelf_ == on) return;
-    activeSelf_ = on;
+void Node::SetOn(bool on) {
+    if (on_ == on) return;
+    on_ = on;
     if (!placed_) return;
-    bool parentActive = !parent_ || parent_->activeInHierarchy_;
-    bool was = activeInHierarchy_;
+    bool parentActive = !parent_ || parent_->onInTree_;
+    bool was = onInTree_;
     bool now = on && parentActive;
     if (was == now) return;
-    UpdateActiveInHierarchy(parentActive);
+    UpdateOnInTree(parentActive);
     if (now)
         World::Get().OnActivated(this);
     else
         World::Get().OnDeactivated(this);
 }
 
-void Node::UpdateActiveInHierarchy(bool parentActive) {
-    activeInHierarchy_ = placed_ && activeSelf_ && parentActive;
-    for (auto* c : children_) c->UpdateActiveInHierarchy(activeInHierarchy_);
+void Node::UpdateOnInTree(bool parentActive) {
+    onInTree_ = placed_ && on_ && parentActive;
+    for (auto* c : children_) c->UpdateOnInTree(onInTree_);
 }
 
-void Node::SetParent(Node* p, bool worldPositionStays) {
+void Node::SetParent(Node* p, bool keepWorld) {
     if (p == parent_) return;
     for (Node* a = p; a; a = a->parent_)
         if (a == this) {
@@ -95,9 +95,9 @@ void Node::SetParent(Node* p, bool worldPositionStays) {
                      "'" + p->path() + "' is '" + path() + "' or inside it; the parent stays");
             return;
         }
-    Vec3 wp = transform_.position();
-    Quat wr = transform_.rotation();
-    Vec3 ws = transform_.lossyScale();
+    Vec3 wp = place_.position();
+    Quat wr = place_.rotation();
+    Vec3 ws = place_.worldScale();
     auto& world = World::Get();
     if (parent_) {
         auto& sib = parent_->children_;
@@ -119,18 +119,18 @@ void Node::SetParent(Node* p, bool worldPositionStays) {
     } else if (auto* sc = const_cast<SceneInfo*>(world.Scene(scene_))) {
         sc->roots.push_back(this);
     }
-    if (worldPositionStays) {
-        transform_.setPosition(wp);
-        transform_.setRotation(wr);
-        Vec3 ps = p ? p->transform_.lossyScale() : Vec3{1, 1, 1};
+    if (keepWorld) {
+        place_.setPosition(wp);
+        place_.setRotation(wr);
+        Vec3 ps = p ? p->place_.worldScale() : Vec3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
-        transform_.setLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
+        place_.setOwnScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     if (placed_) {
-        bool was = activeInHierarchy_;
-        UpdateActiveInHierarchy(!p || p->activeInHierarchy_);
-        if (!was && activeInHierarchy_) world.OnActivated(this);
-        if (was && !activeInHierarchy_) world.OnDeactivated(this);
+        bool was = onInTree_;
+        UpdateOnInTree(!p || p->onInTree_);
+        if (!was && onInTree_) world.OnActivated(this);
+        if (was && !onInTree_) world.OnDeactivated(this);
     }
 }
 
@@ -166,7 +166,7 @@ Node* Node::Find(const std::string& relPath) {
     return cur;
 }
 
-Component* Node::AddComponent(const TypeInfo& type) {
+Component* Node::Add(const TypeInfo& type) {
     if (!type.factory) return nullptr;
     auto c = type.factory();
     Component* raw = c.get();

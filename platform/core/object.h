@@ -1,8 +1,10 @@
-// Scene objects, their transform and their components.
+// Nodes, their place and their parts.
 //
-// A Node has a name, a tag, an active flag, a transform (local position, rotation and
-// scale; world values through the parent chain), ordered children and components. Objects
-// belong to the World (platform/core/world.h), which creates, finds and destroys them.
+// A Node has a name, a tag, an on/off flag (and whether it is on in the tree: it and every
+// ancestor on), a place (its own position, rotation and scale, relative to the parent; world
+// values through the parent chain), ordered children and parts (components and behaviours, got
+// and added by type). Nodes belong to the World (platform/core/world.h), which creates, finds
+// and destroys them.
 #pragma once
 #include <memory>
 #include <string>
@@ -17,41 +19,41 @@ class Component;
 class Node;
 struct TypeInfo;
 
-class NodeTransform {
+class Place {
   public:
-    explicit NodeTransform(Node& owner) : owner_(owner) {}
+    explicit Place(Node& owner) : owner_(owner) {}
 
-    Vec3 localPosition() const { return localPos_; }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
-    Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
-    Quat localRotation() const { return localRot_; }
-    void setLocalRotation(Quat q) { localRot_ = q; }
-    void setLocalEulerAngles(Vec3 deg) { localRot_ = Quat::FromEuler(deg); }
-    Vec3 localEulerAngles() const { return localRot_.ToEuler(); }
+    Vec3 ownPosition() const { return ownPos_; }
+    void setOwnPosition(Vec3 p) { ownPos_ = p; }
+    Vec3 ownScale() const { return ownScale_; }
+    void setOwnScale(Vec3 s) { ownScale_ = s; }
+    Quat ownRotation() const { return ownRot_; }
+    void setOwnRotation(Quat q) { ownRot_ = q; }
+    void setOwnAngles(Vec3 deg) { ownRot_ = Quat::FromEuler(deg); }
+    Vec3 ownAngles() const { return ownRot_.ToEuler(); }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
     Quat rotation() const;
     void setRotation(Quat world);
-    Vec3 eulerAngles() const { return rotation().ToEuler(); }
-    void setEulerAngles(Vec3 deg) { setRotation(Quat::FromEuler(deg)); }
-    // Product of the local scales up the parent chain.
-    Vec3 lossyScale() const;
+    Vec3 angles() const { return rotation().ToEuler(); }
+    void setAngles(Vec3 deg) { setRotation(Quat::FromEuler(deg)); }
+    // Product of the own scales up the parent chain.
+    Vec3 worldScale() const;
     // Rotates about the local z axis (the one facing the viewer), in degrees.
-    void RotateZ(float deg) { localRot_ = localRot_ * Quat::FromEuler({0, 0, deg}); }
+    void RotateZ(float deg) { ownRot_ = ownRot_ * Quat::FromEuler({0, 0, deg}); }
 
-    Vec3 TransformPoint(Vec3 local) const;
-    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 ToWorld(Vec3 own) const;
+    Vec3 FromWorld(Vec3 world) const;
 
     Node& node() const { return owner_; }
-    NodeTransform* parent() const;
+    Place* parent() const;
 
   private:
     Node& owner_;
-    Vec3 localPos_{};
-    Quat localRot_{};
-    Vec3 localScale_{1, 1, 1};
+    Vec3 ownPos_{};
+    Quat ownRot_{};
+    Vec3 ownScale_{1, 1, 1};
 };
 
 class Node final : public Object {
@@ -64,20 +66,20 @@ class Node final : public Object {
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool on() const { return on_; }
+    bool onInTree() const { return onInTree_; }
     // Runs OnEnable / OnDisable (and the first OnCreate) of the behaviours that change state.
-    void SetActive(bool on);
+    void SetOn(bool on);
 
-    NodeTransform& transform() { return transform_; }
-    const NodeTransform& transform() const { return transform_; }
+    Place& place() { return place_; }
+    const Place& place() const { return place_; }
 
     Node* parent() const { return parent_; }
     const std::vector<Node*>& children() const { return children_; }
     Node* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     int childCount() const { return static_cast<int>(children_.size()); }
-    // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
-    void SetParent(Node* p, bool worldPositionStays = true);
+    // Re-parents; with keepWorld the world position, rotation and scale are kept.
+    void SetParent(Node* p, bool keepWorld = true);
     Node* root();
     // Path from the scene root: "Canvas/Tools/Tool-0".
     std::string path() const;
@@ -88,38 +90,39 @@ class Node final : public Object {
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <typename T>
-    T* GetComponent() const {
+    T* Get() const {
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
+    // The first part of type T on this node or below it, in tree order.
     template <typename T>
-    T* GetComponentInChildren() const;
+    T* FindInChildren() const;
     template <typename T, typename... A>
-    T* AddComponent(A&&... a) {
+    T* Add(A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);
         T* raw = c.get();
         Attach(std::move(c));
         return raw;
     }
     // Adds a component made by a registered type's factory.
-    Component* AddComponent(const TypeInfo& type);
+    Component* Add(const TypeInfo& type);
 
     bool destroyPending() const { return destroyPending_; }
 
   private:
     friend class World;
     void Attach(std::unique_ptr<Component> c);
-    void UpdateActiveInHierarchy(bool parentActive);
+    void UpdateOnInTree(bool parentActive);
 
     std::string name_;
     std::string tag_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // set once the object is placed in the world
+    bool on_ = true;
+    bool onInTree_ = false;  // set once the object is placed in the world
     bool placed_ = false;
     bool destroyPending_ = false;
     int scene_;
-    NodeTransform transform_;
+    Place place_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -128,7 +131,7 @@ class Node final : public Object {
 class Component : public Object {
   public:
     Node& node() const { return *owner_; }
-    NodeTransform& transform() const { return owner_->transform(); }
+    Place& place() const { return owner_->place(); }
     // The registered type, or nullptr for a type without a registration.
     const TypeInfo* typeInfo() const { return type_; }
     // The registered name, else the demangled C++ name; stays valid for the whole run.
@@ -147,10 +150,10 @@ class Component : public Object {
 };
 
 template <typename T>
-T* Node::GetComponentInChildren() const {
-    if (auto* t = GetComponent<T>()) return t;
+T* Node::FindInChildren() const {
+    if (auto* t = Get<T>()) return t;
     for (auto* c : children_)
-        if (auto* t = c->GetComponentInChildren<T>()) return t;
+        if (auto* t = c->FindInChildren<T>()) return t;
     return nullptr;
 }
 

@@ -80,11 +80,11 @@ void World::Place(Node* root) {
         g->placed_ = true;
         tree.push_back(g);
     });
-    root->UpdateActiveInHierarchy(!root->parent_ || root->parent_->activeInHierarchy_);
+    root->UpdateOnInTree(!root->parent_ || root->parent_->onInTree_);
     for (auto* g : tree)
         for (auto& c : g->components_)
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
-    if (root->activeInHierarchy_) AwakeAndEnable(root);
+    if (root->onInTree_) CreateAndEnable(root);
 }
 
 void World::Discard(const std::vector<Node*>& roots) {
@@ -109,8 +109,8 @@ void World::RegisterComponent(Node* go, Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
     behaviours_.push_back(b);
-    if (go->activeInHierarchy_) {
-        RunAwake(b);
+    if (go->onInTree_) {
+        RunCreate(b);
         RunEnable(b);
     }
 }
@@ -121,10 +121,10 @@ Node* World::Clone(Node& original, Vec3 position, Quat rotation, Node* parent) {
     std::function<Node*(Node&, Node*)> copy = [&](Node& src, Node* dstParent) {
         Node* dst = NewObject(src.name(), activeScene_, dstParent);
         dst->tag_ = src.tag_;
-        dst->activeSelf_ = src.activeSelf_;
-        dst->transform_.setLocalPosition(src.transform_.localPosition());
-        dst->transform_.setLocalRotation(src.transform_.localRotation());
-        dst->transform_.setLocalScale(src.transform_.localScale());
+        dst->on_ = src.on_;
+        dst->place_.setOwnPosition(src.place_.ownPosition());
+        dst->place_.setOwnRotation(src.place_.ownRotation());
+        dst->place_.setOwnScale(src.place_.ownScale());
         map.map[&src] = dst;
         for (auto& c : src.components_) {
             const TypeInfo* t = c->typeInfo();
@@ -146,8 +146,8 @@ Node* World::Clone(Node& original, Vec3 position, Quat rotation, Node* parent) {
         for (const TypeInfo* t = from->typeInfo(); t; t = t->base)
             for (auto& f : t->fields) f.Copy(*from, *to, map);
     }
-    root->transform_.setPosition(position);
-    root->transform_.setRotation(rotation);
+    root->place_.setPosition(position);
+    root->place_.setRotation(rotation);
     if (parent) root->SetParent(parent, true);
     Place(root);
     return root;
@@ -219,7 +219,7 @@ Node* World::FindFirst(const P& pred) const {
 
 Node* World::Find(const std::string& name) const {
     return FindFirst([&](const Node* g) {
-        return g->activeInHierarchy_ && !g->destroyPending_ && g->name_ == name;
+        return g->onInTree_ && !g->destroyPending_ && g->name_ == name;
     });
 }
 
@@ -231,7 +231,7 @@ Node* World::FindAny(const std::string& name) const {
             for (auto* r : s.roots) {
                 if (r->name_ != first || r->destroyPending_) continue;
                 if (auto* g = r->Find(rest)) {
-                    if (g->activeInHierarchy_) return g;
+                    if (g->onInTree_) return g;
                     if (!inactiveHit) inactiveHit = g;
                 }
             }
@@ -247,30 +247,30 @@ Node* World::FindAny(const std::string& name) const {
     return FindFirst([&](const Node* g) { return !g->destroyPending_ && g->name_ == name; });
 }
 
-Node* World::FindWithTag(const std::string& tag) const {
+Node* World::FindByTag(const std::string& tag) const {
     return FindFirst([&](const Node* g) {
-        return g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag;
+        return g->onInTree_ && !g->destroyPending_ && g->tag_ == tag;
     });
 }
 
-std::vector<Node*> World::FindAllWithTag(const std::string& tag) const {
+std::vector<Node*> World::FindAllByTag(const std::string& tag) const {
     std::vector<Node*> out;
     ForEachObject([&](Node* g) {
-        if (g->activeInHierarchy_ && !g->destroyPending_ && g->tag_ == tag) out.push_back(g);
+        if (g->onInTree_ && !g->destroyPending_ && g->tag_ == tag) out.push_back(g);
     });
     return out;
 }
 
 // Lifecycle ----------------------------------------------------------------------------------
 
-void World::RunAwake(Behaviour* b) {
-    if (b->awoken_) return;
-    b->awoken_ = true;
+void World::RunCreate(Behaviour* b) {
+    if (b->created_) return;
+    b->created_ = true;
     Guarded(b->typeName(), "OnCreate", [&] { b->OnCreate(); });
 }
 
 void World::RunEnable(Behaviour* b) {
-    if (!b->enabled_ || b->enableCalled_ || b->destroyPending() || !b->node().activeInHierarchy_)
+    if (!b->enabled_ || b->enableCalled_ || b->destroyPending() || !b->node().onInTree_)
         return;
     b->enableCalled_ = true;
     if (!b->started_ && !b->startQueued_) {
@@ -286,22 +286,22 @@ void World::RunDisable(Behaviour* b) {
     Guarded(b->typeName(), "OnDisable", [&] { b->OnDisable(); });
 }
 
-void World::AwakeAndEnable(Node* go) {
-    if (!go->activeInHierarchy_ || go->destroyPending_) return;
+void World::CreateAndEnable(Node* go) {
+    if (!go->onInTree_ || go->destroyPending_) return;
     std::vector<Ref<Behaviour>> bs;
     for (auto& c : go->components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) bs.emplace_back(b);
     for (auto& r : bs) {
         Behaviour* b = r.get();
-        if (!b || !go->activeInHierarchy_) continue;
-        RunAwake(b);
+        if (!b || !go->onInTree_) continue;
+        RunCreate(b);
         RunEnable(b);
     }
-    for (auto* ch : std::vector<Node*>(go->children_)) AwakeAndEnable(ch);
+    for (auto* ch : std::vector<Node*>(go->children_)) CreateAndEnable(ch);
 }
 
 void World::OnActivated(Node* go) {
-    AwakeAndEnable(go);
+    CreateAndEnable(go);
 }
 
 void World::DisableTree(Node* go) {
@@ -318,9 +318,9 @@ void World::OnDeactivated(Node* go) {
 }
 
 void World::OnBehaviourEnabledChanged(Behaviour* b) {
-    if (!b->node().placed_ || !b->node().activeInHierarchy_) return;
+    if (!b->node().placed_ || !b->node().onInTree_) return;
     if (b->enabled_) {
-        RunAwake(b);
+        RunCreate(b);
         RunEnable(b);
     } else {
         RunDisable(b);
@@ -333,7 +333,7 @@ void World::DestroyNow(Node* go) {
         c->destroyPending_ = true;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             RunDisable(b);
-            if (b->awoken_) Guarded(b->typeName(), "OnDestroy", [&] { b->OnDestroy(); });
+            if (b->created_) Guarded(b->typeName(), "OnDestroy", [&] { b->OnDestroy(); });
             StopRoutines(b);
         }
     }
@@ -353,7 +353,7 @@ void World::DestroyNow(Node* go) {
 void World::DestroyComponentNow(Component* c) {
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         RunDisable(b);
-        if (b->awoken_) Guarded(b->typeName(), "OnDestroy", [&] { b->OnDestroy(); });
+        if (b->created_) Guarded(b->typeName(), "OnDestroy", [&] { b->OnDestroy(); });
         StopRoutines(b);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     }
@@ -534,7 +534,7 @@ void World::RunRoutines() {
         };
         auto it = find();
         if (it == routines_.end() || !it->h || !it->owner) continue;
-        if (!it->owner->node().activeInHierarchy()) {
+        if (!it->owner->node().onInTree()) {
             it->owner.Reset();  // a deactivated object's routines stop
             continue;
         }
@@ -611,7 +611,7 @@ void World::RunStarts() {
         Behaviour* b = r.get();
         if (!b) continue;
         b->startQueued_ = false;
-        if (b->started_ || b->destroyPending() || !b->isActiveAndEnabled()) continue;
+        if (b->started_ || b->destroyPending() || !b->enabledInTree()) continue;
         b->started_ = true;
         Guarded(b->typeName(), "OnStart", [&] { b->OnStart(); });
     }
@@ -622,7 +622,7 @@ void World::RunUpdates() {
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || !b->started_ || !b->enabled_ || b->destroyPending() ||
-            !b->node().activeInHierarchy_)
+            !b->node().onInTree_)
             continue;
         Guarded(b->typeName(), "OnFrame", [b] { b->OnFrame(); });
     }
@@ -650,7 +650,7 @@ void World::Step(double realSeconds) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->isActiveAndEnabled() || b->destroyPending()) continue;
+        if (!b || !b->started_ || !b->enabledInTree() || b->destroyPending()) continue;
         Guarded(b->typeName(), "OnDebugGui", [b] { b->OnDebugGui(); });
     }
     RunSystems(Phase::PostGui);

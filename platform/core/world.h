@@ -69,15 +69,15 @@ class World {
     // First object with this name, active ones before inactive ones; a name with '/' is a path
     // from a scene root.
     Node* FindAny(const std::string& nameOrPath) const;
-    Node* FindWithTag(const std::string& tag) const;
-    std::vector<Node*> FindAllWithTag(const std::string& tag) const;
+    Node* FindByTag(const std::string& tag) const;
+    std::vector<Node*> FindAllByTag(const std::string& tag) const;
     // Every live (not destroyed) component of type T; with includeInactive also those on
     // inactive objects.
     template <typename T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         ForEachObject([&](Node* go) {
-            if (!includeInactive && !go->activeInHierarchy()) return;
+            if (!includeInactive && !go->onInTree()) return;
             for (auto& c : go->components())
                 if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending())
                     out.push_back(t);
@@ -147,9 +147,9 @@ class World {
         long lastFrame;
     };
 
-    void AwakeAndEnable(Node* go);
+    void CreateAndEnable(Node* go);
     void DisableTree(Node* go);
-    void RunAwake(Behaviour* b);
+    void RunCreate(Behaviour* b);
     void RunEnable(Behaviour* b);
     void RunDisable(Behaviour* b);
     void DestroyNow(Node* go);
@@ -192,11 +192,11 @@ class World {
 inline Node* Find(const std::string& name) {
     return World::Get().Find(name);
 }
-inline Node* FindWithTag(const std::string& tag) {
-    return World::Get().FindWithTag(tag);
+inline Node* FindByTag(const std::string& tag) {
+    return World::Get().FindByTag(tag);
 }
-inline std::vector<Node*> FindAllWithTag(const std::string& tag) {
-    return World::Get().FindAllWithTag(tag);
+inline std::vector<Node*> FindAllByTag(const std::string& tag) {
+    return World::Get().FindAllByTag(tag);
 }
 inline void Destroy(Node* go) {
     World::Get().Destroy(go);

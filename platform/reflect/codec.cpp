@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/core/log.h"
+#include "platform/reflect/old_words.h"
 #include "platform/reflect/registry.h"
 
 namespace sw {
@@ -238,6 +239,7 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& j, Binding& b, LoadC
     if (j.contains("component")) {
         if (!j["component"].is_string()) return "\"component\" must be a type name";
         b.component = j["component"].get<std::string>();
+        if (auto renamed = registry::RenamedMessage(b.component); !renamed.empty()) return renamed;
     }
     if (j.contains("arg")) {
         auto e = FieldCodec<Arg>::Read(j["arg"], b.arg, ctx);

@@ -141,7 +141,7 @@ struct FieldCodec<Ref<T>> {
             if constexpr (std::is_same_v<T, Node>) {
                 v.Reset(go);
             } else {
-                T* c = go->GetComponent<T>();
+                T* c = go->Get<T>();
                 if (!c)
                     return "object '" + path + "' has no " + DemangledName(typeid(T)) +
                            " component";

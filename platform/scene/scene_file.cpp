@@ -15,6 +15,7 @@
 #include "platform/core/json_guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/reflect/old_words.h"
 #include "platform/reflect/registry.h"
 
 namespace sw::scenefile {
@@ -124,7 +125,7 @@ class Builder : public LoadContext {
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return At(go) + "field 'active': expected a boolean";
-            go->SetActive(j["active"].get<bool>());
+            go->SetOn(j["active"].get<bool>());
         }
         auto vec = [&](const char* key, Vec3 def, Vec3& out) -> std::string {
             if (!j.contains(key)) {
@@ -145,12 +146,12 @@ class Builder : public LoadContext {
             return {};
         };
         Vec3 p, r, s;
-        if (auto e = vec("position", go->transform().localPosition(), p); !e.empty()) return e;
-        if (auto e = vec("rotation", go->transform().localEulerAngles(), r); !e.empty()) return e;
-        if (auto e = vec("scale", go->transform().localScale(), s); !e.empty()) return e;
-        go->transform().setLocalPosition(p);
-        if (j.contains("rotation")) go->transform().setLocalEulerAngles(r);
-        go->transform().setLocalScale(s);
+        if (auto e = vec("position", go->place().ownPosition(), p); !e.empty()) return e;
+        if (auto e = vec("rotation", go->place().ownAngles(), r); !e.empty()) return e;
+        if (auto e = vec("scale", go->place().ownScale(), s); !e.empty()) return e;
+        go->place().setOwnPosition(p);
+        if (j.contains("rotation")) go->place().setOwnAngles(r);
+        go->place().setOwnScale(s);
         return {};
     }
 
@@ -167,9 +168,13 @@ class Builder : public LoadContext {
             return At(go) + "a component needs a \"type\"";
         std::string type = c["type"].get<std::string>();
         const TypeInfo* t = registry::Find(type);
-        if (!t) return At(go) + "unknown component type '" + type + "'";
+        if (!t) {
+            if (auto renamed = registry::RenamedMessage(type); !renamed.empty())
+                return At(go) + "component type " + renamed;
+            return At(go) + "unknown component type '" + type + "'";
+        }
         if (!t->factory) return At(go) + "component type '" + type + "' cannot be created";
-        sw::Component* comp = go->AddComponent(*t);
+        sw::Component* comp = go->Add(*t);
         for (auto& [k, v] : c.items()) {
             if (k == "type") continue;
             if (k == "enabled") {
@@ -187,7 +192,11 @@ class Builder : public LoadContext {
                       const json& v) {
         const FieldInfo* f = t.FindField(name);
         std::string where = At(go) + "component '" + t.name + "' field '" + name + "': ";
-        if (!f) return where + "unknown field";
+        if (!f) {
+            if (auto renamed = registry::RenamedMessage(name); !renamed.empty())
+                return where + renamed;
+            return where + "unknown field";
+        }
         // A field read again (an override) replaces its value: references deferred by the
         // first read point into storage the new read may have freed, so they are dropped.
         field_ = {comp, f};
@@ -295,7 +304,7 @@ class Builder : public LoadContext {
             return At(inst) + "override '" + key + "': no object '" + rel + "' in the prefab";
         if (type == "Node") {
             if (field == "active" && v.is_boolean()) {
-                target->SetActive(v.get<bool>());
+                target->SetOn(v.get<bool>());
                 return {};
             }
             if (field == "name" && !rel.empty()) {
@@ -320,6 +329,8 @@ class Builder : public LoadContext {
                 return Field(target, c.get(), *t, field, v);
             }
         }
+        if (auto renamed = registry::RenamedMessage(type); !renamed.empty())
+            return At(target) + "override '" + key + "': " + renamed;
         return At(target) + "override '" + key + "': the object has no component '" + type + "'";
     }
 

@@ -30,24 +30,24 @@ Vec3 FromReference(Vec3 eye, float orthoSize, Vec2 ref, float depth) {
 }  // namespace
 
 float Camera::PixelsPerUnit() const {
-    return Ppu(orthographicSize);
+    return Ppu(halfHeight);
 }
 
 Vec2 Camera::WorldToReference(Vec3 world) const {
-    return ToReference(transform().position(), orthographicSize, world);
+    return ToReference(place().position(), halfHeight, world);
 }
 
 Vec3 Camera::ReferenceToWorld(Vec2 reference, float depth) const {
-    return FromReference(transform().position(), orthographicSize, reference, depth);
+    return FromReference(place().position(), halfHeight, reference, depth);
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+Vec3 Camera::ScreenToWorld(Vec3 screen) const {
     return ReferenceToWorld(g_viewport.ToReference({screen.x, screen.y}), screen.z);
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+Vec3 Camera::WorldToScreen(Vec3 world) const {
     Vec2 w = g_viewport.ToWindow(WorldToReference(world));
-    return {w.x, w.y, world.z - transform().position().z};
+    return {w.x, w.y, world.z - place().position().z};
 }
 
 Camera* Camera::Main() {
@@ -57,11 +57,11 @@ Camera* Camera::Main() {
     static Ref<Camera> cached;
     static long cachedFrame = -1;
     if (Camera* c = cached.get(); c && cachedFrame == time::FrameCount() && !c->destroyPending() &&
-                                  c->node().activeInHierarchy() && !c->node().destroyPending() &&
+                                  c->node().onInTree() && !c->node().destroyPending() &&
                                   c->node().name() == kName)
         return c;
     Node* go = World::Get().Find(kName);
-    Camera* c = go ? go->GetComponent<Camera>() : nullptr;
+    Camera* c = go ? go->Get<Camera>() : nullptr;
     if (c && c->destroyPending()) c = nullptr;  // going at the end of this frame: not the camera
     cached.Reset(c);
     cachedFrame = time::FrameCount();
@@ -78,7 +78,7 @@ const render::Viewport& CurrentViewport() {
 }
 
 Vec3 ScreenToWorld(Vec2 window, float depth) {
-    if (Camera* c = Camera::Main()) return c->ScreenToWorldPoint({window.x, window.y, depth});
+    if (Camera* c = Camera::Main()) return c->ScreenToWorld({window.x, window.y, depth});
     return FromReference({0, 0, kDefaultZ}, kDefaultSize, g_viewport.ToReference(window), depth);
 }
 

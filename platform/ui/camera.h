@@ -1,5 +1,5 @@
 // The game camera: orthographic, on the object "Main Camera", looking along +z at the plane
-// z = 0 from z = -100. It shows 2 x orthographicSize world units vertically (7.2 by default,
+// z = 0 from z = -100. It shows 2 x halfHeight world units vertically (7.2 by default,
 // so 12.8 x 7.2 on the 16:9 reference screen: 100 reference pixels per unit).
 //
 // Screen points are WINDOW pixels (x right, y down); they pass through the letterboxing of the
@@ -13,12 +13,12 @@ namespace sw {
 
 class Camera : public Behaviour {
   public:
-    float orthographicSize = 3.6f;  // half the visible height, world units
+    float halfHeight = 3.6f;  // half the visible height, world units
 
     // The point `depth` units in front of the camera under window pixel (x, y).
-    Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    Vec3 ScreenToWorld(Vec3 screen) const;
     // Window pixel (x, y) of a world point; z = its distance in front of the camera.
-    Vec3 WorldToScreenPoint(Vec3 world) const;
+    Vec3 WorldToScreen(Vec3 world) const;
 
     // The same, in reference pixels (1280 x 720, y down), as draw items use.
     Vec2 WorldToReference(Vec3 world) const;

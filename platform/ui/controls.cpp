@@ -7,7 +7,7 @@
 namespace sw::ui {
 
 bool Button::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && GroupInteractable(node());
+    return interactable && enabledInTree() && GroupInteractable(node());
 }
 
 void Button::Press() {
@@ -16,7 +16,7 @@ void Button::Press() {
 }
 
 bool Toggle::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && GroupInteractable(node());
+    return interactable && enabledInTree() && GroupInteractable(node());
 }
 
 void Toggle::SetIsOn(bool on) {
@@ -27,7 +27,7 @@ void Toggle::SetIsOn(bool on) {
 }
 
 bool Scrollbar::IsInteractable() const {
-    return interactable && isActiveAndEnabled() && GroupInteractable(node());
+    return interactable && enabledInTree() && GroupInteractable(node());
 }
 
 void Scrollbar::SetValue(float v) {

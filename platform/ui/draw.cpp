@@ -11,12 +11,12 @@
 
 namespace sw::ui {
 
-int SortingLayerIndex(std::string_view name) {
+int DrawLayerIndex(std::string_view name) {
     return name == "Particle" ? 1 : name == "Dialog" ? 3 : 0;
 }
 
-int DrawLayer(int sortingLayer, int canvasOrder) {
-    return sortingLayer * 100 + std::clamp(canvasOrder, -49, 49);
+int DrawLayer(int drawLayer, int canvasOrder) {
+    return drawLayer * 100 + std::clamp(canvasOrder, -49, 49);
 }
 
 Vec2 DrawContext::WorldToReference(Vec3 world) const {
@@ -34,14 +34,14 @@ void DrawContext::Add(render::DrawItem item) {
 namespace {
 
 void Walk(Node* go, Visit v, const std::function<void(const Visit&)>& fn) {
-    if (!go->activeInHierarchy() || go->destroyPending()) return;
-    if (auto* cg = go->GetComponent<CanvasGroup>()) {
+    if (!go->onInTree() || go->destroyPending()) return;
+    if (auto* cg = go->Get<Group>()) {
         v.groupAlpha *= cg->alpha;
-        v.blocksRaycasts = v.blocksRaycasts && cg->blocksRaycasts;
+        v.takesPointer = v.takesPointer && cg->takesPointer;
     }
-    if (auto* c = go->GetComponent<Canvas>()) {
-        v.canvasOrder = c->sortingOrder;
-        v.canvasLayer = SortingLayerIndex(c->sortingLayer);
+    if (auto* c = go->Get<Canvas>()) {
+        v.canvasOrder = c->drawOrder;
+        v.canvasLayer = DrawLayerIndex(c->drawLayer);
     }
     v.object = go;
     fn(v);
@@ -49,7 +49,7 @@ void Walk(Node* go, Visit v, const std::function<void(const Visit&)>& fn) {
 }
 
 // Where an element lands on the reference screen: centre, size and clockwise rotation.
-struct Placement {
+struct ScreenSpot {
     Vec2 position, size;
     float rotation = 0;
     float scaleY = 1;  // reference pixels per local unit, vertically
@@ -64,21 +64,21 @@ struct View {
     }
 };
 
-bool Place(const Node& go, const View& view, Placement& p) {
+bool Locate(const Node& go, const View& view, ScreenSpot& p) {
     LocalRect r;
     if (!RectOf(go, r)) return false;
-    const NodeTransform& t = go.transform();
+    const Place& t = go.place();
     Vec2 c = (r.min + r.max) * 0.5f;
-    Vec3 s = t.lossyScale();
-    p.position = view.ToReference(t.TransformPoint({c.x, c.y, 0}));
+    Vec3 s = t.worldScale();
+    p.position = view.ToReference(t.ToWorld({c.x, c.y, 0}));
     p.size = {r.size().x * std::fabs(s.x) * view.ppu, r.size().y * std::fabs(s.y) * view.ppu};
-    p.rotation = -t.eulerAngles().z;
+    p.rotation = -t.angles().z;
     p.scaleY = std::fabs(s.y) * view.ppu;
     return true;
 }
 
 // A new item at the element's place, in its layer.
-render::DrawItem& AddPlaced(DrawSink& out, const Placement& p, int layer) {
+render::DrawItem& AddPlaced(DrawSink& out, const ScreenSpot& p, int layer) {
     render::DrawItem& d = out.Add();
     d.position = p.position;
     d.size = p.size;
@@ -92,10 +92,10 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
     int layer = DrawLayer(v.canvasLayer, v.canvasOrder);
     // Placed once, by the first image or text that needs it; an object without a rectangle
     // draws neither.
-    Placement p;
+    ScreenSpot p;
     enum { Unplaced, Placed, NoRect } placed = Unplaced;
     auto place = [&] {
-        if (placed == Unplaced) placed = Place(go, view, p) ? Placed : NoRect;
+        if (placed == Unplaced) placed = Locate(go, view, p) ? Placed : NoRect;
         return placed == Placed;
     };
     for (auto& comp : go.components()) {
@@ -126,7 +126,7 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (b && !b->enabled()) continue;
             // Never below its canvas: an effect in a dialog stays over what the dialog covers.
-            int own = std::max(SortingLayerIndex(dr->sortingLayerName), v.canvasLayer);
+            int own = std::max(DrawLayerIndex(dr->drawLayer), v.canvasLayer);
             DrawContext ctx(out, go, v.groupAlpha, DrawLayer(own, v.canvasOrder));
             Guarded(c->typeName(), "CollectDraws", [&] { dr->CollectDraws(ctx); });
         }

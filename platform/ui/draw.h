@@ -2,9 +2,9 @@
 // texts and other drawables into render::DrawItems.
 //
 // Opacity = product of the group alphas up the tree x render opacity (the colour's own alpha is
-// applied by the renderer). Draw layers: a sorting layer ("Default" 0, "Particle" 1, "Dialog" 3)
+// applied by the renderer). Draw layers: a draw layer ("Default" 0, "Particle" 1, "Dialog" 3)
 // above the canvas order, so a particle effect in "Particle" draws over every default canvas,
-// and within a sorting layer a canvas with a higher sortingOrder (-49 .. 49) draws over lower
+// and within a draw layer a canvas with a higher drawOrder (-49 .. 49) draws over lower
 // ones. The ads' banners sit between "Particle" and "Dialog" (kBannerLayer): a dialog canvas
 // such as the exit panel dims them too, while a full-screen ad (kFullscreenAdLayer) covers
 // everything, dialogs included, as it does on a phone. The pointer is hit-tested in the same
@@ -21,7 +21,7 @@
 namespace sw::ui {
 
 // Sorting layers by name; unknown names are the default layer.
-int SortingLayerIndex(std::string_view name);
+int DrawLayerIndex(std::string_view name);
 
 // Where the ads draw among the scene's layers.
 inline constexpr int kBannerLayer = 200;
@@ -34,7 +34,7 @@ class Drawable {
   public:
     virtual ~Drawable() = default;
     virtual void CollectDraws(DrawContext& ctx) = 0;
-    std::string sortingLayerName = "Default";
+    std::string drawLayer = "Default";
 };
 
 // Where the walk puts its items: a list, or straight into a renderer's frame.
@@ -83,11 +83,11 @@ int AddDrawSystem(render::Renderer& r, std::function<bool()> frameWanted);
 struct Visit {
     Node* object;
     float groupAlpha;     // product of group alphas, this object included
-    bool blocksRaycasts;  // every group up the tree takes the pointer
-    int canvasOrder;      // sortingOrder of the nearest canvas
-    int canvasLayer;      // sorting layer index of the nearest canvas
+    bool takesPointer;  // every group up the tree takes the pointer
+    int canvasOrder;      // drawOrder of the nearest canvas
+    int canvasLayer;      // draw layer index of the nearest canvas
 };
 void WalkScene(const std::function<void(const Visit&)>& fn);
-int DrawLayer(int sortingLayer, int canvasOrder);
+int DrawLayer(int drawLayer, int canvasOrder);
 
 }  // namespace sw::ui

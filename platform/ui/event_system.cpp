@@ -38,7 +38,7 @@ State& S() {
 
 template <typename T>
 T* Enabled(const Node& go) {
-    auto* c = go.GetComponent<T>();
+    auto* c = go.Get<T>();
     return c && c->enabled() ? c : nullptr;
 }
 
@@ -63,11 +63,11 @@ Node* Bubble(Node* from, bool (*has)(const Node&)) {
 
 // The pointer in the object's local space (its own z, so depth does not matter).
 bool LocalPoint(const Node& go, Vec2 window, Vec2& out) {
-    const NodeTransform& t = go.transform();
-    Vec3 s = t.lossyScale();
+    const Place& t = go.place();
+    Vec3 s = t.worldScale();
     if (s.x == 0 || s.y == 0) return false;  // a collapsed element has no area
     Vec3 w = ScreenToWorld(window, kPointerDepth);
-    Vec3 l = t.InverseTransformPoint({w.x, w.y, t.position().z});
+    Vec3 l = t.FromWorld({w.x, w.y, t.position().z});
     out = {l.x, l.y};
     return true;
 }
@@ -100,7 +100,7 @@ void Down(Vec2 window) {
     pr.clickTarget.Reset(Bubble(hit, HasClickHandler));
     pr.dragTarget.Reset(Bubble(hit, HasDragHandler));
     if (Node* t = Bubble(hit, HasPressHandler))
-        Call(t->GetComponent<PointerBindings>()->onPointerDown, *t);
+        Call(t->Get<PointerBindings>()->onPointerDown, *t);
 }
 
 void Move(Vec2 window) {
@@ -145,7 +145,7 @@ void Up(Vec2 window) {
 
 bool TakesPointer(const Node& go) {
     auto* img = Enabled<Image>(go);
-    return (img && img->raycastTarget) || Enabled<PointerBindings>(go) || Enabled<Button>(go) ||
+    return (img && img->takesPointer) || Enabled<PointerBindings>(go) || Enabled<Button>(go) ||
            Enabled<Toggle>(go) || Enabled<Scrollbar>(go);
 }
 
@@ -156,7 +156,7 @@ Node* HitTest(Vec2 window, int aboveLayer) {
     };
     std::vector<Candidate> cs;
     WalkScene([&](const Visit& v) {
-        if (v.blocksRaycasts && TakesPointer(*v.object))
+        if (v.takesPointer && TakesPointer(*v.object))
             cs.push_back({v.object, DrawLayer(v.canvasLayer, v.canvasOrder)});
     });
     std::stable_sort(cs.begin(), cs.end(),
@@ -170,7 +170,7 @@ Vec2 ScreenPointOf(const Node& go) {
     LocalRect r;
     Vec2 c;
     if (RectOf(go, r)) c = (r.min + r.max) * 0.5f;
-    return WorldToScreen(go.transform().TransformPoint({c.x, c.y, 0}));
+    return WorldToScreen(go.place().ToWorld({c.x, c.y, 0}));
 }
 
 void DispatchInput() {

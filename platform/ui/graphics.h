@@ -20,7 +20,7 @@ class Image : public Behaviour {
     FillMethod fillMethod = FillMethod::None;
     int fillOrigin = 0;  // see render::DrawItem::fillOrigin
     float fillAmount = 1;
-    bool raycastTarget = true;
+    bool takesPointer = true;
 
     // Multiplies the colour's alpha; 1 at creation.
     float renderOpacity() const;

@@ -10,12 +10,12 @@ namespace {
 bool ParentRect(const Node& go, Vec2& size, Vec2& pivot) {
     Node* p = go.parent();
     if (!p) return false;
-    if (auto* rt = p->GetComponent<RectTransform>()) {
-        size = rt->sizeDelta;
+    if (auto* rt = p->Get<Rect>()) {
+        size = rt->size;
         pivot = rt->pivot;
         return true;
     }
-    if (p->GetComponent<Canvas>()) {
+    if (p->Get<Canvas>()) {
         size = {static_cast<float>(render::kReferenceWidth),
                 static_cast<float>(render::kReferenceHeight)};
         pivot = {0.5f, 0.5f};
@@ -25,31 +25,31 @@ bool ParentRect(const Node& go, Vec2& size, Vec2& pivot) {
 }
 }  // namespace
 
-Vec2 RectTransform::AnchorPoint() const {
+Vec2 Rect::AnchorPoint() const {
     Vec2 size, ppivot;
     if (!ParentRect(node(), size, ppivot)) return {};
     return {(anchor.x - ppivot.x) * size.x, (anchor.y - ppivot.y) * size.y};
 }
 
-Vec2 RectTransform::anchoredPosition() const {
-    Vec3 p = transform().localPosition();
+Vec2 Rect::offset() const {
+    Vec3 p = place().ownPosition();
     return Vec2{p.x, p.y} - AnchorPoint();
 }
 
-void RectTransform::setAnchoredPosition(Vec2 a) {
-    Vec3 p = transform().localPosition();
+void Rect::setOffset(Vec2 a) {
+    Vec3 p = place().ownPosition();
     Vec2 at = AnchorPoint() + a;
-    transform().setLocalPosition({at.x, at.y, p.z});
+    place().setOwnPosition({at.x, at.y, p.z});
 }
 
 bool RectOf(const Node& go, LocalRect& out) {
-    if (auto* rt = go.GetComponent<RectTransform>()) {
-        Vec2 s = rt->sizeDelta;
+    if (auto* rt = go.Get<Rect>()) {
+        Vec2 s = rt->size;
         out.min = {-rt->pivot.x * s.x, -rt->pivot.y * s.y};
         out.max = out.min + s;
         return true;
     }
-    if (auto* img = go.GetComponent<Image>(); img && img->sprite) {
+    if (auto* img = go.Get<Image>(); img && img->sprite) {
         Vec2 s{img->sprite->width / img->sprite->pixelsPerUnit,
                img->sprite->height / img->sprite->pixelsPerUnit};
         out.min = s * -0.5f;
@@ -62,19 +62,19 @@ bool RectOf(const Node& go, LocalRect& out) {
 float GroupAlpha(const Node& go) {
     float a = 1;
     for (const Node* g = &go; g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>()) a *= cg->alpha;
+        if (auto* cg = g->Get<Group>()) a *= cg->alpha;
     return a;
 }
 
 bool GroupInteractable(const Node& go) {
     for (const Node* g = &go; g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->interactable) return false;
+        if (auto* cg = g->Get<Group>(); cg && !cg->interactable) return false;
     return true;
 }
 
-bool GroupBlocksRaycasts(const Node& go) {
+bool GroupTakesPointer(const Node& go) {
     for (const Node* g = &go; g; g = g->parent())
-        if (auto* cg = g->GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) return false;
+        if (auto* cg = g->Get<Group>(); cg && !cg->takesPointer) return false;
     return true;
 }
 

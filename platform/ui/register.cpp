@@ -9,51 +9,51 @@ namespace sw::ui {
 
 namespace {
 
-// "anchoredPosition" depends on the anchor and on the parent's rectangle, which may be read
+// "offset" depends on the anchor and on the parent's rectangle, which may be read
 // after it, so it is applied once the whole tree exists.
-FieldInfo AnchoredPositionField() {
+FieldInfo OffsetField() {
     FieldInfo f;
-    f.name = "anchoredPosition";
+    f.name = "offset";
     f.typeName = FieldCodec<Vec2>::Name();
     f.read = [](const FieldInfo&, const nlohmann::json& j, Component& c, LoadContext& ctx) {
         Vec2 v;
         std::string e = FieldCodec<Vec2>::Read(j, v, ctx);
         if (!e.empty()) return e;
-        Ref<RectTransform> rt(&static_cast<RectTransform&>(c));
+        Ref<Rect> rt(&static_cast<Rect&>(c));
         ctx.DeferObject("", [rt, v](Node*) {
-            if (auto* r = rt.get()) r->setAnchoredPosition(v);
+            if (auto* r = rt.get()) r->setOffset(v);
             return std::string();
         });
         return std::string();
     };
-    f.copy = [](const FieldInfo&, const Component&, Component&, const CloneMap&) {};  // the copied transform holds it
+    f.copy = [](const FieldInfo&, const Component&, Component&, const CloneMap&) {};  // the copied place holds it
     return f;
 }
 
-void RegisterRectTransform() {
-    if (registry::TypeOf(typeid(RectTransform))) return;
+void RegisterRect() {
+    if (registry::TypeOf(typeid(Rect))) return;
     auto info = std::make_unique<TypeInfo>();
-    info->name = "RectTransform";
-    info->factory = [] { return std::unique_ptr<Component>(std::make_unique<RectTransform>()); };
-    TypeBuilder<RectTransform> t(*info);
-    t.Field("sizeDelta", &RectTransform::sizeDelta)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchor", &RectTransform::anchor);
-    info->fields.push_back(AnchoredPositionField());
-    registry::Add(std::move(info), typeid(RectTransform));
+    info->name = "Rect";
+    info->factory = [] { return std::unique_ptr<Component>(std::make_unique<Rect>()); };
+    TypeBuilder<Rect> t(*info);
+    t.Field("size", &Rect::size)
+        .Field("pivot", &Rect::pivot)
+        .Field("anchor", &Rect::anchor);
+    info->fields.push_back(OffsetField());
+    registry::Add(std::move(info), typeid(Rect));
 }
 
 }  // namespace
 
 void RegisterUiTypes() {
-    RegisterRectTransform();
+    RegisterRect();
     Register<Canvas>("Canvas", [](auto& t) {
-        t.Field("sortingOrder", &Canvas::sortingOrder).Field("sortingLayer", &Canvas::sortingLayer);
+        t.Field("drawOrder", &Canvas::drawOrder).Field("drawLayer", &Canvas::drawLayer);
     });
-    Register<CanvasGroup>("CanvasGroup", [](auto& t) {
-        t.Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    Register<Group>("Group", [](auto& t) {
+        t.Field("alpha", &Group::alpha)
+            .Field("interactable", &Group::interactable)
+            .Field("takesPointer", &Group::takesPointer);
     });
     Register<Image>("Image", [](auto& t) {
         t.Field("sprite", &Image::sprite)
@@ -61,7 +61,7 @@ void RegisterUiTypes() {
             .Field("fillMethod", &Image::fillMethod)
             .Field("fillOrigin", &Image::fillOrigin)
             .Field("fillAmount", &Image::fillAmount)
-            .Field("raycastTarget", &Image::raycastTarget)
+            .Field("takesPointer", &Image::takesPointer)
             .Method("SetRenderOpacity", &Image::SetRenderOpacity);
     });
     Register<Text>("Text", [](auto& t) {
@@ -96,7 +96,7 @@ void RegisterUiTypes() {
             .Field("onEndDrag", &PointerBindings::onEndDrag);
     });
     Register<Camera>("Camera",
-                     [](auto& t) { t.Field("orthographicSize", &Camera::orthographicSize); });
+                     [](auto& t) { t.Field("halfHeight", &Camera::halfHeight); });
 }
 
 }  // namespace sw::ui

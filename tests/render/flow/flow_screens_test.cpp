@@ -73,7 +73,7 @@ TEST_P(FlowScreens, IsDrawnWithItsTexts) {
     EXPECT_GE(colours.size(), 24u) << "too few colours: a blank or flat screen";
     EXPECT_LT(commonest, static_cast<int>(shown.size() * 0.97)) << "one colour covers the screen";
 
-    for (auto* t : sw::World::Get().FindObjectsOfType<sw::ui::Text>()) t->setEnabled(false);
+    for (auto* t : sw::World::Get().FindAll<sw::ui::Text>()) t->setEnabled(false);
     const auto withoutText = Draw();
     long changed = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) changed += Key(shown[i]) != Key(withoutText[i]);
@@ -123,7 +123,7 @@ TEST_P(LevelScreens, ShowsItsPatient) {
     // The patient's body picture is really drawn: without it much of the picture changes.
     const std::string body = "patient-body-" + std::to_string(level.patient);
     int bodies = 0;
-    for (auto* img : sw::World::Get().FindObjectsOfType<sw::ui::Image>())
+    for (auto* img : sw::World::Get().FindAll<sw::ui::Image>())
         if (img->sprite && img->sprite->name == body) {
             img->setEnabled(false);
             ++bodies;
@@ -214,7 +214,7 @@ TEST_F(ExitPanelOverBanner, TheOpenPanelDimsTheBannerAndTakesItsPresses) {
 
     sw::input::KeyBack();
     Seconds(1.5);
-    ASSERT_TRUE(flowtest::Named("ExitBlock").activeSelf());
+    ASSERT_TRUE(flowtest::Named("ExitBlock").on());
     const Pixel dimmed = BannerPixel();
     renderer->Screenshot("flow-ExitPanel.png");
     EXPECT_LT(Brightness(dimmed), Brightness(bright) * 3 / 4)
@@ -224,11 +224,11 @@ TEST_F(ExitPanelOverBanner, TheOpenPanelDimsTheBannerAndTakesItsPresses) {
     TapAt(OnStrip());
     Seconds(0.2);
     EXPECT_EQ(BannerOpenings(), 0);
-    EXPECT_TRUE(flowtest::Named("ExitBlock").activeSelf());
+    EXPECT_TRUE(flowtest::Named("ExitBlock").on());
 
     TapAt(sw::ui::ScreenPointOf(flowtest::Named("ExitNo")));
     Seconds(1.5);
-    EXPECT_FALSE(flowtest::Named("ExitBlock").activeSelf());
+    EXPECT_FALSE(flowtest::Named("ExitBlock").on());
     EXPECT_EQ(BannerPixel(), bright) << "the banner is bright again once the panel is closed";
     TapAt(OnStrip());
     Seconds(0.2);
@@ -270,8 +270,8 @@ TEST_P(PlainUnderWords, NoEdgeOfThePictureRunsThroughAText) {
     ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
     Seconds(GetParam().seconds);
     std::vector<sw::ui::Text*> texts;
-    for (auto* t : sw::World::Get().FindObjectsOfType<sw::ui::Text>())
-        if (t->enabled() && !t->text.empty() && t->node().activeInHierarchy()) texts.push_back(t);
+    for (auto* t : sw::World::Get().FindAll<sw::ui::Text>())
+        if (t->enabled() && !t->text.empty() && t->node().onInTree()) texts.push_back(t);
     ASSERT_FALSE(texts.empty());
     for (auto* t : texts) t->setEnabled(false);
     const auto under = DrawFull();

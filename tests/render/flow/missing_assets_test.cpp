@@ -36,7 +36,7 @@ class MissingAssets : public flowtest::FlowTest {
         std::ofstream(dir / "scenes" / "Broken.json")
             << "{\"objects\": [" << image("Ghost", "no-such-picture", -3) << ", "
             << image("Huge", "huge", 3)
-            << R"(, {"name": "Sound", "components": [{"type": "AudioSource", "clip": "no-such-sound", "playOnAwake": true}]}]})";
+            << R"(, {"name": "Sound", "components": [{"type": "SoundSource", "clip": "no-such-sound", "playOnCreate": true}]}]})";
         sw::assets::AddRoot(dir.string());
     }
     void TearDown() override {

@@ -60,18 +60,18 @@ TEST_F(PictureTiming, AScaleTweenRasterisesOnlyOnItsFirstFrame) {
     sw::Node& title = flowtest::Named("Title");
     // The title pops in from nothing after a moment, springing past its size and back.
     Frames(1);
-    ASSERT_EQ(title.transform().localScale().x, 0);
-    for (int i = 0; i < 120 && title.transform().localScale().x <= 0; ++i) Frames(1);
-    ASSERT_GT(title.transform().localScale().x, 0);
+    ASSERT_EQ(title.place().ownScale().x, 0);
+    for (int i = 0; i < 120 && title.place().ownScale().x <= 0; ++i) Frames(1);
+    ASSERT_GT(title.place().ownScale().x, 0);
     int afterFirst = Rasters();
     float largest = 0;
     for (int i = 0; i < 70; ++i) {
         Frames(1);
-        largest = std::max(largest, title.transform().localScale().x);
+        largest = std::max(largest, title.place().ownScale().x);
     }
     // To 0.85 of its size, by way of about 17 % more.
     EXPECT_GT(largest, 0.85f * 1.1f) << "the tween did not run as expected";
-    EXPECT_NEAR(title.transform().localScale().x, 0.85f, 0.01);
+    EXPECT_NEAR(title.place().ownScale().x, 0.85f, 0.01);
     EXPECT_EQ(Rasters(), afterFirst);
 }
 

@@ -46,7 +46,7 @@ class Animators : public AnimTest {
         door = Make("Door");
         left = Make("Left", door);
         right = Make("Right", door);
-        auto* a = door->AddComponent<Animator>();
+        auto* a = door->Add<Animator>();
         for (auto& c : clips) a->states.push_back({c, AnimClipRef{c, ""}});
         return a;
     }
@@ -73,15 +73,15 @@ TEST_F(Animators, AClipMovesAChildAndEndsOnItsLastKey) {
         "T_Slide",
         R"({"curves": [{"path": "Left", "property": "position.x", "keys": [[0, 0], [1, -2]]}]})");
     Animator* a = Door({"T_Slide"});
-    left->transform().setLocalPosition({5, 1, 0});
+    left->place().setOwnPosition({5, 1, 0});
     a->Play("T_Slide");
     Frames(1, 0.25);  // the frame of Play shows the start
-    EXPECT_EQ(left->transform().localPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(left->place().ownPosition(), Vec3(0, 1, 0));
     Frames(2, 0.25);
-    EXPECT_FLOAT_EQ(left->transform().localPosition().x, -1.f);
+    EXPECT_FLOAT_EQ(left->place().ownPosition().x, -1.f);
     Frames(4, 0.25);
-    EXPECT_EQ(left->transform().localPosition(), Vec3(-2, 1, 0));
-    EXPECT_EQ(right->transform().localPosition(), Vec3(0, 0, 0));
+    EXPECT_EQ(left->place().ownPosition(), Vec3(-2, 1, 0));
+    EXPECT_EQ(right->place().ownPosition(), Vec3(0, 0, 0));
     EXPECT_TRUE(a->IsInState("T_Slide"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(Animators, PlayFromANormalisedTime) {
     Animator* a = Door({"T_Half"});
     a->Play("T_Half", 0, 0.5f);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(door->transform().localScale().x, 2.f);
+    EXPECT_FLOAT_EQ(door->place().ownScale().x, 2.f);
 }
 
 TEST_F(Animators, ALoopingClipWraps) {
@@ -100,7 +100,7 @@ TEST_F(Animators, ALoopingClipWraps) {
     a->Play("T_Loop");
     Frames(6, 0.25);  // 1.25 s in
     EXPECT_FLOAT_EQ(a->StateTime(), 0.25f);
-    EXPECT_FLOAT_EQ(door->transform().localScale().x, 1.25f);
+    EXPECT_FLOAT_EQ(door->place().ownScale().x, 1.25f);
 }
 
 TEST_F(Animators, UnknownStateWritesOneErrorAndKeepsTheCurrentOne) {
@@ -120,10 +120,10 @@ TEST_F(Animators, ADisabledAnimatorDoesNotAdvance) {
     Frames(2, 0.25);
     a->setEnabled(false);
     Frames(2, 0.25);
-    EXPECT_FLOAT_EQ(door->transform().localPosition().x, 0.25f);
+    EXPECT_FLOAT_EQ(door->place().ownPosition().x, 0.25f);
     a->setEnabled(true);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(door->transform().localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(door->place().ownPosition().x, 0.5f);
 }
 
 TEST_F(Animators, DefaultStatePlaysOnStart) {
@@ -132,7 +132,7 @@ TEST_F(Animators, DefaultStatePlaysOnStart) {
     a->defaultState = "T_Default";
     Frames(1, 0.25);
     EXPECT_TRUE(a->IsInState("T_Default"));
-    EXPECT_EQ(door->transform().localPosition().y, 3.f);
+    EXPECT_EQ(door->place().ownPosition().y, 3.f);
 }
 
 TEST_F(Animators, AlphaColourRotationAndSteppedActiveFlag) {
@@ -143,18 +143,18 @@ TEST_F(Animators, AlphaColourRotationAndSteppedActiveFlag) {
         {"path": "Right", "property": "scale.y", "interpolation": "step", "keys": [[0, 1], [0.75, 3]]},
         {"path": "Left", "property": "active", "keys": [[0, 1], [0.9, 0]]}]})");
     Animator* a = Door({"T_Looks"});
-    right->AddComponent<ui::Image>();
+    right->Add<ui::Image>();
     a->Play("T_Looks");
     Frames(3, 0.25);  // 0.5 s in
-    ASSERT_NE(left->GetComponent<ui::CanvasGroup>(), nullptr);
-    EXPECT_FLOAT_EQ(left->GetComponent<ui::CanvasGroup>()->alpha, 0.5f);
-    EXPECT_FLOAT_EQ(right->GetComponent<ui::Image>()->color.g, 0.5f);
-    EXPECT_NEAR(right->transform().localEulerAngles().z, 45.f, 1e-3);
-    EXPECT_EQ(right->transform().localScale().y, 1.f);
-    EXPECT_TRUE(left->activeSelf());
+    ASSERT_NE(left->Get<ui::Group>(), nullptr);
+    EXPECT_FLOAT_EQ(left->Get<ui::Group>()->alpha, 0.5f);
+    EXPECT_FLOAT_EQ(right->Get<ui::Image>()->color.g, 0.5f);
+    EXPECT_NEAR(right->place().ownAngles().z, 45.f, 1e-3);
+    EXPECT_EQ(right->place().ownScale().y, 1.f);
+    EXPECT_TRUE(left->on());
     Frames(2, 0.25);  // 1 s in
-    EXPECT_EQ(right->transform().localScale().y, 3.f);
-    EXPECT_FALSE(left->activeSelf());
+    EXPECT_EQ(right->place().ownScale().y, 3.f);
+    EXPECT_FALSE(left->on());
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(Animators, MissingChildOrImageIsReportedAndTheRestStillPlays) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_NE(errors[0].find("Ghost"), std::string::npos);
     EXPECT_NE(errors[1].find("image"), std::string::npos);
-    EXPECT_EQ(right->transform().localPosition().x, 7.f);
+    EXPECT_EQ(right->place().ownPosition().x, 7.f);
 }
 
 struct BadClip {
@@ -212,7 +212,7 @@ TEST_P(MalformedClips, WriteOneClearErrorAndAnimateNothing) {
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_NE(errors[0].find(name + ".json"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(GetParam().says), std::string::npos) << errors[0];
-    EXPECT_EQ(door->transform().localScale(), Vec3(1, 1, 1));
+    EXPECT_EQ(door->place().ownScale(), Vec3(1, 1, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Anim, MalformedClips, ::testing::ValuesIn(kBadClips),
@@ -249,12 +249,12 @@ TEST_F(GameClips, DoorCloseEndsClosedAndDoorOpenEndsOpen) {
     Animator* a = Door({"DoorOpen", "DoorClose"});
     a->Play("DoorClose");
     Frames(5, 0.25);
-    float closedLeft = left->transform().localPosition().x,
-          closedRight = right->transform().localPosition().x;
+    float closedLeft = left->place().ownPosition().x,
+          closedRight = right->place().ownPosition().x;
     a->Play("DoorOpen");
     Frames(5, 0.25);
-    EXPECT_LT(left->transform().localPosition().x, closedLeft - 600);
-    EXPECT_GT(right->transform().localPosition().x, closedRight + 600);
+    EXPECT_LT(left->place().ownPosition().x, closedLeft - 600);
+    EXPECT_GT(right->place().ownPosition().x, closedRight + 600);
     EXPECT_FLOAT_EQ(closedRight - closedLeft, 640.f);  // two 640 px leaves that meet
 }
 
@@ -286,8 +286,8 @@ TEST_P(AnimatorScenes, StatesAreReadFromSceneFiles) {
     ASSERT_EQ(error, "");
     World::Get().Place(roots[0]);
     Frames(5, 0.25);
-    EXPECT_TRUE(roots[0]->GetComponent<Animator>()->IsInState("Open"));
-    EXPECT_FLOAT_EQ(roots[0]->Find("Left")->transform().localPosition().x, -960.f);
+    EXPECT_TRUE(roots[0]->Get<Animator>()->IsInState("Open"));
+    EXPECT_FLOAT_EQ(roots[0]->Find("Left")->place().ownPosition().x, -960.f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Anim, AnimatorScenes, ::testing::ValuesIn(kScenes),

@@ -9,16 +9,16 @@
 namespace animtest {
 namespace {
 
-using anim::ParticleSystem;
+using anim::Particles;
 
-class Particles : public AnimTest {
+class ParticleEffects : public AnimTest {
   protected:
-    ParticleSystem* Effect(bool playOnAwake = false) {
+    Particles* Effect(bool playOnCreate = false) {
         Node* go = World::Get().NewObject("Effect", World::Get().activeScene(), nullptr);
-        auto* p = go->AddComponent<ParticleSystem>();
-        p->playOnAwake = playOnAwake;
+        auto* p = go->Add<Particles>();
+        p->playOnCreate = playOnCreate;
         p->lifetime = 0.5f;
-        p->rateOverTime = 20;
+        p->rate = 20;
         World::Get().Place(go);
         return p;
     }
@@ -32,10 +32,10 @@ struct EmitCase {
 };
 const EmitCase kEmits[] = {{"Some", 5, 100, 5}, {"CappedByMax", 12, 10, 10}, {"None", 0, 100, 0}};
 
-class ParticleEmit : public Particles, public ::testing::WithParamInterface<EmitCase> {};
+class ParticleEmit : public ParticleEffects, public ::testing::WithParamInterface<EmitCase> {};
 
 TEST_P(ParticleEmit, EmitCreatesThatManyUpToTheMaximum) {
-    ParticleSystem* p = Effect();
+    Particles* p = Effect();
     p->maxParticles = GetParam().max;
     p->Emit(GetParam().emit);
     EXPECT_EQ(p->particleCount(), GetParam().expect);
@@ -45,8 +45,8 @@ TEST_P(ParticleEmit, EmitCreatesThatManyUpToTheMaximum) {
 INSTANTIATE_TEST_SUITE_P(Anim, ParticleEmit, ::testing::ValuesIn(kEmits),
                          [](const auto& i) { return i.param.name; });
 
-TEST_F(Particles, ParticlesExpireAfterTheirLifetime) {
-    ParticleSystem* p = Effect();
+TEST_F(ParticleEffects, ParticlesExpireAfterTheirLifetime) {
+    Particles* p = Effect();
     p->Emit(4);
     Frames(29, 1 / 60.);
     EXPECT_EQ(p->particleCount(), 4);
@@ -54,8 +54,8 @@ TEST_F(Particles, ParticlesExpireAfterTheirLifetime) {
     EXPECT_EQ(p->particleCount(), 0);
 }
 
-TEST_F(Particles, PlayEmitsAtTheRateAndStopEndsEmission) {
-    ParticleSystem* p = Effect();
+TEST_F(ParticleEffects, PlayEmitsAtTheRateAndStopEndsEmission) {
+    Particles* p = Effect();
     p->lifetime = 10;
     p->Play();
     EXPECT_TRUE(p->isPlaying());
@@ -67,7 +67,7 @@ TEST_F(Particles, PlayEmitsAtTheRateAndStopEndsEmission) {
     EXPECT_EQ(p->particleCount(), 20);  // the ones out live on
 }
 
-TEST_F(Particles, PlayOnAwakeBurstAndDuration) {
+TEST_F(ParticleEffects, PlayOnCreateBurstAndDuration) {
     auto* p = Effect(true);
     p->burst = 3;
     p->duration = 0.5f;
@@ -79,14 +79,14 @@ TEST_F(Particles, PlayOnAwakeBurstAndDuration) {
     EXPECT_EQ(p->particleCount(), 3 + 5);
 }
 
-TEST_F(Particles, ParticlesFlyFromTheEmitterInItsDirection) {
-    ParticleSystem* p = Effect();
-    p->transform().setPosition({2, 1, 0});
+TEST_F(ParticleEffects, ParticlesFlyFromTheEmitterInItsDirection) {
+    Particles* p = Effect();
+    p->place().setPosition({2, 1, 0});
     p->direction = 90;
     p->spread = 0;
     p->startSpeedMin = p->startSpeedMax = 4;
     p->Emit(1);
-    p->transform().setPosition({-5, 0, 0});  // particles already out stay in world space
+    p->place().setPosition({-5, 0, 0});  // particles already out stay in world space
     Frames(1, 0.25);
     std::vector<render::DrawItem> items;
     ui::CollectDraws(items);
@@ -95,10 +95,10 @@ TEST_F(Particles, ParticlesFlyFromTheEmitterInItsDirection) {
     EXPECT_NEAR(items[0].position.y, 360 - 200, 1e-3);  // one unit up from y = 1
 }
 
-TEST_F(Particles, SameSeedSameEffect) {
+TEST_F(ParticleEffects, SameSeedSameEffect) {
     auto run = [this] {
         random::Seed(42);
-        ParticleSystem* p = Effect();
+        Particles* p = Effect();
         p->Emit(6);
         Frames(3, 0.1);
         std::vector<render::DrawItem> items;
@@ -113,15 +113,15 @@ TEST_F(Particles, SameSeedSameEffect) {
     EXPECT_EQ(first, run());
 }
 
-TEST_F(Particles, DrawInTheParticleLayerAboveImagesAndFadeOut) {
+TEST_F(ParticleEffects, DrawInTheParticleLayerAboveImagesAndFadeOut) {
     Node* canvas = Make("Canvas");
-    canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    canvas->AddComponent<ui::Canvas>();
+    canvas->place().setOwnScale({0.01f, 0.01f, 0.01f});
+    canvas->Add<ui::Canvas>();
     Node* img = Make("Picture", canvas);
-    img->AddComponent<ui::RectTransform>();
-    img->AddComponent<ui::Image>();
-    ParticleSystem* p = Effect();
-    p->sortingLayerName = "Particle";
+    img->Add<ui::Rect>();
+    img->Add<ui::Image>();
+    Particles* p = Effect();
+    p->drawLayer = "Particle";
     p->sizeStart = 0.2f;
     p->sizeEnd = 0.6f;
     p->Emit(1);
@@ -136,12 +136,12 @@ TEST_F(Particles, DrawInTheParticleLayerAboveImagesAndFadeOut) {
     EXPECT_NEAR(dot.size.x, 40.f, 1e-2);
 }
 
-TEST_F(Particles, HidingTheObjectStopsAndClearsIt) {
-    ParticleSystem* p = Effect();
+TEST_F(ParticleEffects, HidingTheObjectStopsAndClearsIt) {
+    Particles* p = Effect();
     p->Play();
     Frames(2, 0.25);
     ASSERT_GT(p->particleCount(), 0);
-    p->node().SetActive(false);
+    p->node().SetOn(false);
     EXPECT_FALSE(p->isPlaying());
     EXPECT_EQ(p->particleCount(), 0);
 }

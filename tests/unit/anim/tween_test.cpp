@@ -13,7 +13,7 @@ using tween::Loop;
 enum class Kind { Move, Scale };
 
 Vec3 Value(Node& go, Kind k) {
-    return k == Kind::Move ? go.transform().position() : go.transform().localScale();
+    return k == Kind::Move ? go.place().position() : go.place().ownScale();
 }
 tween::Handle Begin(Node& go, Kind k, Vec3 to, float s, Ease e = Ease::Linear,
                     Loop l = Loop::Once) {
@@ -40,7 +40,7 @@ TEST_P(TweenKinds, LinearPassesTheMidpointAtHalfTimeAndEndsExactly) {
 TEST_P(TweenKinds, SpringOvershootsThenSettlesExactlyOnTheEnd) {
     Node* go = Make("go");
     Kind k = GetParam();
-    if (k == Kind::Scale) go->transform().setLocalScale({0, 0, 0});
+    if (k == Kind::Scale) go->place().setOwnScale({0, 0, 0});
     Begin(*go, k, {1, 1, 1}, 0.5f, Ease::Spring);
     float highest = 0;
     for (int i = 0; i < 30; ++i) {
@@ -64,12 +64,12 @@ TEST_F(Tweens, SpringCurveStartsAtZeroEndsAtOneAndDipsBelowOnceOver) {
 
 TEST_F(Tweens, MoveWorksInWorldSpaceUnderAMovedParent) {
     Node* parent = Make("parent");
-    parent->transform().setLocalPosition({10, 0, 0});
-    parent->transform().setLocalScale({2, 2, 2});
+    parent->place().setOwnPosition({10, 0, 0});
+    parent->place().setOwnScale({2, 2, 2});
     Node* child = Make("child", parent);
     tween::Move(*child, {1, 1, 0}, 0.5f);
     Frames(3, 0.25);
-    Vec3 p = child->transform().position();
+    Vec3 p = child->place().position();
     EXPECT_NEAR(p.x, 1, 1e-5);
     EXPECT_NEAR(p.y, 1, 1e-5);
 }
@@ -80,8 +80,8 @@ TEST_F(Tweens, StartsAtOnceAndAZeroSecondTweenEndsAtTheNextFrame) {
     tween::Move(*a, {1, 0, 0}, 1.f);
     tween::Move(*b, {5, 0, 0}, 0.f);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(a->transform().position().x, 0.25f);
-    EXPECT_EQ(b->transform().position(), Vec3(5, 0, 0));
+    EXPECT_FLOAT_EQ(a->place().position().x, 0.25f);
+    EXPECT_EQ(b->place().position(), Vec3(5, 0, 0));
 }
 
 // A tween made during a frame's updates has had no time yet when that frame's tweens advance.
@@ -90,11 +90,11 @@ struct StartsTween : Behaviour {
 };
 
 TEST_F(Tweens, ATweenMadeInAnUpdateTakesItsFirstStepNextFrame) {
-    Make("go")->AddComponent<StartsTween>();
+    Make("go")->Add<StartsTween>();
     Frames(1, 0.25);
-    EXPECT_EQ(Find("go")->transform().position().x, 0.f);
+    EXPECT_EQ(Find("go")->place().position().x, 0.f);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(Find("go")->transform().position().x, 0.25f);
+    EXPECT_FLOAT_EQ(Find("go")->place().position().x, 0.25f);
 }
 
 struct LoopCase {
@@ -119,7 +119,7 @@ TEST_P(TweenLoops, EndlessTweensKeepCycling) {
     Node* go = Make("go");
     tween::Move(*go, {4, 0, 0}, 1.f, Ease::Linear, GetParam().loop);
     Frames(GetParam().quarterSteps, 0.25);
-    EXPECT_FLOAT_EQ(go->transform().position().x, 4 * GetParam().expectFraction);
+    EXPECT_FLOAT_EQ(go->place().position().x, 4 * GetParam().expectFraction);
     EXPECT_EQ(tween::ActiveCount(*go), 1);
 }
 
@@ -135,12 +135,12 @@ TEST_F(Tweens, KillAllStopsTheObjectWhereItIsAndLeavesChildrenRunning) {
     Frames(2, 0.25);
     tween::KillAll(*hand);
     EXPECT_EQ(tween::ActiveCount(*hand), 0);
-    Vec3 stoppedAt = hand->transform().position();
+    Vec3 stoppedAt = hand->place().position();
     Frames(2, 0.25);
     EXPECT_FLOAT_EQ(stoppedAt.x, 2.f);
-    EXPECT_EQ(hand->transform().position(), stoppedAt);
-    EXPECT_EQ(hand->transform().localScale(), Vec3(2, 2, 2));
-    EXPECT_EQ(child->transform().localScale(), Vec3(2, 2, 2));  // reached its own end
+    EXPECT_EQ(hand->place().position(), stoppedAt);
+    EXPECT_EQ(hand->place().ownScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(child->place().ownScale(), Vec3(2, 2, 2));  // reached its own end
 }
 
 TEST_F(Tweens, KillAllOnAnObjectWithoutTweensDoesNothing) {
@@ -165,13 +165,13 @@ class TweenCompletion : public AnimTest, public ::testing::WithParamInterface<Co
 
 TEST_P(TweenCompletion, IsCalledOnceWhenTheTweenEnds) {
     Node* go = Make("go");
-    auto* rec = Make("script")->AddComponent<Recorder>();
+    auto* rec = Make("script")->Add<Recorder>();
     auto h = tween::Scale(*go, {2, 2, 2}, 0.5f);
     tween::OnComplete(h, &rec->node(), GetParam().method, GetParam().arg);
     Frames(1, 0.25);
     EXPECT_TRUE(rec->got.empty());
     Frames(1, 0.25);
-    EXPECT_EQ(go->transform().localScale(), Vec3(2, 2, 2));
+    EXPECT_EQ(go->place().ownScale(), Vec3(2, 2, 2));
     Frames(3, 0.25);
     EXPECT_EQ(rec->got, std::vector<std::string>{GetParam().expect});
 }
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Anim, TweenCompletion, ::testing::ValuesIn(kCompletions
 TEST_F(Tweens, EndlessAndStoppedTweensMakeNoCompletionCall) {
     Node* a = Make("a");
     Node* b = Make("b");
-    auto* rec = Make("script")->AddComponent<Recorder>();
+    auto* rec = Make("script")->Add<Recorder>();
     tween::OnComplete(tween::Move(*a, {1, 0, 0}, 0.25f, Ease::Linear, Loop::PingPong), &rec->node(),
                       "Done");
     tween::OnComplete(tween::Move(*b, {1, 0, 0}, 0.5f), &rec->node(), "Done");
@@ -198,26 +198,26 @@ TEST_F(Tweens, ACompletionCallMayStartTheNextTween) {
     };
     Register<Chain>("AnimChain", [](auto& t) { t.Method("Next", &Chain::Next); });
     Node* go = Make("go");
-    go->AddComponent<Chain>();
+    go->Add<Chain>();
     tween::OnComplete(tween::Move(*go, {2, 0, 0}, 0.5f), go, "Next");
     Frames(2, 0.25);
-    EXPECT_EQ(go->transform().position().x, 2.f);
+    EXPECT_EQ(go->place().position().x, 2.f);
     EXPECT_EQ(tween::ActiveCount(*go), 1);
     Frames(3, 0.25);
-    EXPECT_EQ(go->transform().position().x, 0.f);
+    EXPECT_EQ(go->place().position().x, 0.f);
 }
 
 TEST_F(Tweens, TweensOfADestroyedObjectOrTargetDieQuietly) {
     Node* doomed = Make("doomed");
     Node* mover = Make("mover");
-    auto* rec = Make("script")->AddComponent<Recorder>();
+    auto* rec = Make("script")->Add<Recorder>();
     tween::Move(*doomed, {1, 0, 0}, 1.f, Ease::Linear, Loop::Restart);
     tween::OnComplete(tween::Move(*mover, {1, 0, 0}, 0.5f), &rec->node(), "Done");
     Frames(1, 0.25);
     Destroy(doomed);
     Destroy(&rec->node());
     Frames(4, 0.25);
-    EXPECT_EQ(mover->transform().position(), Vec3(1, 0, 0));
+    EXPECT_EQ(mover->place().position(), Vec3(1, 0, 0));
     EXPECT_EQ(tween::ActiveCount(*mover), 0);
     EXPECT_TRUE(Errors().empty());
 }
@@ -228,7 +228,7 @@ TEST_F(Tweens, InstallingAgainDoesNotAdvanceTwicePerFrame) {
     Node* go = Make("go");
     tween::Move(*go, {1, 0, 0}, 1.f);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(go->transform().position().x, 0.25f);
+    EXPECT_FLOAT_EQ(go->place().position().x, 0.25f);
 }
 
 TEST_F(Tweens, AResetWorldStartsWithNoTweens) {
@@ -239,7 +239,7 @@ TEST_F(Tweens, AResetWorldStartsWithNoTweens) {
     EXPECT_EQ(tween::ActiveCount(*fresh), 0);
     tween::Move(*fresh, {1, 0, 0}, 1.f);
     Frames(1, 0.25);
-    EXPECT_FLOAT_EQ(fresh->transform().position().x, 0.25f);
+    EXPECT_FLOAT_EQ(fresh->place().position().x, 0.25f);
 }
 
 TEST_F(Tweens, FollowScaledGameTime) {
@@ -248,7 +248,7 @@ TEST_F(Tweens, FollowScaledGameTime) {
     tween::Move(*go, {1, 0, 0}, 1.f);
     Frames(2, 0.25);
     time::SetTimeScale(1);
-    EXPECT_FLOAT_EQ(go->transform().position().x, 0.25f);
+    EXPECT_FLOAT_EQ(go->place().position().x, 0.25f);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace sw {
 namespace {
 
-class AudioSourceTest : public ::testing::Test {
+class SoundSourceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         World::Reset();
@@ -23,12 +23,12 @@ class AudioSourceTest : public ::testing::Test {
     AudioClipRef clip;
 };
 
-TEST_F(AudioSourceTest, PlaysOnAwakeAndMuteKeepsItRunning) {
+TEST_F(SoundSourceTest, PlaysOnCreateAndMuteKeepsItRunning) {
     Node* go = World::Get().NewObject("music", World::Get().activeScene(), nullptr);
-    auto* s = go->AddComponent<AudioSource>();
+    auto* s = go->Add<SoundSource>();
     s->clip = clip;
     s->loop = true;
-    s->playOnAwake = true;
+    s->playOnCreate = true;
     World::Get().Place(go);
     EXPECT_TRUE(s->IsPlaying());
     audio::Mixer::Get().Advance(0.5);
@@ -40,8 +40,8 @@ TEST_F(AudioSourceTest, PlaysOnAwakeAndMuteKeepsItRunning) {
     EXPECT_FALSE(s->IsPlaying());
 }
 
-TEST_F(AudioSourceTest, OneShotLeavesTheAssignedClip) {
-    auto* s = World::Get().CreateObject("fx")->AddComponent<AudioSource>();
+TEST_F(SoundSourceTest, OneShotLeavesTheAssignedClip) {
+    auto* s = World::Get().CreateObject("fx")->Add<SoundSource>();
     s->SetClip(clip);
     AudioClipRef click{"click", assets::Find(AssetKind::Clip, "click").value_or("")};
     s->PlayOneShot(click);

@@ -41,7 +41,7 @@ class Calls : public ::testing::Test {
             t.Method("Chain", &Caller::Chain);
             t.Method("CancelOther", &Caller::CancelOther);
         });
-        c = World::Get().CreateObject("caller")->AddComponent<Caller>();
+        c = World::Get().CreateObject("caller")->Add<Caller>();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Get().Step(1.0 / 60);
@@ -138,7 +138,7 @@ TEST_F(Calls, PendingCallsDieWithTheirObject) {
 }
 
 TEST_F(Calls, SendMessageReachesEveryComponentWithTheOperation) {
-    auto* second = c->node().AddComponent<Caller>();
+    auto* second = c->node().Add<Caller>();
     EXPECT_TRUE(CallByName(c->node(), "TakeInt", 3));
     EXPECT_EQ(c->got, (std::vector<std::string>{"int 3"}));
     EXPECT_EQ(second->got, (std::vector<std::string>{"int 3"}));

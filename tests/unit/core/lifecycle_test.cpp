@@ -34,7 +34,7 @@ class Lifecycle : public ::testing::Test {
         Register<Probe>("Probe", [](auto& t) { t.Field("tag", &Probe::tag); });
     }
     Probe* Make(const std::string& tag, Node* go) {
-        auto* p = go->AddComponent<Probe>();
+        auto* p = go->Add<Probe>();
         p->tag = tag;
         return p;
     }
@@ -62,29 +62,29 @@ TEST_F(Lifecycle, CreationStartUpdateAndDestroyRunInOrder) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"a:OnFrame", "a:OnDisable", "a:OnDestroy"}));
 }
 
-TEST_F(Lifecycle, InactiveObjectAwakesOnFirstActivationAndDisableEnablePair) {
+TEST_F(Lifecycle, InactiveObjectIsCreatedOnFirstActivationAndDisableEnablePair) {
     auto& w = World::Get();
     Node* parent = w.NewObject("p", w.activeScene(), nullptr);
     Node* child = w.NewObject("c", 0, parent);
     Make("p", parent);
     Make("c", child);
-    parent->SetActive(false);
+    parent->SetOn(false);
     w.Place(parent);
     EXPECT_TRUE(g_events.empty());
-    parent->SetActive(true);
+    parent->SetOn(true);
     EXPECT_EQ(g_events,
               (std::vector<std::string>{"p:OnCreate", "p:OnEnable", "c:OnCreate", "c:OnEnable"}));
     g_events.clear();
-    parent->SetActive(false);
-    EXPECT_FALSE(child->activeInHierarchy());
-    EXPECT_TRUE(child->activeSelf());
+    parent->SetOn(false);
+    EXPECT_FALSE(child->onInTree());
+    EXPECT_TRUE(child->on());
     EXPECT_EQ(g_events, (std::vector<std::string>{"p:OnDisable", "c:OnDisable"}));
     g_events.clear();
     Frame();
     EXPECT_TRUE(g_events.empty()) << "inactive objects neither start nor update";
 }
 
-TEST_F(Lifecycle, SceneTreeIsBuiltBeforeTheFirstAwakeParentsFirst) {
+TEST_F(Lifecycle, SceneTreeIsBuiltBeforeTheFirstCreateParentsFirst) {
     auto& w = World::Get();
     Node* root = w.NewObject("root", w.activeScene(), nullptr);
     Node* kid = w.NewObject("kid", 0, root);
@@ -106,18 +106,18 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldPosition) {
     auto& w = World::Get();
     Node* a = w.CreateObject("a");
     Node* b = w.CreateObject("b");
-    a->transform().setPosition({2, 3, 0});
-    a->transform().setLocalScale({2, 2, 1});
-    b->transform().setPosition({1, 1, 0});
+    a->place().setPosition({2, 3, 0});
+    a->place().setOwnScale({2, 2, 1});
+    b->place().setPosition({1, 1, 0});
     b->SetParent(a, true);
-    EXPECT_NEAR(b->transform().position().x, 1, 1e-5);
-    EXPECT_NEAR(b->transform().position().y, 1, 1e-5);
-    EXPECT_NEAR(b->transform().localPosition().x, -0.5, 1e-5);
-    EXPECT_NEAR(b->transform().lossyScale().x, 1, 1e-5);
-    a->transform().setEulerAngles({0, 0, 90});
+    EXPECT_NEAR(b->place().position().x, 1, 1e-5);
+    EXPECT_NEAR(b->place().position().y, 1, 1e-5);
+    EXPECT_NEAR(b->place().ownPosition().x, -0.5, 1e-5);
+    EXPECT_NEAR(b->place().worldScale().x, 1, 1e-5);
+    a->place().setAngles({0, 0, 90});
     // The child turns with its parent: (-0.5, -1) scaled by 2, turned 90°, plus (2, 3).
-    EXPECT_NEAR(b->transform().position().x, 4, 1e-4);
-    EXPECT_NEAR(b->transform().position().y, 2, 1e-4);
+    EXPECT_NEAR(b->place().position().x, 4, 1e-4);
+    EXPECT_NEAR(b->place().position().y, 2, 1e-4);
 }
 
 TEST_F(Lifecycle, FindsByNameTagAndPath) {
@@ -127,10 +127,10 @@ TEST_F(Lifecycle, FindsByNameTagAndPath) {
     Node* tool = w.CreateObject("Tool-0", tools);
     tool->setTag("Player");
     Node* hidden = w.CreateObject("Hidden");
-    hidden->SetActive(false);
+    hidden->SetOn(false);
     EXPECT_EQ(w.Find("Tool-0"), tool);
     EXPECT_EQ(w.FindAny("Canvas/Tools/Tool-0"), tool);
-    EXPECT_EQ(w.FindWithTag("Player"), tool);
+    EXPECT_EQ(w.FindByTag("Player"), tool);
     EXPECT_EQ(w.Find("Hidden"), nullptr) << "Find sees only active objects";
     EXPECT_EQ(w.FindAny("Hidden"), hidden);
     EXPECT_EQ(tool->path(), "Canvas/Tools/Tool-0");
@@ -193,7 +193,7 @@ TEST_P(FindFirst, GivesTheFirstInHierarchyOrder) {
     // Newer: new-root; kept: kept.
     const FindCase& c = GetParam();
     label["Holder"] = holder;
-    for (const auto& l : c.hide) label.at(l)->SetActive(false);
+    for (const auto& l : c.hide) label.at(l)->SetOn(false);
     for (const auto& l : c.rename) label.at(l)->setName("Renamed");
     for (const auto& l : c.gone) w.Destroy(label.at(l));
     Node* found = w.Find("Dup");
@@ -210,7 +210,7 @@ TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
         int updates = 0;
         void OnFrame() override {
             ++updates;
-            missing->SetActive(false);  // a reference to nothing
+            missing->SetOn(false);  // a reference to nothing
         }
     };
     struct Counter : Behaviour {
@@ -218,8 +218,8 @@ TEST_F(Lifecycle, ThrowingHookIsReportedAndTheFrameGoesOn) {
         void OnFrame() override { ++updates; }
     };
     auto& w = World::Get();
-    auto* t = w.CreateObject("t")->AddComponent<Thrower>();
-    auto* c = w.CreateObject("c")->AddComponent<Counter>();
+    auto* t = w.CreateObject("t")->Add<Thrower>();
+    auto* c = w.CreateObject("c")->Add<Counter>();
     auto before = logcfg::Count();
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(t->updates, 3);
@@ -235,7 +235,7 @@ TEST_F(Lifecycle, DestroyRunsParentsFirstAndLeavesEveryRefEmpty) {
     Node* parent = w.CreateObject("p");
     Node* child = w.CreateObject("c", parent);
     Node* sleeper = w.NewObject("s", 0, child);  // never active: never awoken
-    sleeper->SetActive(false);
+    sleeper->SetOn(false);
     Make("p", parent);
     Ref<Probe> kid = Make("c", child);
     Make("s", sleeper);

@@ -67,7 +67,7 @@ class Prefabs : public ::testing::Test {
     }
     static Gadget* GadgetAt(const std::string& path) {
         Node* n = At(path);
-        return n ? n->GetComponent<Gadget>() : nullptr;
+        return n ? n->Get<Gadget>() : nullptr;
     }
     static std::string PathOf(const Ref<Node>& r) { return r ? r->path() : "(none)"; }
     fs::path tmp;
@@ -113,7 +113,7 @@ TEST_F(Prefabs, ReferencesResolveInsideTheirOwnInstanceNestedRenamedAndPlacedTwi
                                                  : PathOf(p->list.at(1));
         EXPECT_EQ(got, c.want) << c.owner << " field " << c.field;
     }
-    EXPECT_EQ(At("Canvas/Row/Deep")->transform().localPosition().x, 5);
+    EXPECT_EQ(At("Canvas/Row/Deep")->place().ownPosition().x, 5);
     // Bindings and object arguments inside a prefab follow the same rule.
     Gadget* deep = GadgetAt("Canvas/Row/Deep");
     InvokeBindings(deep->onPress);
@@ -298,14 +298,14 @@ TEST_F(Prefabs, CreatedAtRunTimeByNameAsOftenAsWanted) {
     EXPECT_EQ(a->scene(), World::Get().activeScene());
     EXPECT_EQ(b->path(), "Tray/Gauge");
     for (Node* g : {a, b, board->Find("Left"), board->Find("Right")}) {
-        auto* p = g->GetComponent<Gadget>();
+        auto* p = g->Get<Gadget>();
         EXPECT_EQ(p->self.get(), g);
         EXPECT_TRUE(p->sawSelf) << "references are resolved before OnCreate; " << g->path();
         EXPECT_EQ(PathOf(p->outside), "Anchor") << "\"/PATH\" reaches the running scene";
     }
-    EXPECT_EQ(PathOf(a->GetComponent<Gadget>()->needle), "Gauge/Dial/Needle");
-    EXPECT_EQ(PathOf(b->GetComponent<Gadget>()->needle), "Tray/Gauge/Dial/Needle");
-    EXPECT_EQ(PathOf(board->GetComponent<Gadget>()->needle), "Tray/Board/Right/Dial/Needle");
+    EXPECT_EQ(PathOf(a->Get<Gadget>()->needle), "Gauge/Dial/Needle");
+    EXPECT_EQ(PathOf(b->Get<Gadget>()->needle), "Tray/Gauge/Dial/Needle");
+    EXPECT_EQ(PathOf(board->Get<Gadget>()->needle), "Tray/Board/Right/Dial/Needle");
     EXPECT_TRUE(prefabs::Exists("Board"));
     EXPECT_FALSE(prefabs::Exists("Ghost"));
 }

@@ -36,7 +36,7 @@ struct Runner : Behaviour {
     Routine Fails() {
         co_await NextFrame{};
         Ref<Node> none;
-        none->SetActive(true);
+        none->SetOn(true);
         got.push_back("unreachable");
     }
 };
@@ -45,7 +45,7 @@ class Routines : public ::testing::Test {
   protected:
     void SetUp() override {
         World::Reset();
-        r = World::Get().CreateObject("r")->AddComponent<Runner>();
+        r = World::Get().CreateObject("r")->Add<Runner>();
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Get().Step(1.0 / 60);
@@ -94,8 +94,8 @@ TEST_F(Routines, StopByIdAndDeactivationAndDestroy) {
 
     r->got.clear();
     r->StartRoutine(r->Forever());
-    r->node().SetActive(false);
-    r->node().SetActive(true);
+    r->node().SetOn(false);
+    r->node().SetOn(true);
     Frames(3);
     EXPECT_EQ(r->got.size(), 1u) << "a deactivated object's routines stop";
 

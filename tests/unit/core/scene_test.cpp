@@ -67,7 +67,7 @@ class Scenes : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeAwake) {
+TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeCreate) {
     auto e = Load(R"([
       {"name": "A", "position": [1, 2, 0], "components": [
          {"type": "Holder", "count": 3, "speed": 2, "label": "hi", "where": [1, 2, 3],
@@ -77,8 +77,8 @@ TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeAwake) {
        "children": [{"name": "C", "scale": 2}]}
     ])");
     ASSERT_EQ(e, "");
-    auto* a = World::Get().FindAny("A")->GetComponent<Holder>();
-    auto* b = World::Get().FindAny("B")->GetComponent<Holder>();
+    auto* a = World::Get().FindAny("A")->Get<Holder>();
+    auto* b = World::Get().FindAny("B")->Get<Holder>();
     EXPECT_EQ(a->count, 3);
     EXPECT_EQ(a->label, "hi");
     EXPECT_EQ(a->where, (Vec3{1, 2, 3}));
@@ -88,8 +88,8 @@ TEST_F(Scenes, BuildsTreeFieldsReferencesAndBindingsBeforeAwake) {
     ASSERT_EQ(a->list.size(), 2u);
     ASSERT_TRUE(a->pic);
     EXPECT_EQ(a->pic->width, 40);
-    EXPECT_EQ(World::Get().FindAny("B/C")->transform().localScale(), (Vec3{2, 2, 2}));
-    EXPECT_FALSE(World::Get().FindAny("B")->activeInHierarchy());
+    EXPECT_EQ(World::Get().FindAny("B/C")->place().ownScale(), (Vec3{2, 2, 2}));
+    EXPECT_FALSE(World::Get().FindAny("B")->onInTree());
     InvokeBindings(a->onPress);
     EXPECT_EQ(b->count, 4);
     EXPECT_EQ(scenes::ActiveName(), "T");
@@ -132,7 +132,7 @@ TEST_F(Scenes, AMissingPictureIsAPlaceholderInALoadAndAnErrorInTheCheck) {
     EXPECT_NE(lines[0].find("missing asset: picture 'ghost'; drawn as a placeholder"),
               std::string::npos)
         << lines[0];
-    auto* h = World::Get().FindAny("X")->GetComponent<Holder>();
+    auto* h = World::Get().FindAny("X")->Get<Holder>();
     ASSERT_TRUE(h->pic);
     EXPECT_EQ(h->pic->name, "ghost");
     EXPECT_EQ(h->pic->path, "");
@@ -177,11 +177,11 @@ TEST_F(Scenes, PrefabInstancesTakeOverrides) {
     ASSERT_EQ(e, "");
     Node* s = World::Get().FindAny("Settings");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->GetComponent<Holder>()->count, 9);
-    EXPECT_EQ(s->transform().position().x, 3);
+    EXPECT_EQ(s->Get<Holder>()->count, 9);
+    EXPECT_EQ(s->place().position().x, 3);
     Node* inner = World::Get().FindAny("Settings/Inner");
-    EXPECT_EQ(inner->GetComponent<Holder>()->label, "changed");
-    EXPECT_FALSE(inner->activeSelf());
+    EXPECT_EQ(inner->Get<Holder>()->label, "changed");
+    EXPECT_FALSE(inner->on());
 }
 
 TEST_F(Scenes, PrefabChildrenAreRenamedAfterTheirOtherOverrides) {
@@ -194,11 +194,11 @@ TEST_F(Scenes, PrefabChildrenAreRenamedAfterTheirOtherOverrides) {
     ASSERT_EQ(e, "");
     Node* cut3 = World::Get().FindAny("Cut3/cut-3");
     ASSERT_NE(cut3, nullptr);
-    EXPECT_EQ(cut3->GetComponent<Holder>()->count, 3);
+    EXPECT_EQ(cut3->Get<Holder>()->count, 3);
     EXPECT_NE(World::Get().FindAny("Cut3/dust-3"), nullptr);
     EXPECT_NE(World::Get().FindAny("Cut4/cut-4"), nullptr);
     EXPECT_NE(World::Get().FindAny("Cut4/dust"), nullptr) << "a child not renamed keeps its name";
-    EXPECT_EQ(World::Get().FindAny("X")->GetComponent<Holder>()->other.get(), cut3);
+    EXPECT_EQ(World::Get().FindAny("X")->Get<Holder>()->other.get(), cut3);
     for (const char* bad :
          {R"("cut:Node.name": "a/b")", R"("cut:Node.name": 5)", R"(":Node.name": "root")"}) {
         e = Load(std::string(R"([{"prefab": "Pair", "set": {)") + bad + "}}]");
@@ -238,9 +238,9 @@ TEST_F(Scenes, InstantiateCopiesFieldsAndMapsInnerReferences) {
     ASSERT_EQ(e, "");
     Node* t = World::Get().FindAny("T");
     Node* copy = World::Get().Clone(*t, {5, 0, 0}, {}, nullptr);
-    auto* h = copy->GetComponent<Holder>();
+    auto* h = copy->Get<Holder>();
     EXPECT_EQ(h->count, 5);
     EXPECT_EQ(h->other->parent(), copy) << "a reference inside the tree points into the copy";
     EXPECT_EQ(h->peer->node().name(), "Outside") << "references outside stay";
-    EXPECT_EQ(copy->transform().position().x, 5);
+    EXPECT_EQ(copy->place().position().x, 5);
 }

@@ -50,9 +50,9 @@ class AdsTest : public ::testing::Test {
     // The start-up object with both handlers and no debug panel; started by one frame.
     Drovan_MediationHandler& StartHandlers() {
         auto* go = sw::CreateObject("Ads");
-        mediation = go->AddComponent<Drovan_MediationHandler>();
+        mediation = go->Add<Drovan_MediationHandler>();
         mediation->ShowTestSuite = false;
-        glue = go->AddComponent<VideoAdHandler>();
+        glue = go->Add<VideoAdHandler>();
         sw::World::Get().Step(kFrame);
         return *mediation;
     }

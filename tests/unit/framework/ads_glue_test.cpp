@@ -99,7 +99,7 @@ TEST_F(VideoGlue, WithNoVideoLoadedAShowOnlyAsksForOne) {
 }
 
 TEST_F(VideoGlue, WithoutAMediationHandlerNothingIsAvailableOrShown) {
-    auto* only = sw::CreateObject("Glue")->AddComponent<VideoAdHandler>();
+    auto* only = sw::CreateObject("Glue")->Add<VideoAdHandler>();
     EXPECT_EQ(VideoAdHandler::Instance.get(), only);
     EXPECT_FALSE(only->IsRewardedVideoAvailable());
     only->ShowRewardVideo([this] { ++rewards; });
@@ -140,7 +140,7 @@ class Placement : public AdsTest, public ::testing::WithParamInterface<Placement
 
 TEST_P(Placement, ShowsTheBannerWhereTheSceneSays) {
     StartHandlers();
-    auto* b = sw::CreateObject("Banner")->AddComponent<BannerActivate>();
+    auto* b = sw::CreateObject("Banner")->Add<BannerActivate>();
     b->position = GetParam().position;
     Run(0.6);
     ASSERT_TRUE(mediation->bannerView);
@@ -157,14 +157,14 @@ TEST_F(AdsTest, BannerActivateOffRemovesTheBannerOfAnEarlierScene) {
     mediation->RequestBanner("BOTTOM");
     Run(0.6);
     ASSERT_EQ(ads::Shown().banners.size(), 1u);
-    sw::CreateObject("Banner")->AddComponent<BannerActivate>()->AdShow = false;
+    sw::CreateObject("Banner")->Add<BannerActivate>()->AdShow = false;
     Run(0.1);
     EXPECT_FALSE(mediation->bannerView);
     EXPECT_TRUE(ads::Shown().banners.empty());
 }
 
 TEST_F(AdsTest, BannerActivateWithoutAMediationHandlerDoesNothing) {
-    sw::CreateObject("Banner")->AddComponent<BannerActivate>();
+    sw::CreateObject("Banner")->Add<BannerActivate>();
     Run(0.6);
     EXPECT_TRUE(ads::Shown().banners.empty());
 }
@@ -172,7 +172,7 @@ TEST_F(AdsTest, BannerActivateWithoutAMediationHandlerDoesNothing) {
 // Small helpers --------------------------------------------------------------------------
 
 TEST_F(AdsTest, VideoAdsManagerShowOnlyLogs) {
-    auto* m = sw::CreateObject("Dress")->AddComponent<VideoAdsManager>();
+    auto* m = sw::CreateObject("Dress")->Add<VideoAdsManager>();
     StartHandlers();
     Run(0.6);
     m->ShowRewardedAd();
@@ -183,8 +183,8 @@ TEST_F(AdsTest, VideoAdsManagerShowOnlyLogs) {
 
 TEST_F(AdsTest, RewardTestLabelWritesItsStatusTexts) {
     auto* go = sw::CreateObject("Label");
-    auto* text = go->AddComponent<sw::ui::Text>();
-    auto* t = go->AddComponent<TestCode_RequestVideoReward>();
+    auto* text = go->Add<sw::ui::Text>();
+    auto* t = go->Add<TestCode_RequestVideoReward>();
     t->RewardVideoText = text;
     EXPECT_EQ(TestCode_RequestVideoReward::Instance.get(), t);
     Run(0);
@@ -231,8 +231,8 @@ TEST_F(FacadeGlue, PreloadComponentsReachTheFacadeWhenTheirSceneStarts) {
     auto facade = std::make_shared<RecordingFacade>();
     Tarnvale::TarnvaleManager::SetAdvertisement(facade);
     auto* go = sw::CreateObject("Preload");
-    go->AddComponent<PreloadInterstitialAd>();
-    go->AddComponent<PreloadRewardedVideoAd>();
+    go->Add<PreloadInterstitialAd>();
+    go->Add<PreloadRewardedVideoAd>();
     EXPECT_TRUE(facade->calls.empty()) << "not before the scene starts";
     Run(0);
     EXPECT_EQ(facade->calls,
@@ -243,7 +243,7 @@ TEST_F(FacadeGlue, PreloadComponentsReachTheFacadeWhenTheirSceneStarts) {
 
 // Reading the facade builds the hub, whose session keeper then exists.
 TEST_F(FacadeGlue, APreloadComponentMayBeTheHubsFirstReader) {
-    sw::CreateObject("Preload")->AddComponent<PreloadRewardedVideoAd>();
+    sw::CreateObject("Preload")->Add<PreloadRewardedVideoAd>();
     EXPECT_FALSE(
         sw::World::Get().FindAny(Tarnvale::Analytics::Api::AnalyticsHandler::SessionObjectName));
     Run(0);
@@ -282,13 +282,13 @@ const DebuggedEvent kDebugged[] = {
 
 TEST_F(FacadeGlue, DebuggerLogsEveryHandlerEventAndASecondOneLogsAgain) {
     auto* go = sw::CreateObject("Debug");
-    go->AddComponent<Tarnvale::Ads::Debugging::AdHandlerDebugger>();
+    go->Add<Tarnvale::Ads::Debugging::AdHandlerDebugger>();
     Run(0);
     auto handler = Tarnvale::TarnvaleManager::Advertisement()->AdHandler();
     for (const auto& e : kDebugged) e.event(*handler).Raise("tag-1");
     for (const auto& e : kDebugged) EXPECT_EQ(Lines(std::string(e.line) + "tag-1"), 1) << e.line;
 
-    go->AddComponent<Tarnvale::Ads::Debugging::AdHandlerDebugger>();
+    go->Add<Tarnvale::Ads::Debugging::AdHandlerDebugger>();
     Run(0);
     for (const auto& e : kDebugged) e.event(*handler).Raise("tag-2");
     for (const auto& e : kDebugged) EXPECT_EQ(Lines(std::string(e.line) + "tag-2"), 2) << e.line;

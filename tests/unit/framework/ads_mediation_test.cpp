@@ -35,7 +35,7 @@ TEST_F(AdsTest, StartInitialisesAndLoadsAVideoAndAnInterstitialWithConfiguredIds
 
 TEST_F(AdsTest, SceneIdsWinOverTheConfiguration) {
     auto* go = sw::CreateObject("Ads");
-    auto* h = go->AddComponent<Drovan_MediationHandler>();
+    auto* h = go->Add<Drovan_MediationHandler>();
     h->ShowTestSuite = false;
     h->Android_App_id = "scene-app";
     h->Android_Banner_id = "scene-banner";
@@ -211,7 +211,7 @@ TEST_F(AdsTest, EventsForADestroyedHandlerAreDropped) {
 }
 
 TEST_F(AdsTest, ChiefUsesTargetedRequestsAndLoadsTheNextVideoAfterAClose) {
-    auto* chief = sw::CreateObject("Chief")->AddComponent<ChiefMediationHandler>();
+    auto* chief = sw::CreateObject("Chief")->Add<ChiefMediationHandler>();
     sw::World::Get().Step(kFrame);
     EXPECT_EQ(ChiefMediationHandler::Instance.get(), chief);
     EXPECT_FALSE(sw::prefs::Global().HasKey("SetVolume"));
@@ -237,7 +237,7 @@ TEST_F(AdsTest, ChiefUsesTargetedRequestsAndLoadsTheNextVideoAfterAClose) {
 
 TEST_F(AdsTest, ChiefNeverRetriesAFailedInterstitial) {
     Use(Never());
-    sw::CreateObject("Chief")->AddComponent<ChiefMediationHandler>();
+    sw::CreateObject("Chief")->Add<ChiefMediationHandler>();
     Run(3.0);
     EXPECT_EQ(Lines(kInterstitialNoFill), 1);
 }
@@ -351,7 +351,7 @@ TEST_F(PanelTest, APressedButtonRunsItsAction) {
 }
 
 TEST_F(PanelTest, ChiefAlwaysDrawsItsPanelWithTheNativeAdButtons) {
-    auto* chief = sw::CreateObject("Chief")->AddComponent<ChiefMediationHandler>();
+    auto* chief = sw::CreateObject("Chief")->Add<ChiefMediationHandler>();
     sw::World::Get().Step(kFrame);
     auto items = Pass(*chief);
     EXPECT_TRUE(Text(items, "Request Native\nExpress Ad"));

@@ -192,7 +192,7 @@ TEST_F(Loading, FactoryBuildsTheRealScreenOnItsOwnObjectAndFallsBackToTheNullOne
 // its object is gone a null screen holds the place, so requests never reach a gone screen.
 TEST_F(Loading, TheRegisteredScreenIsTheBehaviourAndANullOneTakesOverWhenItGoes) {
     using Tarnvale::LoadingScreen::Impl::LoadingScreen;
-    auto* screen = sw::CreateObject("Loading")->AddComponent<LoadingScreen>();
+    auto* screen = sw::CreateObject("Loading")->Add<LoadingScreen>();
     Frames(1);
     auto hub = Tarnvale::TarnvaleManager::LoadingScreenHandler();
     EXPECT_EQ(hub->LoadingScreen().get(), static_cast<ILoadingScreen*>(screen));

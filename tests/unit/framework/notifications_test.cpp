@@ -115,7 +115,7 @@ class Bridge : public Notifications {
   protected:
     void StartBridge() {
         Tarnvale::TarnvaleManager::ResetForTests({local, remote, nullptr});
-        sw::CreateObject("Bridge")->AddComponent<NotificationBridgeBase>();
+        sw::CreateObject("Bridge")->Add<NotificationBridgeBase>();
         Frames(1);
     }
 };
@@ -140,7 +140,7 @@ TEST_F(Bridge, LaterStartsScheduleNothing) {
 
 TEST_F(Notifications, LaunchReportsGoToTheHubsAnalytics) {
     UseRecordingServices();
-    auto* report = sw::CreateObject("Report")->AddComponent<NotificationToAnalytics>();
+    auto* report = sw::CreateObject("Report")->Add<NotificationToAnalytics>();
     Tarnvale::TarnvaleManager::AnalyticsHandler();
     calls->clear();
     ASSERT_TRUE(sw::CallMethod(*report, "LaunchedWithRemote"));

@@ -106,7 +106,7 @@ class SwitchOperations : public fwtest::FrameworkTest,
                          public ::testing::WithParamInterface<SwitchCall> {};
 
 TEST_P(SwitchOperations, ForwardToTheHubsHandlerByName) {
-    auto* sceneSwitch = sw::CreateObject("Switch")->AddComponent<HouseAds::Api::SwitchScene>();
+    auto* sceneSwitch = sw::CreateObject("Switch")->Add<HouseAds::Api::SwitchScene>();
     TarnvaleManager::LoadingScreenHandler()->SetLoadingScreenInstance(
         std::make_shared<ScreenSpy>(calls));
     ASSERT_TRUE(sw::CallMethod(*sceneSwitch, GetParam().operation, std::string("Menu")));

@@ -31,8 +31,8 @@ class SingletonTest : public ::testing::Test {
 };
 
 TEST_F(SingletonTest, ALaterCopyDestroysItselfAndTheFirstStays) {
-    auto* first = sw::CreateObject("A")->AddComponent<Keeper>();
-    auto* second = sw::CreateObject("B")->AddComponent<Keeper>();
+    auto* first = sw::CreateObject("A")->Add<Keeper>();
+    auto* second = sw::CreateObject("B")->Add<Keeper>();
     EXPECT_FALSE(first->WillBeDestroyed());
     EXPECT_TRUE(second->WillBeDestroyed());
     sw::World::Get().FlushDestroys();

@@ -45,8 +45,8 @@ class UIBases : public fwtest::FrameworkTest {
     template <typename B>
     B* MakeButton() {
         auto* go = sw::CreateObject("Button");
-        control = go->AddComponent<sw::ui::Button>();
-        auto* b = go->AddComponent<B>();
+        control = go->Add<sw::ui::Button>();
+        auto* b = go->Add<B>();
         b->calls = calls.get();
         b->OnClickedEvent().Subscribe(MakeCallback<>([this] { calls->push_back("event"); }));
         return b;
@@ -104,8 +104,8 @@ TEST_F(UIBases, ToggleTwiceNotifiesTwiceAndEndsWhereItBegan) {
 
 TEST_F(UIBases, ToggleChangesReachTheHookThenTheSubscribersWhileEnabled) {
     auto* go = sw::CreateObject("Toggle");
-    auto* control = go->AddComponent<sw::ui::Toggle>();
-    auto* t = go->AddComponent<RecordingToggle>();
+    auto* control = go->Add<sw::ui::Toggle>();
+    auto* t = go->Add<RecordingToggle>();
     t->calls = calls.get();
     t->OnValueChangedEvent().Subscribe(
         MakeCallback<bool>([this](bool on) { calls->push_back(on ? "event:on" : "event:off"); }));
@@ -120,8 +120,8 @@ TEST_F(UIBases, ToggleChangesReachTheHookThenTheSubscribersWhileEnabled) {
 
 TEST_F(UIBases, BasesWithoutTheirControlSwitchOnAndOffSafely) {
     auto* go = sw::CreateObject("Bare");
-    auto* button = go->AddComponent<RecordingButton>();
-    auto* toggle = go->AddComponent<RecordingToggle>();
+    auto* button = go->Add<RecordingButton>();
+    auto* toggle = go->Add<RecordingToggle>();
     for (UIComponent* c : std::initializer_list<UIComponent*>{button, toggle}) {
         c->SetState(false);
         c->SetState(true);
@@ -136,11 +136,11 @@ class PlainImage : public ImageBase {};
 
 TEST_F(UIBases, TextAndImageBasesSetTheirControls) {
     auto* go = sw::CreateObject("Label");
-    auto* text = go->AddComponent<sw::ui::Text>();
-    auto* image = go->AddComponent<sw::ui::Image>();
-    go->AddComponent<PlainText>()->SetText("Hello");
+    auto* text = go->Add<sw::ui::Text>();
+    auto* image = go->Add<sw::ui::Image>();
+    go->Add<PlainText>()->SetText("Hello");
     auto picture = std::make_shared<const sw::SpriteAsset>();
-    go->AddComponent<PlainImage>()->SetSprite(picture);
+    go->Add<PlainImage>()->SetSprite(picture);
     EXPECT_EQ(text->text, "Hello");
     EXPECT_EQ(image->sprite, picture);
 }
@@ -148,9 +148,9 @@ TEST_F(UIBases, TextAndImageBasesSetTheirControls) {
 TEST_F(UIBases, NotificationToggleStoresTheChoiceForTheNextStart) {
     UseRecordingServices();
     auto* go = sw::CreateObject("NotificationsSwitch");
-    auto* control = go->AddComponent<sw::ui::Toggle>();
+    auto* control = go->Add<sw::ui::Toggle>();
     control->SetIsOnWithoutNotify(true);
-    go->AddComponent<Tarnvale::Notifications::UI::NotificationToggleButton>();
+    go->Add<Tarnvale::Notifications::UI::NotificationToggleButton>();
     calls->clear();
     control->SetIsOn(false);
     EXPECT_EQ(*calls, (Calls{"local:enabled=0", "remote:enabled=0"}));

@@ -29,12 +29,12 @@ class AudioTest : public GameTest {
         auto* go = Make("AudioManager");
         go->setTag("Player");
         auto src = [go](const std::string& name, const std::string& clip, bool loop = false) {
-            auto* s = Make(name, go)->AddComponent<sw::AudioSource>();
+            auto* s = Make(name, go)->Add<sw::SoundSource>();
             s->SetClip(Clip(clip));
             s->SetLoop(loop);
-            return sw::Ref<sw::AudioSource>(s);
+            return sw::Ref<sw::SoundSource>(s);
         };
-        auto* a = go->AddComponent<AudioManager>();
+        auto* a = go->Add<AudioManager>();
         a->bgmSrc = src("bgm", "music-0", true);
         a->btnClickSrc = src("click", "click");
         a->settingClickSrc = src("settingClick", "setting-click");
@@ -53,14 +53,14 @@ class AudioTest : public GameTest {
     }
     SettingsManager* MakePanel() {
         auto* go = Make("SettingPanel");
-        auto* s = go->AddComponent<SettingsManager>();
+        auto* s = go->Add<SettingsManager>();
         for (auto* field : {&s->bgmBtn, &s->soundBtn}) {
             auto* b = MakeUi("switch", go);
-            b->AddComponent<sw::ui::Image>();
+            b->Add<sw::ui::Image>();
             *field = b;
         }
         auto* btns = Make("Btns", go);
-        btns->AddComponent<sw::anim::Animator>()->states = {{"SettingsAnimIn", {}},
+        btns->Add<sw::anim::Animator>()->states = {{"SettingsAnimIn", {}},
                                                             {"SettingsAnimOut", {}}};
         s->btns = btns;
         s->btnSprs = {Pic(10, 10, "music-on"), Pic(10, 10, "music-off"), Pic(10, 10, "sound-on"),
@@ -69,7 +69,7 @@ class AudioTest : public GameTest {
     }
     // Past the panel's 0.3 s link delay.
     void Linked() { Seconds(0.35); }
-    const sw::Sprite& Shown(const ObjectRef& b) { return b->GetComponent<sw::ui::Image>()->sprite; }
+    const sw::Sprite& Shown(const ObjectRef& b) { return b->Get<sw::ui::Image>()->sprite; }
     AudioManager* audio = nullptr;
     SettingsManager* panel = nullptr;
 };
@@ -178,14 +178,14 @@ TEST_F(AudioTest, ChangeBGMWithTheSameIndexDoesNotRestart) {
 TEST_F(AudioTest, LevelFinishStartsTheFlowerEvenWithoutTheAudioObject) {
     auto* flowerGo = Make("FlowerParticle");
     flowerGo->setTag("Respawn");
-    auto* effect = Make("petals", flowerGo)->AddComponent<sw::anim::ParticleSystem>();
-    effect->playOnAwake = false;
-    auto* flower = flowerGo->AddComponent<FlowerParticle>();
+    auto* effect = Make("petals", flowerGo)->Add<sw::anim::Particles>();
+    effect->playOnCreate = false;
+    auto* flower = flowerGo->Add<FlowerParticle>();
     flower->FlowerP = {effect};
     sw::World::Get().Destroy(&audio->node());
     Linked();
     panel->LevelFinishSnd();
-    EXPECT_TRUE(effect->node().activeSelf());
+    EXPECT_TRUE(effect->node().on());
     EXPECT_TRUE(effect->isPlaying());
     panel->BtnClickSnd();  // no audio object: nothing to reach, nothing reported
     EXPECT_TRUE(Errors().empty());
@@ -193,7 +193,7 @@ TEST_F(AudioTest, LevelFinishStartsTheFlowerEvenWithoutTheAudioObject) {
 
 TEST_F(AudioTest, TwoQuickTapsReverseTheTransition) {
     Linked();
-    auto* ac = panel->btns->GetComponent<sw::anim::Animator>();
+    auto* ac = panel->btns->Get<sw::anim::Animator>();
     panel->SettingsControl();
     EXPECT_EQ(ac->CurrentState(), "SettingsAnimIn");
     Seconds(0.3);
@@ -207,10 +207,10 @@ TEST_F(AudioTest, ReenteringTheSceneKeepsOneAudioObject) {
     panel->BGMControl(1);
     auto* copy = MakeAudioObject();
     Frames(1);
-    auto players = sw::World::Get().FindAllWithTag("Player");
+    auto players = sw::World::Get().FindAllByTag("Player");
     ASSERT_EQ(players.size(), 1u);
     EXPECT_EQ(players[0], &audio->node());
-    EXPECT_EQ(sw::World::Get().FindObjectsOfType<AudioManager>().size(), 1u);
+    EXPECT_EQ(sw::World::Get().FindAll<AudioManager>().size(), 1u);
     (void)copy;
     EXPECT_TRUE(audio->bgmSrc->mute) << "the switch state lives on in the survivor";
 }

@@ -52,17 +52,17 @@ class CommonManagerTest : public GameTest {
     // The money template: an image element with data, hidden like a prefab in the scene.
     sw::Node* Template() {
         auto* t = MakeUi("Coin");
-        t->AddComponent<sw::ui::Image>();
-        t->AddComponent<ObjManager>();
-        t->SetActive(false);
+        t->Add<sw::ui::Image>();
+        t->Add<ObjManager>();
+        t->SetOn(false);
         return t;
     }
 };
 
 TEST_F(CommonManagerTest, GenerateMoneyMakesTheLargestPiecesFirst) {
     auto* parent = Make("Purse");
-    parent->transform().setPosition({3, 2, 0});
-    parent->transform().setLocalScale({2, 2, 2});
+    parent->place().setPosition({3, 2, 0});
+    parent->place().setOwnScale({2, 2, 2});
     const std::vector<int> values{1, 2, 5, 10, 20, 50};
     std::vector<sw::Sprite> sprs;
     for (int v : values) sprs.push_back(Pic(100, 50, "money-" + std::to_string(v)));
@@ -75,15 +75,15 @@ TEST_F(CommonManagerTest, GenerateMoneyMakesTheLargestPiecesFirst) {
         SCOPED_TRACE(i);
         auto* m = made[i];
         EXPECT_EQ(m->name(), names[i]);
-        auto* data = m->GetComponent<ObjManager>();
+        auto* data = m->Get<ObjManager>();
         EXPECT_EQ(data->myID, std::stoi(names[i]));
         EXPECT_EQ(data->myGroup, 5 - static_cast<int>(i));
         EXPECT_EQ(m->parent(), parent);
-        EXPECT_TRUE(m->activeSelf());
-        EXPECT_EQ(m->transform().localScale(), (sw::Vec3{1, 1, 1}));
-        EXPECT_EQ(m->GetComponent<sw::ui::Image>()->sprite, sprs[5 - i]);
-        EXPECT_EQ(m->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{1, 0.5f}));
-        const sw::Vec3 p = m->transform().position();
+        EXPECT_TRUE(m->on());
+        EXPECT_EQ(m->place().ownScale(), (sw::Vec3{1, 1, 1}));
+        EXPECT_EQ(m->Get<sw::ui::Image>()->sprite, sprs[5 - i]);
+        EXPECT_EQ(m->Get<sw::ui::Rect>()->size, (sw::Vec2{1, 0.5f}));
+        const sw::Vec3 p = m->place().position();
         for (float d : {p.x - 3, p.y - 2}) EXPECT_TRUE(d == 0 || d == -1) << d;
         EXPECT_EQ(p.z, 0);
     }
@@ -136,7 +136,7 @@ TEST_F(CommonManagerTest, GenerateRandArray1PermutesThePrefix) {
 
 TEST_F(CommonManagerTest, EyeControlStartsOnlyAnotherState) {
     auto* go = Make("Eyes");
-    auto* ac = go->AddComponent<sw::anim::Animator>();
+    auto* ac = go->Add<sw::anim::Animator>();
     ac->states = {{"Blink", {}}, {"Idle", {}}};
     EXPECT_EQ(CM::EyeControl(ac, "Blink"), ac);
     EXPECT_EQ(ac->CurrentState(), "Blink");
@@ -148,13 +148,13 @@ TEST_F(CommonManagerTest, EyeControlStartsOnlyAnotherState) {
 
 TEST_F(CommonManagerTest, SpriteSizesFollowThePicture) {
     auto* go = MakeUi("Prop");
-    go->AddComponent<sw::ui::Image>();
+    go->Add<sw::ui::Image>();
     CM::SetSpriteG(go, Pic(200, 100), nullptr, nullptr, {});
-    EXPECT_EQ(go->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{130, 65}));
+    EXPECT_EQ(go->Get<sw::ui::Rect>()->size, (sw::Vec2{130, 65}));
     CM::SetSprite(go, Pic(300, 50));
-    EXPECT_EQ(go->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{300, 50}));
+    EXPECT_EQ(go->Get<sw::ui::Rect>()->size, (sw::Vec2{300, 50}));
     CM::resizeButtons(go, {0, 0, 10, 7});
-    EXPECT_EQ(go->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{9, 6}));
+    EXPECT_EQ(go->Get<sw::ui::Rect>()->size, (sw::Vec2{9, 6}));
 }
 
 TEST_F(CommonManagerTest, ScenariosReachTheSharedFieldsByName) {
@@ -174,12 +174,12 @@ class CheckHeightTest : public CommonManagerTest {
   protected:
     void Build(float panelHeight, float buttonHeight) {
         CM::panel3 = MakeUi("Panel3");
-        CM::panel3->GetComponent<sw::ui::RectTransform>()->sizeDelta = {200, panelHeight};
+        CM::panel3->Get<sw::ui::Rect>()->size = {200, panelHeight};
         CM::resize = MakeUi("Resize", CM::panel3.get());
         CM::Btns.clear();
         for (int i = 0; i < 4; ++i) {
             auto* b = MakeUi("Btn" + std::to_string(i), CM::resize.get());
-            b->GetComponent<sw::ui::RectTransform>()->sizeDelta = {100, buttonHeight};
+            b->Get<sw::ui::Rect>()->size = {100, buttonHeight};
             CM::Btns.push_back(b);
         }
         CM::parentStartY = 10;
@@ -191,7 +191,7 @@ class CheckHeightTest : public CommonManagerTest {
         CommonManagerTest::TearDown();
     }
     static float Y(int i) {
-        return CM::Btns[static_cast<std::size_t>(i)]->transform().localPosition().y;
+        return CM::Btns[static_cast<std::size_t>(i)]->place().ownPosition().y;
     }
 };
 
@@ -201,18 +201,18 @@ TEST_F(CheckHeightTest, ButtonsThatFitAreStackedAndTheColumnCentred) {
     EXPECT_EQ(CM::btnHeight, 400);
     EXPECT_EQ(CM::btnSpace, 20);
     EXPECT_EQ(CM::pos[0].height, 100);
-    EXPECT_EQ(CM::Btns[0]->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{100, 100}));
+    EXPECT_EQ(CM::Btns[0]->Get<sw::ui::Rect>()->size, (sw::Vec2{100, 100}));
     EXPECT_EQ(Y(0), -50);
     EXPECT_EQ(Y(1), -170);
     EXPECT_EQ(Y(3), -410);
     // 500 - (400 + 3 * 20) = 40 left over: the column moves down by half of it.
-    EXPECT_EQ(CM::resize->transform().localPosition().y, 10 - 20);
+    EXPECT_EQ(CM::resize->place().ownPosition().y, 10 - 20);
 }
 
 TEST_F(CheckHeightTest, ButtonsThatDoNotFitShrinkAtTheirAspect) {
     Build(477, 100);  // 400 usable, 400 of buttons: no room for the gaps
     CM::checkHeight();
-    const auto size = CM::Btns[0]->GetComponent<sw::ui::RectTransform>()->sizeDelta;
+    const auto size = CM::Btns[0]->Get<sw::ui::Rect>()->size;
     EXPECT_LT(size.x, 100);
     EXPECT_EQ(size.x, size.y);
     EXPECT_LE(CM::btnHeight, 400 - 15);

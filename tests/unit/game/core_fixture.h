@@ -62,7 +62,7 @@ class GameTest : public ::testing::Test {
     // A UI element: rectangle and group settings of its own.
     static sw::Node* MakeUi(const std::string& name, sw::Node* parent = nullptr) {
         auto* go = Make(name, parent);
-        go->AddComponent<sw::ui::RectTransform>();
+        go->Add<sw::ui::Rect>();
         return go;
     }
     static sw::Sprite Pic(int w, int h, const std::string& name = "pic") {

@@ -38,7 +38,7 @@ class HelpersTest : public GameTest {
     }
     sw::Node* At(const std::string& name, Vec3 p) {
         auto* go = Make(name);
-        go->transform().setPosition(p);
+        go->place().setPosition(p);
         return go;
     }
 };
@@ -80,7 +80,7 @@ TEST_F(HelpersTest, SumsOverArrays) {
     ObjectRefs objs;
     for (float a : {1.f, 1.f, 0.5f}) {
         auto* go = Make("g");
-        go->AddComponent<sw::ui::CanvasGroup>()->alpha = a;
+        go->Add<sw::ui::Group>()->alpha = a;
         objs.push_back(go);
     }
     EXPECT_FLOAT_EQ(EM::getAlpha(objs), 2.5f);
@@ -88,7 +88,7 @@ TEST_F(HelpersTest, SumsOverArrays) {
 
     auto* a = Make("a");
     auto* b = Make("b");
-    b->transform().setLocalScale({2, 2, 1});
+    b->place().setOwnScale({2, 2, 1});
     EXPECT_EQ(EM::GetScale(ObjectRefs{a, b}), (Vec3{3, 3, 2}));
     EXPECT_EQ(EM::GetScale(ObjectRefs{}), (Vec3{0, 0, 0}));
 }
@@ -115,39 +115,39 @@ TEST_F(HelpersTest, VisibleObjHidesFromSightAndPointerEnableDragOnlyFromPointer)
     auto* go = Make("Item");
     EXPECT_THROW(EM::VisibleObj(go, false), sw::MissingReference) << "needs group settings already";
     EM::EnableDrag(go, false);
-    auto* g = go->GetComponent<sw::ui::CanvasGroup>();
+    auto* g = go->Get<sw::ui::Group>();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->alpha, 1);
     EXPECT_FALSE(g->interactable);
-    EXPECT_FALSE(g->blocksRaycasts);
+    EXPECT_FALSE(g->takesPointer);
 
     g->alpha = 0.3f;
     EM::EnableDrag(go, true);
     EXPECT_EQ(g->alpha, 0.3f) << "EnableDrag leaves the group alpha";
-    EXPECT_TRUE(g->blocksRaycasts);
+    EXPECT_TRUE(g->takesPointer);
 
     EM::VisibleObj(go, false);
     EXPECT_EQ(g->alpha, 0);
     EXPECT_FALSE(g->interactable);
-    EXPECT_FALSE(g->blocksRaycasts);
-    EXPECT_TRUE(go->activeSelf());
+    EXPECT_FALSE(g->takesPointer);
+    EXPECT_TRUE(go->on());
     EM::VisibleObj(go, true);
     EXPECT_EQ(g->alpha, 1);
     EXPECT_TRUE(g->interactable);
-    EXPECT_TRUE(g->blocksRaycasts);
+    EXPECT_TRUE(g->takesPointer);
 }
 
 TEST_F(HelpersTest, PopUpSnapsToTheStartThenSpringsToTheEnd) {
     auto* go = Make("Btn");
     EM::popUp(go, 0, 1, 0.5f);
-    EXPECT_EQ(go->transform().localScale(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(go->place().ownScale(), (Vec3{0, 0, 0}));
     float peak = 0;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        peak = std::max(peak, go->transform().localScale().x);
+        peak = std::max(peak, go->place().ownScale().x);
     }
     EXPECT_GT(peak, 1) << "a spring overshoots";
-    EXPECT_EQ(go->transform().localScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(go->place().ownScale(), (Vec3{1, 1, 1}));
 }
 
 TEST_F(HelpersTest, ResetObjPosGlidesAlikeWhateverTheHideFlag) {
@@ -155,91 +155,91 @@ TEST_F(HelpersTest, ResetObjPosGlidesAlikeWhateverTheHideFlag) {
         auto* go = At("Tool", {1, 1, 0});
         EM::resetObjPos(go, {4, 1, 0}, hide);
         Seconds(0.15);
-        EXPECT_NEAR(go->transform().position().x, 2.5f, 0.06f);
+        EXPECT_NEAR(go->place().position().x, 2.5f, 0.06f);
         Seconds(0.2);
-        EXPECT_EQ(go->transform().position(), (Vec3{4, 1, 0}));
-        EXPECT_TRUE(go->activeSelf());
+        EXPECT_EQ(go->place().position(), (Vec3{4, 1, 0}));
+        EXPECT_TRUE(go->on());
     }
 }
 
 TEST_F(HelpersTest, HideHandStopsTheLoopAndHides) {
     auto* hand = Make("Hand");
     EM::HideHand(hand);
-    EXPECT_FALSE(hand->activeSelf()) << "no tweens: just hidden";
+    EXPECT_FALSE(hand->on()) << "no tweens: just hidden";
 
     auto* from = At("From", {0, 0, 0});
     auto* to = At("To", {2, 0, 0});
     EM::arrowhandAnim(hand, from, to, 1);
-    EXPECT_TRUE(hand->activeSelf());
+    EXPECT_TRUE(hand->on());
     Seconds(1.5);
-    EXPECT_NEAR(hand->transform().position().x, 1, 0.05f) << "restarts from the start";
+    EXPECT_NEAR(hand->place().position().x, 1, 0.05f) << "restarts from the start";
     EM::HideHand(hand);
-    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_FALSE(hand->on());
     EXPECT_EQ(sw::tween::ActiveCount(*hand), 0);
 }
 
 TEST_F(HelpersTest, MoveToAimsAtWhereTheTargetWasAndCallsBack) {
     auto* mark = Make("Mark");
-    mark->SetActive(false);
+    mark->SetOn(false);
     auto* from = At("From", {0, 0, 0});
     auto* to = At("To", {1, 2, 0});
     auto* script = Make("Script");
-    auto* l = script->AddComponent<Listener>();
+    auto* l = script->Add<Listener>();
     EM::moveTo(mark, from, to, 0.5f, script, "ArrivedWith", 7);
-    EXPECT_TRUE(mark->activeSelf());
-    to->transform().setPosition({9, 9, 0});
+    EXPECT_TRUE(mark->on());
+    to->place().setPosition({9, 9, 0});
     Seconds(0.6);
-    EXPECT_EQ(mark->transform().position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(mark->place().position(), (Vec3{1, 2, 0}));
     EXPECT_EQ(l->got, (std::vector<int>{7}));
 
     EM::scaleTo(mark, 2, 2, 2, 0.25f, script, "Arrived");
     Seconds(0.3);
-    EXPECT_EQ(mark->transform().localScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(mark->place().ownScale(), (Vec3{2, 2, 2}));
     EXPECT_EQ(l->got, (std::vector<int>{7, -1}));
 }
 
 TEST_F(HelpersTest, FadeToRunsOnRealTimeWhilePaused) {
     auto* go = Make("Glaze");
-    auto* img = go->AddComponent<sw::ui::Image>();
-    go->SetActive(false);
+    auto* img = go->Add<sw::ui::Image>();
+    go->SetOn(false);
     sw::time::SetTimeScale(0);
     EM::FadeTo(go, 0, 1, 0.5f);
-    EXPECT_TRUE(go->activeSelf());
+    EXPECT_TRUE(go->on());
     EXPECT_EQ(img->renderOpacity(), 0);
     Seconds(0.6);
     EXPECT_FLOAT_EQ(img->renderOpacity(), 1);
-    auto* group = go->AddComponent<sw::ui::CanvasGroup>();
+    auto* group = go->Add<sw::ui::Group>();
     EXPECT_EQ(group->alpha, 1) << "the group alpha is another opacity";
 }
 
 TEST_F(HelpersTest, SetSpriteSizesTheElementFromThePictureExtent) {
     auto* go = MakeUi("Patient");
-    auto* img = go->AddComponent<sw::ui::Image>();
+    auto* img = go->Add<sw::ui::Image>();
     auto pic = Pic(200, 100);
     EXPECT_EQ(EM::SetSprite(go, pic, 50, false), go);
     EXPECT_EQ(img->sprite, pic);
-    EXPECT_EQ(go->GetComponent<sw::ui::RectTransform>()->sizeDelta, (sw::Vec2{100, 50}));
-    EXPECT_FALSE(go->activeSelf());
+    EXPECT_EQ(go->Get<sw::ui::Rect>()->size, (sw::Vec2{100, 50}));
+    EXPECT_FALSE(go->on());
     EXPECT_THROW(EM::SetSprite(Make("Bare"), pic, 1, true), sw::MissingReference);
 }
 
 TEST_F(HelpersTest, GetMousePositionPutsTheObjectUnderThePointer) {
     auto* cam = Make("Main Camera");
-    cam->transform().setPosition({0, 0, -100});
-    cam->AddComponent<sw::Camera>();
+    cam->place().setPosition({0, 0, -100});
+    cam->Add<sw::Camera>();
     auto* go = At("Tool", {5, 5, 5});
     // Without the event system nobody takes the queued events: hand them out here.
     sw::input::PointerDown({640, 360});
     while (sw::input::NextPointerEvent()) {
     }
     EM::getMousePosition(go);
-    EXPECT_EQ(go->transform().position(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(go->place().position(), (Vec3{0, 0, 0}));
     sw::input::PointerMove({740, 360});
     while (sw::input::NextPointerEvent()) {
     }
     EM::getMousePosition(go);
-    EXPECT_NEAR(go->transform().position().x, 1, 1e-4);
-    cam->SetActive(false);
+    EXPECT_NEAR(go->place().position().x, 1, 1e-4);
+    cam->SetOn(false);
     EXPECT_THROW(EM::getMousePosition(go), sw::MissingReference) << "the camera is found anew";
 }
 
@@ -260,12 +260,12 @@ TEST_F(HelpersTest, GroupsAndRanges) {
 
 TEST_F(HelpersTest, PlayShowsAndStartsTheState) {
     auto* door = Make("Door");
-    auto* ac = door->AddComponent<sw::anim::Animator>();
+    auto* ac = door->Add<sw::anim::Animator>();
     ac->states = {{"DoorOpen", {}}};
     ac->setEnabled(false);
-    door->SetActive(false);
+    door->SetOn(false);
     EM::Play(door, "DoorOpen", true);
-    EXPECT_TRUE(door->activeSelf());
+    EXPECT_TRUE(door->on());
     EXPECT_TRUE(ac->enabled());
     EXPECT_EQ(ac->CurrentState(), "DoorOpen");
 }

@@ -17,7 +17,7 @@ class Blinking : public FlowTest, public ::testing::WithParamInterface<const cha
 TEST_P(Blinking, ThePatientsEyesCloseWithinAFewSecondsAndOpenAgain) {
     CommonManager::curCharId = 2;
     ASSERT_EQ(sw::scenes::LoadNow(GetParam()), "");
-    auto* eyes = Named("Canvas/Patient/Eyes-2").GetComponent<sw::ui::Image>();
+    auto* eyes = Named("Canvas/Patient/Eyes-2").Get<sw::ui::Image>();
     bool closed = false, openedAgain = false;
     for (int i = 0; i < 5 * 60 && !openedAgain; ++i) {
         Frames(1);
@@ -27,7 +27,7 @@ TEST_P(Blinking, ThePatientsEyesCloseWithinAFewSecondsAndOpenAgain) {
     }
     EXPECT_TRUE(closed) << "no blink in 5 s";
     EXPECT_TRUE(openedAgain) << "the eyes stayed shut";
-    EXPECT_FALSE(Named("Canvas/Patient/Eyes-0").activeInHierarchy()) << "only the patient shown";
+    EXPECT_FALSE(Named("Canvas/Patient/Eyes-0").onInTree()) << "only the patient shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Blinking, ::testing::Values("Intro", "Success"));
@@ -43,10 +43,10 @@ TEST_F(FlowTest, TheMenusBadgesBlink) {
     Frames(1);
     for (int n = 0; n < 5; ++n) {
         auto* blink = Named("Canvas/Patient-" + std::to_string(n) + "/Eyes/Blink")
-                          .GetComponent<sw::ui::Image>();
+                          .Get<sw::ui::Image>();
         EXPECT_FALSE(blink->enabled()) << "badge " << n << " covered before its first blink";
     }
-    auto* blink = Named("Canvas/Patient-3/Eyes/Blink").GetComponent<sw::ui::Image>();
+    auto* blink = Named("Canvas/Patient-3/Eyes/Blink").Get<sw::ui::Image>();
     bool closed = false;
     for (int i = 0; i < 6 * 60 && !closed; ++i) {
         Frames(1);

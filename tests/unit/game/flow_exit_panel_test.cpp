@@ -18,11 +18,11 @@ class ExitPanelTest : public flowtest::FlowTest {
         sw::Node* root = sw::CreateObject(name);
         root->setTag("GameController");
         sw::Node* panel = sw::World::Get().CreateObject("Panel", root);
-        animator = panel->AddComponent<sw::anim::Animator>();
+        animator = panel->Add<sw::anim::Animator>();
         animator->states = {{"movein", {"movein", ""}}, {"moveout", {"moveout", ""}}};
         block = sw::World::Get().CreateObject("ExitBlock", root);
-        block->SetActive(false);
-        auto* p = root->AddComponent<ExitPanel>();
+        block->SetOn(false);
+        auto* p = root->Add<ExitPanel>();
         p->Panel.Reset(panel);
         p->BlockPanel.Reset(block);
         return p;
@@ -40,7 +40,7 @@ class ExitPanelTest : public flowtest::FlowTest {
 TEST_F(ExitPanelTest, BackTwiceOpensOnceAndAfterClosingItOpensAgain) {
     EXPECT_EQ(animator->CurrentState(), "");
     Back();
-    EXPECT_TRUE(block->activeSelf());
+    EXPECT_TRUE(block->on());
     EXPECT_EQ(animator->CurrentState(), "movein");
     Frames(12);
     const float into = animator->StateTime();
@@ -49,10 +49,10 @@ TEST_F(ExitPanelTest, BackTwiceOpensOnceAndAfterClosingItOpensAgain) {
     EXPECT_GT(animator->StateTime(), into) << "a second back key press must not restart the panel";
 
     exitPanel->ClosePanel();
-    EXPECT_FALSE(block->activeSelf());
+    EXPECT_FALSE(block->on());
     EXPECT_EQ(animator->CurrentState(), "moveout");
     Back();
-    EXPECT_TRUE(block->activeSelf());
+    EXPECT_TRUE(block->on());
     EXPECT_EQ(animator->CurrentState(), "movein");
 }
 
@@ -62,8 +62,8 @@ TEST_F(ExitPanelTest, ASecondPanelDestroysItselfAndTheFirstSurvivesSceneLoads) {
     EXPECT_EQ(sw::World::Get().FindAny("SecondPanel"), nullptr);
     ASSERT_EQ(sw::scenes::LoadNow("Home"), "");
     Frames(1);
-    EXPECT_NE(sw::FindWithTag("GameController"), nullptr);
-    EXPECT_EQ(sw::FindAllWithTag("GameController").size(), 1u);
+    EXPECT_NE(sw::FindByTag("GameController"), nullptr);
+    EXPECT_EQ(sw::FindAllByTag("GameController").size(), 1u);
 }
 
 }  // namespace

@@ -61,8 +61,8 @@ class LoadingScreenTest : public ::testing::Test {
         auto* canvas = sw::World::Get().CreateObject("Canvas", root);
         overlay = sw::World::Get().CreateObject("Overlay", canvas);
         background = sw::World::Get().CreateObject("Background", canvas);
-        for (auto* o : {canvas, overlay, background}) o->SetActive(false);
-        auto* s = root->AddComponent<LoadingScreen>();
+        for (auto* o : {canvas, overlay, background}) o->SetOn(false);
+        auto* s = root->Add<LoadingScreen>();
         s->_canvas.Reset(canvas);
         s->_blackOverlay.Reset(overlay);
         s->_background.Reset(background);
@@ -71,7 +71,7 @@ class LoadingScreenTest : public ::testing::Test {
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) sw::World::Get().Step(1 / 60.);
     }
-    bool Covered() const { return overlay->activeSelf() && screen->_canvas->activeSelf(); }
+    bool Covered() const { return overlay->on() && screen->_canvas->on(); }
 
     std::shared_ptr<ManualLoader> loader = std::make_shared<ManualLoader>();
     LoadingScreen* screen = nullptr;
@@ -83,7 +83,7 @@ TEST_F(LoadingScreenTest, RegistersItselfWithTheHubsHandler) {
     auto registered = Tarnvale::TarnvaleManager::LoadingScreenHandler()->LoadingScreen();
     ASSERT_NE(registered, nullptr);
     registered->ShowLoadingScreen();
-    EXPECT_TRUE(screen->_canvas->activeSelf());
+    EXPECT_TRUE(screen->_canvas->on());
     EXPECT_EQ(LoadingScreen::Instance(), screen);
 }
 
@@ -98,7 +98,7 @@ class CoveredLoad : public LoadingScreenTest, public ::testing::WithParamInterfa
 TEST_P(CoveredLoad, CoversTheLoadForItsTimesAndThenUncovers) {
     screen->LoadSceneAndShowLoadingScreen("Menu", GetParam().showAd);
     EXPECT_TRUE(Covered());
-    EXPECT_TRUE(background->activeSelf());
+    EXPECT_TRUE(background->on());
     EXPECT_TRUE(screen->IsLoading());
     Frames(57);
     EXPECT_TRUE(loader->requested.empty()) << "the load starts after one second";
@@ -106,11 +106,11 @@ TEST_P(CoveredLoad, CoversTheLoadForItsTimesAndThenUncovers) {
     ASSERT_EQ(loader->requested, std::vector<std::string>{"Menu"});
     Frames(30);  // the load takes as long as it takes; the screen waits for it
     EXPECT_TRUE(Covered());
-    EXPECT_TRUE(background->activeSelf());
+    EXPECT_TRUE(background->on());
     loader->Finish();
     Frames(2);
     EXPECT_FLOAT_EQ(screen->Progress(), 100);
-    EXPECT_FALSE(background->activeSelf()) << "the background goes once the scene is there";
+    EXPECT_FALSE(background->on()) << "the background goes once the scene is there";
     // A routine that waits for another resumes on the frame after it ends: a few frames of slack.
     Frames(GetParam().framesAfterLoad - 5);
     EXPECT_TRUE(Covered());
@@ -130,7 +130,7 @@ std::size_t CountLines(std::size_t from, const std::string& text) {
 }
 
 TEST_F(LoadingScreenTest, AsksTheMediationHandlerForOneInterstitialAfterTheLoad) {
-    sw::CreateObject("Ads")->AddComponent<Drovan_MediationHandler>();
+    sw::CreateObject("Ads")->Add<Drovan_MediationHandler>();
     const auto from = sw::logcfg::Count();
     screen->LoadSceneAndShowLoadingScreen("Menu", true);
     Frames(70);
@@ -173,7 +173,7 @@ TEST_F(LoadingScreenTest, FakeLoadingLastsAtLeastASecondAndEndsAtFullProgress) {
 TEST_F(LoadingScreenTest, LoadWithoutTheScreenShowsNothingAndStartsAtOnce) {
     screen->LoadSceneWithoutLoadingScreen("Menu");
     EXPECT_EQ(loader->requested, std::vector<std::string>{"Menu"});
-    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_FALSE(overlay->on());
     EXPECT_FALSE(screen->IsLoading());
 }
 

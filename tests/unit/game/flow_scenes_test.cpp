@@ -22,12 +22,12 @@ using flowtest::FlowTest;
 using flowtest::Named;
 
 bool TakesPresses(const std::string& name) {
-    auto* g = Named(name).GetComponent<sw::ui::CanvasGroup>();
-    return !g || (g->interactable && g->blocksRaycasts);
+    auto* g = Named(name).Get<sw::ui::Group>();
+    return !g || (g->interactable && g->takesPointer);
 }
 
 void Press(const std::string& name) {
-    Named(name).GetComponent<sw::ui::Button>()->Press();
+    Named(name).Get<sw::ui::Button>()->Press();
 }
 
 // The menu's locks once its buttons have popped in (0.7 s + 4 x 0.4 s + 0.75 s).
@@ -45,7 +45,7 @@ TEST_P(MenuLocks, FollowTheFinishedPatients) {
     ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
     Seconds(3.2);
     for (int j = 0; j < 4; ++j)
-        EXPECT_EQ(Named("Lock-" + std::to_string(j)).activeSelf(), c.lockShown[j]) << "lock " << j;
+        EXPECT_EQ(Named("Lock-" + std::to_string(j)).on(), c.lockShown[j]) << "lock " << j;
     for (int b = 1; b <= 3; ++b)
         EXPECT_EQ(TakesPresses("Patient-" + std::to_string(b)), c.buttonTakesPresses[b - 1])
             << "button " << b;
@@ -53,8 +53,8 @@ TEST_P(MenuLocks, FollowTheFinishedPatients) {
     EXPECT_TRUE(TakesPresses("Patient-4"));
     for (int b = 0; b < 5; ++b) {
         auto& button = Named("Patient-" + std::to_string(b));
-        EXPECT_TRUE(button.GetComponent<sw::anim::Animator>()->enabled()) << "button " << b;
-        EXPECT_GT(button.transform().localScale().x, 0.9f) << "button " << b;
+        EXPECT_TRUE(button.Get<sw::anim::Animator>()->enabled()) << "button " << b;
+        EXPECT_GT(button.place().ownScale().x, 0.9f) << "button " << b;
     }
 }
 
@@ -82,11 +82,11 @@ TEST_F(MenuLocks, ChoosingAPatientSetsTheStateAndLoadsItsIntroductionBehindTheDo
     std::fill(CommonManager::processFinished.begin(), CommonManager::processFinished.end(), 1);
     ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
     Frames(1);
-    Named("MenuManager").GetComponent<MenuManager>()->LoadLevel(3);
+    Named("MenuManager").Get<MenuManager>()->LoadLevel(3);
     EXPECT_EQ(CommonManager::curCharId, 3);
     EXPECT_EQ(CommonManager::min, 11);
     EXPECT_EQ(CommonManager::processFinished, std::vector<int>(13, 0));
-    EXPECT_EQ(Named("Door").GetComponent<sw::anim::Animator>()->CurrentState(), "DoorClose");
+    EXPECT_EQ(Named("Door").Get<sw::anim::Animator>()->CurrentState(), "DoorClose");
     Seconds(0.8);
     EXPECT_EQ(sw::scenes::ActiveName(), "Menu");
     Seconds(0.1);
@@ -113,14 +113,14 @@ TEST_P(OperationRoom, ShowsTicksLocksDoneProcessesAndOffersContinueWhenAllAreDon
     for (int s = 0; s < 13; ++s) {
         const std::string slot = std::to_string(s);
         const bool done = CommonManager::processFinished[s] == 1;
-        ticks += Named("Tick-" + slot).activeSelf();
+        ticks += Named("Tick-" + slot).on();
         EXPECT_EQ(TakesPresses("Process-" + slot), !done) << "slot " << s;
-        EXPECT_EQ(Named("Highlight-" + slot).activeSelf(), !done) << "slot " << s;
+        EXPECT_EQ(Named("Highlight-" + slot).on(), !done) << "slot " << s;
     }
     EXPECT_EQ(ticks, c.ticks);
-    EXPECT_EQ(Named("ContinueBtn").activeSelf(), c.continueShown);
+    EXPECT_EQ(Named("ContinueBtn").on(), c.continueShown);
     for (int p = 0; p < 5; ++p)
-        EXPECT_EQ(Named("Cuts-" + std::to_string(p)).activeSelf(), p == c.patient)
+        EXPECT_EQ(Named("Cuts-" + std::to_string(p)).on(), p == c.patient)
             << "patient " << p;
 }
 
@@ -167,13 +167,13 @@ class Typing : public FlowTest, public ::testing::WithParamInterface<TypingCase>
 TEST_P(Typing, AddsAWordEveryHalfSecondAndShowsContinueWithTheLast) {
     CommonManager::curCharId = 1;
     ASSERT_EQ(sw::scenes::LoadNow("Intro"), "");
-    Named("InfoLevel").GetComponent<InfoLevel>()->charInfo.at(2) = GetParam().text;
+    Named("InfoLevel").Get<InfoLevel>()->charInfo.at(2) = GetParam().text;
     double at = 0;
     for (const auto& step : GetParam().steps) {
         Seconds(step.seconds - at);
         at = step.seconds;
-        EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, step.shown) << "at " << at;
-        EXPECT_EQ(Named("Continue-0").activeSelf(), step.continueShown) << "at " << at;
+        EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, step.shown) << "at " << at;
+        EXPECT_EQ(Named("Continue-0").on(), step.continueShown) << "at " << at;
     }
 }
 
@@ -212,19 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
     CommonManager::curCharId = 0;
     ASSERT_EQ(sw::scenes::LoadNow("Intro"), "");
-    EXPECT_FALSE(Named("Eyes-1").activeSelf());
+    EXPECT_FALSE(Named("Eyes-1").on());
     Frames(1);
-    EXPECT_TRUE(Named("Eyes-0").activeSelf());
+    EXPECT_TRUE(Named("Eyes-0").on());
     Seconds(30);
-    ASSERT_TRUE(Named("Continue-0").activeSelf());
+    ASSERT_TRUE(Named("Continue-0").on());
     Press("Continue-0");
     Seconds(1);
-    EXPECT_FALSE(Named("Continue-0").activeSelf());
-    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, "");
+    EXPECT_FALSE(Named("Continue-0").on());
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, "");
     Seconds(30);
-    ASSERT_TRUE(Named("Continue-1").activeSelf());
-    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text,
-              Named("InfoLevel").GetComponent<InfoLevel>()->charInfo.at(1));
+    ASSERT_TRUE(Named("Continue-1").on());
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text,
+              Named("InfoLevel").Get<InfoLevel>()->charInfo.at(1));
     Press("Continue-1");
     Seconds(1);
     EXPECT_EQ(sw::scenes::ActiveName(), "OperationRoom");
@@ -233,15 +233,15 @@ TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
 TEST_F(Typing, ShowingTheWholeTextAtOnceStopsTheTypingSound) {
     CommonManager::curCharId = 0;
     ASSERT_EQ(sw::scenes::LoadNow("Intro"), "");
-    auto* info = Named("InfoLevel").GetComponent<InfoLevel>();
+    auto* info = Named("InfoLevel").Get<InfoLevel>();
     Seconds(1.5);
     ASSERT_TRUE(info->HasCall("typeSound"));
     info->showWholeText();
     EXPECT_FALSE(info->HasCall("typeSound"));
-    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, info->charInfo.at(0));
-    EXPECT_TRUE(Named("Continue-0").activeSelf());
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, info->charInfo.at(0));
+    EXPECT_TRUE(Named("Continue-0").on());
     info->showWholeText();  // not typing any more: nothing changes
-    EXPECT_FALSE(Named("Continue-1").activeSelf());
+    EXPECT_FALSE(Named("Continue-1").on());
 }
 
 struct SuccessCase {
@@ -255,7 +255,7 @@ TEST_P(Success, UnlocksTheNextPatientExceptAfterTheLast) {
     ASSERT_EQ(sw::scenes::LoadNow("Success"), "");
     Frames(1);
     EXPECT_EQ(CommonManager::finishedLevels, GetParam().after);
-    EXPECT_TRUE(Named("Eyes-" + std::to_string(GetParam().patient)).activeSelf());
+    EXPECT_TRUE(Named("Eyes-" + std::to_string(GetParam().patient)).on());
 }
 
 INSTANTIATE_TEST_SUITE_P(Patients, Success,
@@ -272,7 +272,7 @@ class ResultScenes : public FlowTest, public ::testing::WithParamInterface<BackT
 TEST_P(ResultScenes, TheMenuButtonClosesTheDoorAndLoadsTheMenu) {
     ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
     Frames(1);
-    auto* door = Named("Door").GetComponent<sw::anim::Animator>();
+    auto* door = Named("Door").Get<sw::anim::Animator>();
     EXPECT_EQ(door->CurrentState(), GetParam().doorAtStart);
     Press("MenuBtn");
     EXPECT_EQ(door->CurrentState(), "DoorClose");

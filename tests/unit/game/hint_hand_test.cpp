@@ -58,15 +58,15 @@ TEST_P(Hints, ShowTheToolThenItsTargetAndHideAtATouch) {
     sw::scenes::Load(c.scene);
     Frames(2);
     Seconds(4.5);
-    EXPECT_FALSE(Hand().activeInHierarchy()) << "too early";
+    EXPECT_FALSE(Hand().onInTree()) << "too early";
     Seconds(1);
-    ASSERT_TRUE(Hand().activeInHierarchy());
+    ASSERT_TRUE(Hand().onInTree());
     ExpectHandAt(c.tool);
 
     Tap(c.tool);
-    EXPECT_FALSE(Hand().activeInHierarchy()) << "a touch hides the hand";
+    EXPECT_FALSE(Hand().onInTree()) << "a touch hides the hand";
     Seconds(5.5);
-    ASSERT_TRUE(Hand().activeInHierarchy());
+    ASSERT_TRUE(Hand().onInTree());
     if (c.to)
         ExpectFingerBetween(c.target, c.to);
     else
@@ -97,11 +97,11 @@ TEST_F(Hints, StepsInGoodTimeNeverShowIt) {
     for (int i = 0; i < 9; ++i) {
         Seconds(3);
         Tap("cut-0");
-        EXPECT_FALSE(Hand().activeInHierarchy()) << "stitch " << i;
+        EXPECT_FALSE(Hand().onInTree()) << "stitch " << i;
     }
     // Cut 0 is stitched: the next wait shows the needle's next cut.
     Seconds(5.5);
-    ASSERT_TRUE(Hand().activeInHierarchy());
+    ASSERT_TRUE(Hand().onInTree());
     ExpectHandAt("cut-1");
 }
 
@@ -110,16 +110,16 @@ TEST_F(Hints, TheStomachPopupShowsTheBigKnifeRound) {
     CommonManager::processNo = 0;
     sw::scenes::Load("Level5");
     Frames(2);
-    auto* level = Named("Level").GetComponent<Level5>();
+    auto* level = Named("Level").Get<Level5>();
     ASSERT_NE(level, nullptr);
     level->knifeID = 3;
     level->openProcess1Popup();
     Seconds(5.5);
-    ASSERT_TRUE(Hand().activeInHierarchy());
+    ASSERT_TRUE(Hand().onInTree());
     ExpectHandAt("Tool-0");
     Tap("Tool-0");
     Seconds(5.5);
-    ASSERT_TRUE(Hand().activeInHierarchy());
+    ASSERT_TRUE(Hand().onInTree());
     ExpectFingerBetween("bigknife-0", "round-0");
 }
 

@@ -51,15 +51,15 @@ class MonitorTest : public GameTest {
         CM::bpRate = bp;
         CM::isFreezed = frozen;
         auto* go = Keep(Make("HeartMonitor"));
-        auto* m = go->AddComponent<HeartMonitor>();
-        m->TimeTxt = Make("Time", go)->AddComponent<sw::ui::Text>();
-        m->BpTxt = Make("Bp", go)->AddComponent<sw::ui::Text>();
+        auto* m = go->Add<HeartMonitor>();
+        m->TimeTxt = Make("Time", go)->Add<sw::ui::Text>();
+        m->BpTxt = Make("Bp", go)->Add<sw::ui::Text>();
         auto* bpPanel = MakeUi("BpPanel", go);
-        bpPanel->AddComponent<sw::ui::Image>();
+        bpPanel->Add<sw::ui::Image>();
         m->BpPanel = bpPanel;
         m->BpPanelSpr = {Pic(10, 10, "normal"), Pic(10, 10, "low"), Pic(10, 10, "critical")};
         auto* mourner = Make("Mourner", go);
-        mourner->AddComponent<Mourner>();
+        mourner->Add<Mourner>();
         m->PatientDead = {sw::Binding{mourner, "", "Mourn", {}}};
         Frames(1);  // OnStart
         return m;
@@ -68,25 +68,25 @@ class MonitorTest : public GameTest {
     void MakeSettings() {
         auto* a = Keep(Make("AudioManager"));
         a->setTag("Player");
-        audio = a->AddComponent<AudioManager>();
+        audio = a->Add<AudioManager>();
         for (auto* s :
              {&audio->bgmSrc, &audio->btnClickSrc, &audio->settingClickSrc, &audio->revealSrc,
               &audio->dropSrc, &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1,
               &audio->particleSrc2, &audio->specialSrc1, &audio->specialSrc2})
-            *s = Make("src", a)->AddComponent<sw::AudioSource>();
+            *s = Make("src", a)->Add<sw::SoundSource>();
         audio->clips = {{"type", "type"}, {"bp-beep", "bp-beep"}, {"bp-alarm", "bp-alarm"}};
         audio->particleClips = {{"weld", "weld"}, {"dead", "dead"}};
         auto* p = Keep(Make("SettingPanel"));
-        p->AddComponent<SettingsManager>();
+        p->Add<SettingsManager>();
         Seconds(0.35);
     }
     std::string Time(HeartMonitor* m) { return m->TimeTxt->text; }
     std::string Bp(HeartMonitor* m) { return m->BpTxt->text; }
     std::string Picture(HeartMonitor* m) {
-        auto& s = m->BpPanel->GetComponent<sw::ui::Image>()->sprite;
+        auto& s = m->BpPanel->Get<sw::ui::Image>()->sprite;
         return s ? s->name : "";
     }
-    int Mourned(HeartMonitor* m) { return m->node().GetComponentInChildren<Mourner>()->calls; }
+    int Mourned(HeartMonitor* m) { return m->node().FindInChildren<Mourner>()->calls; }
     bool SpecialTwoSounds() { return audio->specialSrc2->IsPlaying(); }
 
     struct {
@@ -194,14 +194,14 @@ class FeedbackTest : public MonitorTest {
   protected:
     GoodBad* MakeFeedback(HeartMonitor* m) {
         auto* cam = Keep(Make("Main Camera"));
-        cam->transform().setPosition({0, 0, -100});
-        cam->AddComponent<sw::Camera>();
+        cam->place().setPosition({0, 0, -100});
+        cam->Add<sw::Camera>();
         auto* go = Keep(Make("GoodBad"));
-        auto* gb = go->AddComponent<GoodBad>();
+        auto* gb = go->Add<GoodBad>();
         gb->heart = m;
         for (auto* mark : {&gb->good, &gb->bad}) {
             auto* o = Make("mark", go);
-            o->SetActive(false);
+            o->SetOn(false);
             *mark = o;
         }
         Frames(1);
@@ -214,16 +214,16 @@ TEST_F(FeedbackTest, AGoodMarkFliesToThePanelAndRaisesThePressureAfterASecond) {
     auto* m = OnStart(4, 59, 100);
     auto* gb = MakeFeedback(m);
     EXPECT_EQ(gb->panel, m->BpPanel);
-    m->BpPanel->transform().setPosition({2, 1, 0});
+    m->BpPanel->place().setPosition({2, 1, 0});
     gb->addGood();
-    EXPECT_TRUE(gb->good->activeSelf());
-    EXPECT_EQ(gb->good->transform().position().z, 0) << "placed under the pointer";
+    EXPECT_TRUE(gb->good->on());
+    EXPECT_EQ(gb->good->place().position().z, 0) << "placed under the pointer";
     const int before = m->bpRate;
     Seconds(0.5);
     EXPECT_LE(m->bpRate, before) << "not yet raised";
     EXPECT_GT(sw::tween::ActiveCount(*gb->good), 0);
     Seconds(0.55);  // one tick falls in this second
-    EXPECT_FALSE(gb->good->activeSelf());
+    EXPECT_FALSE(gb->good->on());
     EXPECT_EQ(sw::tween::ActiveCount(*gb->good), 0);
     EXPECT_EQ(m->bpRate, before - 1 + 5);
 }
@@ -254,19 +254,19 @@ TEST_F(MonitorTest, HelpPanelsFollowTheProcess) {
     const int savedNo = CM::processNo;
     CM::processNo = 1;
     auto* go = Make("Help");
-    auto* help = go->AddComponent<HelpControl>();
+    auto* help = go->Add<HelpControl>();
     for (int i = 0; i < 3; ++i) {
         auto* p = Make("panel" + std::to_string(i), go);
-        p->SetActive(i == 2);
+        p->SetOn(i == 2);
         help->panels.push_back(p);
     }
     Frames(1);
-    EXPECT_TRUE(help->panels[1]->activeSelf());
-    EXPECT_TRUE(help->panels[2]->activeSelf()) << "the others keep their state";
+    EXPECT_TRUE(help->panels[1]->on());
+    EXPECT_TRUE(help->panels[2]->on()) << "the others keep their state";
     help->changePanel(0);
-    EXPECT_TRUE(help->panels[0]->activeSelf());
-    EXPECT_FALSE(help->panels[1]->activeSelf());
-    EXPECT_FALSE(help->panels[2]->activeSelf());
+    EXPECT_TRUE(help->panels[0]->on());
+    EXPECT_FALSE(help->panels[1]->on());
+    EXPECT_FALSE(help->panels[2]->on());
     CM::processNo = savedNo;
 }
 

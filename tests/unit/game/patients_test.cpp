@@ -130,10 +130,10 @@ TEST_F(Roster, ASixthPatientIsPlayedFromTheMenuToItsLevelScene) {
 
     ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
     Seconds(4);
-    EXPECT_TRUE(Named("Lock-3").activeSelf()) << "Ava waits for Sam now";
-    EXPECT_FALSE(Named("Lock-4").activeSelf()) << "Noa is open from the start";
-    EXPECT_EQ(Named("Canvas/Patient-5/Name").GetComponent<sw::ui::Text>()->text, "Noa");
-    EXPECT_GT(Named("Patient-5").transform().localScale().x, 0.9f) << "popped in with the others";
+    EXPECT_TRUE(Named("Lock-3").on()) << "Ava waits for Sam now";
+    EXPECT_FALSE(Named("Lock-4").on()) << "Noa is open from the start";
+    EXPECT_EQ(Named("Canvas/Patient-5/Name").Get<sw::ui::Text>()->text, "Noa");
+    EXPECT_GT(Named("Patient-5").place().ownScale().x, 0.9f) << "popped in with the others";
     EXPECT_LT(sw::ui::ScreenPointOf(Named("Patient-5")).x, 1280.f) << "on screen";
 
     Tap("Patient-5");
@@ -141,16 +141,16 @@ TEST_F(Roster, ASixthPatientIsPlayedFromTheMenuToItsLevelScene) {
     EXPECT_EQ(CommonManager::min, 9);
     ASSERT_TRUE(UntilScene("Intro", 2));
     Seconds(3);
-    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, "Hi, I am Noa.");
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, "Hi, I am Noa.");
     Tap("Continue-0");
     Seconds(3);
-    EXPECT_EQ(Named("InfoTxt").GetComponent<sw::ui::Text>()->text, "Fix me up!");
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, "Fix me up!");
     Tap("Continue-1");
     ASSERT_TRUE(UntilScene("OperationRoom", 8));
     Seconds(1);
-    EXPECT_TRUE(Named("Process-13").activeInHierarchy());
-    EXPECT_TRUE(Named("Process-14").activeInHierarchy());
-    EXPECT_FALSE(Named("Tick-14").activeSelf());
+    EXPECT_TRUE(Named("Process-13").onInTree());
+    EXPECT_TRUE(Named("Process-14").onInTree());
+    EXPECT_FALSE(Named("Tick-14").on());
     Tap("Process-14");
     EXPECT_EQ(CommonManager::processNo, 1);
     EXPECT_TRUE(UntilScene("Level6", 3));

@@ -16,18 +16,18 @@ class BehavioursTest : public GameTest {
   protected:
     EyeBlinkControl* MakeEyes(bool scripted, int id) {
         auto* go = MakeUi("Eyes");
-        go->AddComponent<sw::ui::Image>()->sprite = first;
-        go->SetActive(false);  // configured before it wakes, as a scene file would
-        auto* e = go->AddComponent<EyeBlinkControl>();
+        go->Add<sw::ui::Image>()->sprite = first;
+        go->SetOn(false);  // configured before it wakes, as a scene file would
+        auto* e = go->Add<EyeBlinkControl>();
         e->isScriptControl = scripted;
         e->myId = id;
         e->sprs1 = {Pic(10, 10, "a0"), Pic(10, 10, "a1"), Pic(10, 10, "a2")};
         e->sprs2 = {Pic(10, 10, "b0"), Pic(10, 10, "b1"), Pic(10, 10, "b2")};
-        go->SetActive(true);
+        go->SetOn(true);
         return e;
     }
     static const std::string& Shown(EyeBlinkControl* e) {
-        return e->node().GetComponent<sw::ui::Image>()->sprite->name;
+        return e->node().Get<sw::ui::Image>()->sprite->name;
     }
     sw::Sprite first = Pic(10, 10, "open");
 };
@@ -41,7 +41,7 @@ TEST_F(BehavioursTest, EyesWithoutScriptControlNeverChange) {
 
 TEST_F(BehavioursTest, ScriptedEyesBlinkThroughTheirSetAndStopWhenDisabled) {
     auto* e = MakeEyes(true, 1);
-    auto* img = e->node().GetComponent<sw::ui::Image>();
+    auto* img = e->node().Get<sw::ui::Image>();
     std::vector<std::string> seen;
     for (int i = 0; i < 60 * 4; ++i) {
         Frames(1);
@@ -58,49 +58,49 @@ TEST_F(BehavioursTest, ScriptedEyesBlinkThroughTheirSetAndStopWhenDisabled) {
 TEST_F(BehavioursTest, EyesStandOnTheirPlace) {
     auto* spot0 = Make("spot0");
     auto* spot1 = Make("spot1");
-    spot1->transform().setPosition({3, -2, 0});
+    spot1->place().setPosition({3, -2, 0});
     auto* go = MakeUi("Eyes");
-    go->AddComponent<sw::ui::Image>();
-    go->SetActive(false);
-    auto* e = go->AddComponent<EyeBlinkControl>();
+    go->Add<sw::ui::Image>();
+    go->SetOn(false);
+    auto* e = go->Add<EyeBlinkControl>();
     e->myId = 1;
     e->myPos = {spot0, spot1};
-    go->SetActive(true);
+    go->SetOn(true);
     Frames(1);
-    EXPECT_EQ(go->transform().position(), (sw::Vec3{3, -2, 0}));
+    EXPECT_EQ(go->place().position(), (sw::Vec3{3, -2, 0}));
 }
 
 TEST_F(BehavioursTest, TheFlowerObjectIsKeptOnceAcrossLoads) {
     WriteScene("Garden", R"({"objects": [{"name": "FlowerParticle", "tag": "Respawn",
         "components": [{"type": "FlowerParticle", "FlowerP": ["FlowerParticle/Petals"]}],
-        "children": [{"name": "Petals", "components": [{"type": "ParticleSystem"}]}]}]})");
+        "children": [{"name": "Petals", "components": [{"type": "Particles"}]}]}]})");
     ASSERT_EQ(sw::scenes::LoadNow("Garden"), "");
     auto* firstFlower = sw::World::Get().FindAny("FlowerParticle");
     ASSERT_NE(firstFlower, nullptr);
-    EXPECT_FALSE(firstFlower->child(0)->activeSelf()) << "effects wait hidden";
+    EXPECT_FALSE(firstFlower->child(0)->on()) << "effects wait hidden";
     for (int load = 0; load < 2; ++load) {
         ASSERT_EQ(sw::scenes::LoadNow("Garden"), "");
         Frames(1);
-        auto flowers = sw::World::Get().FindObjectsOfType<FlowerParticle>(true);
+        auto flowers = sw::World::Get().FindAll<FlowerParticle>(true);
         ASSERT_EQ(flowers.size(), 1u);
         EXPECT_EQ(&flowers[0]->node(), firstFlower);
     }
-    firstFlower->GetComponent<FlowerParticle>()->PlayFlowerParticle();
-    auto* petals = firstFlower->child(0)->GetComponent<sw::anim::ParticleSystem>();
-    EXPECT_TRUE(petals->node().activeSelf());
+    firstFlower->Get<FlowerParticle>()->PlayFlowerParticle();
+    auto* petals = firstFlower->child(0)->Get<sw::anim::Particles>();
+    EXPECT_TRUE(petals->node().on());
     EXPECT_TRUE(petals->isPlaying());
     EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(BehavioursTest, ParticlesGoToTheirLayerAndDataRemembersItsPlace) {
     auto* fx = Make("Sparkle");
-    auto* ps = fx->AddComponent<sw::anim::ParticleSystem>();
-    fx->AddComponent<SortingLayerOrder>();
+    auto* ps = fx->Add<sw::anim::Particles>();
+    fx->Add<SortingLayerOrder>();
     auto* tool = Make("Tool", fx);
-    tool->transform().setLocalPosition({1, 2, 0});
-    auto* data = tool->AddComponent<ObjManager>();
+    tool->place().setOwnPosition({1, 2, 0});
+    auto* data = tool->Add<ObjManager>();
     Frames(1);
-    EXPECT_EQ(ps->sortingLayerName, "Particle");
+    EXPECT_EQ(ps->drawLayer, "Particle");
     EXPECT_EQ(data->myStartPos, (sw::Vec3{1, 2, 0}));
 }
 

@@ -46,7 +46,7 @@ class LevelTest : public flowtest::FlowTest {
         CommonManager::processNo = process;
         EXPECT_EQ(sw::scenes::LoadNow(scene), "");
         Frames(1);
-        return *Named("Level")->GetComponent<L>();
+        return *Named("Level")->Get<L>();
     }
     static sw::Node* Named(const std::string& name) {
         sw::Node* go = sw::World::Get().FindAny(name);
@@ -106,10 +106,10 @@ TEST_F(LevelTest, TheFourthWrongStitchGivesOneBadMark) {
     Seconds(1.1);  // the good mark flies off
     sw::Node* bad = Named("Feedback/Bad");
     for (int i = 0; i < 3; ++i) level.stichCut(3);
-    EXPECT_FALSE(bad->activeSelf());
+    EXPECT_FALSE(bad->on());
     EXPECT_EQ(level.badCount, 3);
     level.stichCut(3);
-    EXPECT_TRUE(bad->activeSelf());
+    EXPECT_TRUE(bad->on());
     EXPECT_EQ(level.badCount, 0);
     level.stichCut(3);
     EXPECT_EQ(level.badCount, 1) << "the fifth starts counting again";
@@ -144,7 +144,7 @@ TEST_F(LevelTest, ThePopupClosesOnceAfterRepeatedReleases) {
     EXPECT_TRUE(level.isPopClosed);
     EXPECT_EQ(level.curTool, -1);
     EXPECT_EQ(Alpha("ToolRow/Tool-3/Highlight-3"), 0.f);
-    EXPECT_TRUE(Named("Help/Panel-0")->activeSelf());
+    EXPECT_TRUE(Named("Help/Panel-0")->on());
     EXPECT_EQ(Alpha("Guide1-7"), 1.f);
     // Whatever is scheduled behind the first close must not close it again.
     level.EnableTool(1);
@@ -162,7 +162,7 @@ TEST_F(LevelTest, CompletingCutOneSoundsTheStitchCueTwice) {
     sw::assets::AddRoot(std::string(data) + "/fixtures/game");
     ASSERT_EQ(sw::scenes::LoadNow("AudioOnly", sw::scenes::LoadMode::Additive), "");
     Seconds(0.4);  // the settings panel links itself to the audio object
-    auto* audio = sw::FindWithTag("Player")->GetComponent<AudioManager>();
+    auto* audio = sw::FindByTag("Player")->Get<AudioManager>();
     ASSERT_NE(audio, nullptr);
     auto cues = [&] { return audio->specialSrc1->OneShotsStarted(); };
     level.openProcess1Popup();
@@ -187,7 +187,7 @@ TEST_F(LevelTest, AWeldCountsOnceItLooksFinishedAndSparkles) {
     EM::setAlpha(Named("stich-4"), 1);
     level.EnableTool(2);
     level.beginweldDrag(Named("stich-4"));
-    auto& cover = *Named("hide-4")->GetComponent<sw::ui::Image>();
+    auto& cover = *Named("hide-4")->Get<sw::ui::Image>();
     int drags = 0;
     float before = 0, paleBefore = 1;
     while (!level.isWeld5 && drags < 200) {
@@ -203,7 +203,7 @@ TEST_F(LevelTest, AWeldCountsOnceItLooksFinishedAndSparkles) {
     EXPECT_EQ(Alpha("hide-4"), 1.f);
     EXPECT_EQ(Alpha("stich-4"), 0.f);
     EXPECT_EQ(cover.color.r, 1.f);
-    auto* sparkle = Named("Sparkle")->GetComponent<sw::anim::ParticleSystem>();
+    auto* sparkle = Named("Sparkle")->Get<sw::anim::Particles>();
     ASSERT_NE(sparkle, nullptr);
     EXPECT_GT(sparkle->particleCount(), 0);
 }
@@ -276,7 +276,7 @@ TEST_F(LevelTest, LevelTwoIceInProcessOneChangesNothing) {
     level.EnableTool(4);
     EXPECT_EQ(level.curTool, 0);
     EXPECT_EQ(Alpha("ToolRow/Tool-0/Highlight-0"), 1.f);
-    EXPECT_TRUE(NeedComponent<sw::ui::CanvasGroup>(Named("point-0")).blocksRaycasts);
+    EXPECT_TRUE(NeedComponent<sw::ui::Group>(Named("point-0")).takesPointer);
 }
 
 TEST_F(LevelTest, LevelTwoEndsProcessOneOnCutSixEvenWithThePopupOpen) {

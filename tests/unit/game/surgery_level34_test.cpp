@@ -19,12 +19,12 @@ namespace {
 using flowtest::Named;
 using EM = ExtensionMethods;
 
-sw::ui::CanvasGroup& Group(const std::string& path) {
-    return *Named(path).GetComponent<sw::ui::CanvasGroup>();
+sw::ui::Group& Group(const std::string& path) {
+    return *Named(path).Get<sw::ui::Group>();
 }
 
 float Fill(const std::string& path) {
-    return Named(path).GetComponent<sw::ui::Image>()->fillAmount;
+    return Named(path).Get<sw::ui::Image>()->fillAmount;
 }
 
 template <typename Level>
@@ -34,7 +34,7 @@ class LevelScene : public flowtest::FlowTest {
         CommonManager::processNo = process;
         sw::scenes::Load(scene);
         Frames(2);
-        level = Named("Level").GetComponent<Level>();
+        level = Named("Level").Get<Level>();
         ASSERT_NE(level, nullptr);
     }
     static void Tap(const std::string& name) {
@@ -75,7 +75,7 @@ TEST_F(Level3Test, StitchingUnderFatDoesNothingAndCountsNoWrongAttempt) {
     EXPECT_EQ(level->badCount, 0);
     EXPECT_FALSE(level->isStiched[0]);
     EXPECT_FLOAT_EQ(Group("stich-0").alpha, 0);
-    EXPECT_FALSE(Named("Feedback/Bad").activeSelf());
+    EXPECT_FALSE(Named("Feedback/Bad").on());
 
     // Once the fat is gone the same presses stitch.
     Tap("Tool-5");
@@ -96,10 +96,10 @@ TEST_F(Level3Test, AStitchedCutCountsWrongAttemptsAndTheFourthGivesABadMark) {
     ASSERT_TRUE(level->isStiched[1]);
     for (int i = 0; i < 3; ++i) Tap("cut-1");
     EXPECT_EQ(level->badCount, 3);
-    EXPECT_FALSE(Named("Feedback/Bad").activeSelf());
+    EXPECT_FALSE(Named("Feedback/Bad").on());
     Tap("cut-1");
     EXPECT_EQ(level->badCount, 0);
-    EXPECT_TRUE(Named("Feedback/Bad").activeSelf());
+    EXPECT_TRUE(Named("Feedback/Bad").on());
 }
 
 struct FillCase {
@@ -161,7 +161,7 @@ TEST_F(Level3Test, TheIceInAProcessWithoutBruisesTouchesNothing) {
     EXPECT_EQ(level->curTool, 4);
     EXPECT_FLOAT_EQ(Group("ToolRow/Tool-4/Highlight-4").alpha, 1);
     for (const char* target : {"cut-14", "stich-14", "dust-14", "fat-14", "cut-15", "fat-15"})
-        EXPECT_FALSE(Group(target).blocksRaycasts) << target;
+        EXPECT_FALSE(Group(target).takesPointer) << target;
 }
 
 // The cotton's fluff comes off the cotton, wherever on the patient it wipes.
@@ -181,13 +181,13 @@ TEST_F(Level3Test, TheFluffBurstsWhereTheCottonIs) {
 // The monitor's three blood-pressure pictures keep the panel's size through the ticks.
 TEST_F(Level3Test, TheBloodPressurePicturesKeepThePanelsSize) {
     Open("Level3", 0);
-    auto* rect = Named("HeartMonitor/Monitor/BpPanel").GetComponent<sw::ui::RectTransform>();
-    const sw::Vec2 size = rect->sizeDelta;
+    auto* rect = Named("HeartMonitor/Monitor/BpPanel").Get<sw::ui::Rect>();
+    const sw::Vec2 size = rect->size;
     for (int bp : {101, 51, 11}) {  // normal, low, critical after the next tick
         level->heart->bpRate = bp;
         Seconds(1.02);
-        EXPECT_FLOAT_EQ(rect->sizeDelta.x, size.x) << bp;
-        EXPECT_FLOAT_EQ(rect->sizeDelta.y, size.y) << bp;
+        EXPECT_FLOAT_EQ(rect->size.x, size.x) << bp;
+        EXPECT_FLOAT_EQ(rect->size.y, size.y) << bp;
     }
 }
 

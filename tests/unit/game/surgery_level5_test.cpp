@@ -13,8 +13,8 @@ namespace {
 using flowtest::Named;
 using EM = ExtensionMethods;
 
-sw::ui::CanvasGroup& Group(const std::string& path) {
-    return *Named(path).GetComponent<sw::ui::CanvasGroup>();
+sw::ui::Group& Group(const std::string& path) {
+    return *Named(path).Get<sw::ui::Group>();
 }
 
 class Level5Test : public flowtest::FlowTest {
@@ -24,7 +24,7 @@ class Level5Test : public flowtest::FlowTest {
         CommonManager::curCharId = 4;
         sw::scenes::Load("Level5");
         Frames(2);
-        level = Named("Level").GetComponent<Level5>();
+        level = Named("Level").Get<Level5>();
         ASSERT_NE(level, nullptr);
     }
 
@@ -63,16 +63,16 @@ TEST_F(Level5Test, SixCheckpointsStayPassedAndTheSeventhCompletesTheCircleOnRele
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(level->isRound[static_cast<std::size_t>(i)]) << i;
     EXPECT_FALSE(level->isRound[6]);
     EXPECT_FLOAT_EQ(Group("RoundLine").alpha, 1);
-    EXPECT_FALSE(Group("stomach-0").blocksRaycasts);
-    EXPECT_FALSE(Named("Plate").activeSelf());
+    EXPECT_FALSE(Group("stomach-0").takesPointer);
+    EXPECT_FALSE(Named("Plate").on());
     EXPECT_EQ(level->curTool, 0);
 
     DragThrough({"bigknife-0", "round-6"});
     EXPECT_TRUE(level->isRound[6]);
     EXPECT_FLOAT_EQ(Group("RoundLine").alpha, 0);
-    EXPECT_TRUE(Group("stomach-0").blocksRaycasts);
-    EXPECT_FALSE(Group("bigknife-0").blocksRaycasts);
-    EXPECT_TRUE(Named("Plate").activeSelf());
+    EXPECT_TRUE(Group("stomach-0").takesPointer);
+    EXPECT_FALSE(Group("bigknife-0").takesPointer);
+    EXPECT_TRUE(Named("Plate").on());
     EXPECT_FLOAT_EQ(EM::GetScale(&Named("stomach-0")).x, 0.98f);
     EXPECT_EQ(level->curTool, -1);
     EXPECT_FLOAT_EQ(Group("ToolRow/Tool-0/Highlight-0").alpha, 0);
@@ -110,7 +110,7 @@ TEST_P(StomachDropTest, SnapsBackAndIsTakenOnlyWithinThreeUnits) {
     if (c.id == 0) {
         EXPECT_FLOAT_EQ(Group("PlateDam").alpha, shown);
         EXPECT_FLOAT_EQ(Group("stomach-0").alpha, 1 - shown);
-        EXPECT_EQ(Group("stomach-1").blocksRaycasts, c.takes);
+        EXPECT_EQ(Group("stomach-1").takesPointer, c.takes);
         return;
     }
     EXPECT_FLOAT_EQ(Group("FullStomach").alpha, shown);
@@ -168,8 +168,8 @@ TEST_F(Level5Test, TheIceChangesNeitherTheHighlightNorTheTargets) {
     EXPECT_EQ(level->curTool, 1);
     EXPECT_FLOAT_EQ(Group("ToolRow/Tool-1/Highlight-1").alpha, 1);
     EXPECT_FLOAT_EQ(Group("ToolRow/Tool-4/Highlight-4").alpha, 0);
-    EXPECT_TRUE(Group("cut-0").blocksRaycasts);
-    EXPECT_FALSE(Group("cut-3").blocksRaycasts);
+    EXPECT_TRUE(Group("cut-0").takesPointer);
+    EXPECT_FALSE(Group("cut-3").takesPointer);
 }
 
 }  // namespace

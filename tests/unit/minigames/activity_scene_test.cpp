@@ -37,14 +37,14 @@ TEST_F(RoomTest, ButtonsFillRowsOfFiveAndAShortRowIsCentred) {
         SCOPED_TRACE(c.buttons);
         auto* grid = MakeUi("Grid", canvas);
         for (int i = 0; i < c.buttons; ++i) MakeUi("Game-" + std::to_string(i), grid);
-        auto* room = Make("Room")->AddComponent<ActivitiesManager>();
+        auto* room = Make("Room")->Add<ActivitiesManager>();
         room->grid = grid;
         room->cellWidth = 230;
         room->cellHeight = 180;
         room->Layout();
-        const auto first = grid->child(0)->transform().localPosition();
+        const auto first = grid->child(0)->place().ownPosition();
         const auto last =
-            grid->child(static_cast<std::size_t>(c.buttons - 1))->transform().localPosition();
+            grid->child(static_cast<std::size_t>(c.buttons - 1))->place().ownPosition();
         EXPECT_EQ((sw::Vec2{first.x, first.y}), c.expected[0]);
         EXPECT_EQ((sw::Vec2{last.x, last.y}), c.expected[1]);
         sw::Destroy(grid);
@@ -63,7 +63,7 @@ class KitTest : public MinigameTest {
         std::string error;
         kitNode = sw::prefabs::Create("minigames/ActivityKit", nullptr, &error);
         ASSERT_NE(kitNode, nullptr) << error;
-        kit = kitNode->GetComponent<ActivityScene>();
+        kit = kitNode->Get<ActivityScene>();
         Frames(1);
     }
     sw::Node* Part(const std::string& path) { return kitNode->Find(path); }
@@ -72,20 +72,20 @@ class KitTest : public MinigameTest {
 };
 
 TEST_F(KitTest, TheCelebrationWaitsForTheEventAndHappensOnce) {
-    EXPECT_FALSE(Part("Celebration")->activeSelf());
+    EXPECT_FALSE(Part("Celebration")->on());
     kit->Celebrate();
-    EXPECT_TRUE(Part("Celebration")->activeSelf());
-    auto* stars = Part("Celebration/Stars")->GetComponent<sw::anim::ParticleSystem>();
+    EXPECT_TRUE(Part("Celebration")->on());
+    auto* stars = Part("Celebration/Stars")->Get<sw::anim::Particles>();
     Frames(1);
     const int burst = stars->particleCount();
     EXPECT_GT(burst, 0);
-    EXPECT_LT(Part("Celebration/NextBtn")->transform().localScale().x, 0.5f);  // popping up
+    EXPECT_LT(Part("Celebration/NextBtn")->place().ownScale().x, 0.5f);  // popping up
     Seconds(1);
-    EXPECT_NEAR(Part("Celebration/NextBtn")->transform().localScale().x, 1, 1e-3);
+    EXPECT_NEAR(Part("Celebration/NextBtn")->place().ownScale().x, 1, 1e-3);
     kit->Celebrate();  // a second completion event
     Frames(1);
     EXPECT_LE(stars->particleCount(), burst);
-    EXPECT_NEAR(Part("Celebration/NextBtn")->transform().localScale().x, 1, 1e-3);
+    EXPECT_NEAR(Part("Celebration/NextBtn")->place().ownScale().x, 1, 1e-3);
 }
 
 TEST_F(KitTest, BackLeavesForTheRoomOnceTheDoorIsShut) {
@@ -105,10 +105,10 @@ TEST_F(KitTest, TheStartBindingsAndTheHintWaitForTheDoor) {
     kit->onBegin = {Logs("begin")};  // read when "Begin" runs, 1 s after the start
     Seconds(0.9);
     EXPECT_EQ(Count("begin"), 0);
-    EXPECT_FALSE(Part("HintHand")->activeSelf());
+    EXPECT_FALSE(Part("HintHand")->on());
     Seconds(0.2);
     EXPECT_EQ(Count("begin"), 1);
-    EXPECT_TRUE(Part("HintHand")->activeSelf());
+    EXPECT_TRUE(Part("HintHand")->on());
     const float x = At(Part("HintHand")).x;
     Seconds(0.3);
     EXPECT_NEAR(At(Part("HintHand")).x - x, 1.8f, 0.1f);  // 6 units in its 1 s loop
@@ -118,23 +118,23 @@ class FeedingRoundsTest : public MinigameTest {
   protected:
     FeedingRounds& Make3() {
         auto* game = Make("Game");
-        manager = game->AddComponent<SimpleDragManager>();
+        manager = game->Add<SimpleDragManager>();
         bubble = MakeUi("Bubble", canvas);
         for (int f = 0; f < 6; ++f) MakeUi("Want-" + std::to_string(f), bubble);
         auto* go = Make("Rounds");
-        go->SetActive(false);
-        auto* r = go->AddComponent<FeedingRounds>();
+        go->SetOn(false);
+        auto* r = go->Add<FeedingRounds>();
         r->manager = manager;
         r->bubble = bubble;
         r->onDone = {Logs("fed")};
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return *r;
     }
     int Shown() const {
         int shown = -1;
         for (sw::Node* w : bubble->children())
-            if (w->activeSelf()) {
+            if (w->on()) {
                 EXPECT_EQ(shown, -1) << "two wishes at once";
                 shown = std::stoi(w->name().substr(5));
             }
@@ -161,23 +161,23 @@ TEST_F(FeedingRoundsTest, ThreeDifferentWishesEachShownInTheBubbleThenDone) {
         }
         EXPECT_EQ(wished.size(), 3u);
         EXPECT_EQ(Count("fed"), 1);
-        EXPECT_FALSE(bubble->activeSelf());
+        EXPECT_FALSE(bubble->on());
     }
 }
 
 TEST_F(MinigameTest, WhenShownRaisesOnceWhenAnyWatchedObjectShows) {
     auto* a = Item("a", 0, 0);
     auto* b = Item("b", 1, 0);
-    a->SetActive(false);
-    b->SetActive(false);
-    auto* w = Make("Steps")->AddComponent<WhenShown>();
+    a->SetOn(false);
+    b->SetOn(false);
+    auto* w = Make("Steps")->Add<WhenShown>();
     w->watch = {a, b};
     w->onShown = {Logs("next step")};
     Frames(3);
     EXPECT_EQ(Count("next step"), 0);
-    b->SetActive(true);
+    b->SetOn(true);
     Frames(1);
-    a->SetActive(true);
+    a->SetOn(true);
     Frames(3);
     EXPECT_EQ(Count("next step"), 1);
 }

@@ -35,25 +35,25 @@ class CleaningTest : public gametest::GameTest {
         sw::Register<EventCounter>("EventCounter",
                                    [](auto& t) { t.Method("Hit", &EventCounter::Hit); });
         auto* cam = Make("Main Camera");
-        cam->transform().setPosition({0, 0, -100});
-        cam->AddComponent<sw::Camera>();
-        Make("SettingPanel")->AddComponent<SettingsManager>();
-        counter = Make("Listener")->AddComponent<EventCounter>();
+        cam->place().setPosition({0, 0, -100});
+        cam->Add<sw::Camera>();
+        Make("SettingPanel")->Add<SettingsManager>();
+        counter = Make("Listener")->Add<EventCounter>();
     }
     // An object with group settings at a world point.
     static sw::Node* Spot(const std::string& name, Vec3 at, float alpha = 1,
                           sw::Node* parent = nullptr) {
         auto* go = Make(name, parent);
-        go->transform().setPosition(at);
-        go->AddComponent<sw::ui::CanvasGroup>()->alpha = alpha;
+        go->place().setPosition(at);
+        go->Add<sw::ui::Group>()->alpha = alpha;
         return go;
     }
     static float Alpha(const sw::Node* go) {
-        return go->GetComponent<sw::ui::CanvasGroup>()->alpha;
+        return go->Get<sw::ui::Group>()->alpha;
     }
     static bool Reacts(const sw::Node* go) {
-        auto* g = go->GetComponent<sw::ui::CanvasGroup>();
-        return g->interactable && g->blocksRaycasts;
+        auto* g = go->Get<sw::ui::Group>();
+        return g->interactable && g->takesPointer;
     }
     // The pointer goes to a world point; the handler in `drag` then runs as a drag event would.
     template <typename F>
@@ -87,8 +87,8 @@ class SortingTest : public CleaningTest {
     // Items in a row at y = 0, areas far above them.
     CleaningManager* Build(const std::string& seperator, int items, int areas) {
         auto* go = Make("Cleaning");
-        go->SetActive(false);  // configured before it starts, as a scene file would
-        mngr = go->AddComponent<CleaningManager>();
+        go->SetOn(false);  // configured before it starts, as a scene file would
+        mngr = go->Add<CleaningManager>();
         for (int i = 0; i < items; ++i) {
             mngr->DragObjects.push_back(Spot("item", {-4.f + 2.f * static_cast<float>(i), -3, 0}));
             auto* end = Make("put-away");
@@ -99,7 +99,7 @@ class SortingTest : public CleaningTest {
         mngr->dragItemsSeperator = seperator;
         mngr->proceedToClean = false;
         mngr->onCompleteDragItem = Event();
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return mngr;
     }
@@ -111,7 +111,7 @@ class SortingTest : public CleaningTest {
         mngr->EndDragItems();
     }
     Vec3 AreaPos(int a) const {
-        return mngr->DragHit[static_cast<std::size_t>(a)]->transform().position();
+        return mngr->DragHit[static_cast<std::size_t>(a)]->place().position();
     }
     CleaningManager* mngr = nullptr;
 };
@@ -162,30 +162,30 @@ TEST_F(SortingTest, OnlyADropCloserThanTwoToItsOwnAreaPutsTheItemAway) {
         SetUp();
         Build("11", 2, 2);
         sw::Node* item = mngr->DragObjects[0].get();
-        const Vec3 home = item->transform().position();
+        const Vec3 home = item->place().position();
         DropAt(0, AreaPos(c.area) + Vec3{c.dx, 0, 0});
         EXPECT_EQ(mngr->itemsPutAway(), c.putAway ? 1 : 0) << c.what;
-        EXPECT_EQ(item->activeSelf(), !c.putAway) << c.what;
-        EXPECT_EQ(mngr->DragEndObjs[0]->activeSelf(), c.putAway) << c.what;
+        EXPECT_EQ(item->on(), !c.putAway) << c.what;
+        EXPECT_EQ(mngr->DragEndObjs[0]->on(), c.putAway) << c.what;
         if (!c.putAway) {
             Frames(2);
-            EXPECT_GT(Vec3::Distance(item->transform().position(), home), 0.5f)
+            EXPECT_GT(Vec3::Distance(item->place().position(), home), 0.5f)
                 << c.what << ": the item glides back, it does not jump";
             Seconds(0.5);
         }
-        EXPECT_EQ(item->transform().position(), home) << c.what;
+        EXPECT_EQ(item->place().position(), home) << c.what;
     }
 }
 
 TEST_F(SortingTest, AGrabDuringTheGlideBackKeepsTheItemsHome) {
     Build("11", 2, 2);
     sw::Node* item = mngr->DragObjects[0].get();
-    const Vec3 home = item->transform().position();
+    const Vec3 home = item->place().position();
     DropAt(0, AreaPos(1));
     Frames(5);
     DropAt(0, AreaPos(1) + Vec3{0, 1, 0});
     Seconds(0.5);
-    EXPECT_EQ(item->transform().position(), home);
+    EXPECT_EQ(item->place().position(), home);
 }
 
 TEST_F(SortingTest, TheLastItemPutAwayEndsSortingOnceAndStartsTheCleaning) {
@@ -194,14 +194,14 @@ TEST_F(SortingTest, TheLastItemPutAwayEndsSortingOnceAndStartsTheCleaning) {
     mngr->CleanObjects = {Spot("tool", {0, 0, 0})};
     mngr->cleaningOrder = "0";
     mngr->bar = Make("bar");
-    mngr->CleanObjects[0]->SetActive(false);
+    mngr->CleanObjects[0]->SetOn(false);
     DropAt(0, AreaPos(0));
     EXPECT_FALSE(Logged("DRAG AND DROP FINISHED"));
     DropAt(1, AreaPos(1));
     EXPECT_EQ(CountOf("DRAG AND DROP FINISHED"), 1);
     EXPECT_EQ(counter->hits, 1);
     EXPECT_TRUE(Logged("CLEANING PROCESS STARTED"));
-    EXPECT_TRUE(mngr->CleanObjects[0]->activeSelf());
+    EXPECT_TRUE(mngr->CleanObjects[0]->on());
     EXPECT_EQ(mngr->CleanObjects[0]->name(), "0");
 }
 
@@ -213,8 +213,8 @@ class ToolsTest : public CleaningTest {
     CleaningManager* Build(const std::string& order, std::vector<float> dirt,
                            std::vector<float> fill = {}, bool icons = false) {
         auto* go = Make("Cleaning");
-        go->SetActive(false);
-        mngr = go->AddComponent<CleaningManager>();
+        go->SetOn(false);
+        mngr = go->Add<CleaningManager>();
         mngr->isDragObjAtStart = false;
         mngr->cleaningOrder = order;
         mngr->isIconClean = icons;
@@ -231,7 +231,7 @@ class ToolsTest : public CleaningTest {
         mngr->loader = Make("loader");
         mngr->bar = Make("bar");
         mngr->onCompleteCleaning = Event();
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return mngr;
     }
@@ -245,10 +245,10 @@ class ToolsTest : public CleaningTest {
     std::vector<int> Shown() const {
         std::vector<int> out;
         for (std::size_t i = 0; i < mngr->CleanObjects.size(); ++i)
-            if (mngr->CleanObjects[i]->activeSelf()) out.push_back(static_cast<int>(i));
+            if (mngr->CleanObjects[i]->on()) out.push_back(static_cast<int>(i));
         return out;
     }
-    float BarX() const { return mngr->bar->transform().localScale().x; }
+    float BarX() const { return mngr->bar->place().ownScale().x; }
     CleaningManager* mngr = nullptr;
 };
 
@@ -268,7 +268,7 @@ TEST_F(ToolsTest, TheWashFinishesWhenTheDirtsMeanAlphaReachesTwoHundredths) {
         EXPECT_EQ(Shown(), c.done ? std::vector<int>{6} : std::vector<int>{0}) << c.before;
         if (c.done) {
             EXPECT_FLOAT_EQ(BarX(), 0.01f) << "the bar rests at 0.01, never below";
-            EXPECT_FALSE(mngr->loader->activeSelf());
+            EXPECT_FALSE(mngr->loader->on());
         }
     }
 }
@@ -277,8 +277,8 @@ TEST_F(ToolsTest, TheStepThatFinishesAToolDoesNotAlsoFinishTheNext) {
     // Both spots are in reach: the scan must stop at the first once the wash is done ...
     Build("06", {0.02f, 0.02f}, {0.2f});
     // ... even with the dirt beside the place the finished tool goes back to.
-    const Vec3 home = Tool(0)->transform().position();
-    for (auto& spot : mngr->dust1) spot->transform().setPosition(home);
+    const Vec3 home = Tool(0)->place().position();
+    for (auto& spot : mngr->dust1) spot->place().setPosition(home);
     Rub(0, home);
     EXPECT_EQ(mngr->showerMode, 1);
     EXPECT_EQ(Shown(), std::vector<int>{6});
@@ -291,7 +291,7 @@ TEST_F(ToolsTest, TheWashCleansOnlyOnce) {
     Rub(0, {0, 0, 0});
     ASSERT_EQ(mngr->showerMode, 1);
     ASSERT_EQ(Shown(), std::vector<int>{0}) << "shown again by the order";
-    mngr->dust1[0]->GetComponent<sw::ui::CanvasGroup>()->alpha = 1;
+    mngr->dust1[0]->Get<sw::ui::Group>()->alpha = 1;
     Rub(0, {0, 0, 0}, 5);
     EXPECT_FLOAT_EQ(Alpha(mngr->dust1[0].get()), 1);
 }
@@ -342,7 +342,7 @@ TEST_F(ToolsTest, InIconModeOnlyTheNextToolsIconReacts) {
             if (Reacts(mngr->cleanIconBtn[i].get())) out.push_back(static_cast<int>(i));
         return out;
     };
-    EXPECT_TRUE(mngr->cleanObjPanel->activeSelf());
+    EXPECT_TRUE(mngr->cleanObjPanel->on());
     EXPECT_EQ(reacting(), std::vector<int>{1});
     EXPECT_EQ(Shown(), std::vector<int>{}) << "nothing until the icon is pressed";
     mngr->EnableObj(1);
@@ -363,33 +363,33 @@ class BathTest : public CleaningTest {
     // blobs in a row at y = 2.
     CleanControl* Build(const std::string& order, int cleanIdValue, int dustSpots = 2) {
         auto* go = Spot("Bath", {0, 0, 0});
-        go->SetActive(false);
-        ctl = go->AddComponent<CleanControl>();
+        go->SetOn(false);
+        ctl = go->Add<CleanControl>();
         ctl->cleaningOrder = order;
         ctl->cleanId = cleanIdValue;
         for (int i = 0; i < 3; ++i) {
             auto* tool = Spot(std::to_string(i), {-5.f + 2.f * static_cast<float>(i), -3, 0});
-            tool->SetActive(false);
+            tool->SetOn(false);
             ctl->cleanObjs.push_back(tool);
         }
         for (int i = 0; i < dustSpots; ++i)
             ctl->dust.push_back(Spot("dust", {static_cast<float>(i) * 3.f, 0, 0}, 1));
         ctl->shamppastParent = Make("spot");
-        ctl->shamppastParent->transform().setPosition({3, 0, 0});
+        ctl->shamppastParent->place().setPosition({3, 0, 0});
         for (int k = 0; k < 6; ++k) {
             auto* blob = Spot("blob", {-3.f + static_cast<float>(k) * 1.2f, 2, 0});
-            blob->transform().setLocalScale({0, 0, 0});
+            blob->place().setOwnScale({0, 0, 0});
             EM::EnableDrag(blob, false);  // deaf until spread, as the scene has them
             ctl->shampPastes.push_back(blob);
         }
         ctl->animShamp = Make("anim");
-        ctl->animShamp->SetActive(false);
+        ctl->animShamp->SetOn(false);
         ctl->runObj = Make("finger");
         ctl->hand = Make("hand");
         ctl->loader = Make("loader");
         ctl->bar = Make("bar");
         ctl->OnComplete = Event();
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return ctl;
     }
@@ -397,7 +397,7 @@ class BathTest : public CleaningTest {
     std::vector<int> Shown() const {
         std::vector<int> out;
         for (std::size_t i = 0; i < ctl->cleanObjs.size(); ++i)
-            if (ctl->cleanObjs[i]->activeSelf()) out.push_back(static_cast<int>(i));
+            if (ctl->cleanObjs[i]->on()) out.push_back(static_cast<int>(i));
         return out;
     }
     void DropBottle(int n, Vec3 at) {
@@ -409,7 +409,7 @@ class BathTest : public CleaningTest {
     void RubFoam(int events = 200) {
         for (int e = 0; e < events; ++e)
             for (auto& blob : ctl->shampPastes)
-                DragTo(blob->transform().position(), [&] { ctl->onDragFinger(); });
+                DragTo(blob->place().position(), [&] { ctl->onDragFinger(); });
     }
     void Scrub(int n, Vec3 at, int events) {
         ctl->BeginDrag(Tool(n));
@@ -425,7 +425,7 @@ TEST_F(BathTest, TheOrderZeroTwoOneShowsEachToolInTurnThenEnds) {
     Scrub(0, {0, 0, 0}, 100);
     EXPECT_EQ(Shown(), std::vector<int>{2});
     for (int bottle : {2, 1}) {
-        for (auto& blob : ctl->shampPastes) blob->GetComponent<sw::ui::CanvasGroup>()->alpha = 1;
+        for (auto& blob : ctl->shampPastes) blob->Get<sw::ui::Group>()->alpha = 1;
         DropBottle(bottle, {3, 0, 0});
         Seconds(8);
         RubFoam();
@@ -442,14 +442,14 @@ TEST_F(BathTest, TheOrderZeroTwoOneShowsEachToolInTurnThenEnds) {
 TEST_F(BathTest, RubbingTakesTheDustOffWithinReachOfTheToolsTouchPoint) {
     Build("0", 0, 2);
     auto* tip = Make("tip", Tool(0));
-    tip->transform().setLocalPosition({0, 1, 0});
+    tip->place().setOwnPosition({0, 1, 0});
     ctl->cleanObjHit = {tip};
     // the tool at (0, -1.45): its tip at (0, -0.45) is 0.45 from spot 0 and far from spot 1
     Scrub(0, {0, -1.45f, 0}, 10);
     EXPECT_NEAR(Alpha(ctl->dust[0].get()), 0.9f, 1e-5);
     EXPECT_FLOAT_EQ(Alpha(ctl->dust[1].get()), 1);
-    EXPECT_FALSE(ctl->hand->activeSelf()) << "the hint goes when a tool is taken";
-    EXPECT_NEAR(ctl->bar->transform().localScale().x, 0.05f, 1e-5);
+    EXPECT_FALSE(ctl->hand->on()) << "the hint goes when a tool is taken";
+    EXPECT_NEAR(ctl->bar->place().ownScale().x, 0.05f, 1e-5);
 }
 
 TEST_F(BathTest, TheBottleSpreadsTheFoamOnlyWhenDroppedCloserThanSeven) {
@@ -461,14 +461,14 @@ TEST_F(BathTest, TheBottleSpreadsTheFoamOnlyWhenDroppedCloserThanSeven) {
         sw::World::Reset();
         SetUp();
         Build("1", 0);
-        const Vec3 home = Tool(1)->transform().position();
+        const Vec3 home = Tool(1)->place().position();
         DropBottle(1, Vec3{3 + c.dx, 0, 0});
         EXPECT_EQ(ctl->shampooRunning(), c.starts) << c.dx;
-        EXPECT_EQ(Tool(1)->activeSelf(), !c.starts) << c.dx;
+        EXPECT_EQ(Tool(1)->on(), !c.starts) << c.dx;
         Seconds(1);
-        EXPECT_EQ(Tool(1)->transform().position(), home) << c.dx;
-        EXPECT_EQ(ctl->animShamp->activeSelf(), c.starts) << c.dx;
-        const float scale0 = ctl->shampPastes[0]->transform().localScale().x;
+        EXPECT_EQ(Tool(1)->place().position(), home) << c.dx;
+        EXPECT_EQ(ctl->animShamp->on(), c.starts) << c.dx;
+        const float scale0 = ctl->shampPastes[0]->place().ownScale().x;
         EXPECT_FLOAT_EQ(scale0, c.starts ? 1.f : 0.f) << c.dx;
     }
 }
@@ -478,15 +478,15 @@ TEST_F(BathTest, TheShampooSequenceSpreadsSixBlobsInTurnThenTheFingerRubsThemAwa
     DropBottle(1, {3, 0, 0});
     // Blob k grows from 1.4 k s on, for 0.7 s; the whole sequence takes 7.7 s.
     Seconds(2.2);
-    EXPECT_FLOAT_EQ(ctl->shampPastes[1]->transform().localScale().x, 1);
-    EXPECT_FLOAT_EQ(ctl->shampPastes[2]->transform().localScale().x, 0);
+    EXPECT_FLOAT_EQ(ctl->shampPastes[1]->place().ownScale().x, 1);
+    EXPECT_FLOAT_EQ(ctl->shampPastes[2]->place().ownScale().x, 0);
     RubFoam(5);
     EXPECT_FLOAT_EQ(Alpha(ctl->shampPastes[1].get()), 1) << "no rubbing while it spreads";
     EXPECT_FALSE(Reacts(ctl->shampPastes[0].get()));
     Seconds(7.7 - 2.2 + 0.1);
     EXPECT_FALSE(ctl->shampooRunning());
-    EXPECT_FALSE(ctl->animShamp->activeSelf());
-    EXPECT_FLOAT_EQ(ctl->shampPastes[5]->transform().localScale().x, 1);
+    EXPECT_FALSE(ctl->animShamp->on());
+    EXPECT_FLOAT_EQ(ctl->shampPastes[5]->place().ownScale().x, 1);
     for (auto& blob : ctl->shampPastes) EXPECT_TRUE(Reacts(blob.get()));
     RubFoam(10);
     EXPECT_NEAR(Alpha(ctl->shampPastes[3].get()), 0.9f, 1e-5);
@@ -494,7 +494,7 @@ TEST_F(BathTest, TheShampooSequenceSpreadsSixBlobsInTurnThenTheFingerRubsThemAwa
     RubFoam();
     EXPECT_EQ(Shown(), std::vector<int>{0});
     // Foam left after the end does not count for the tool that follows.
-    for (auto& blob : ctl->shampPastes) blob->GetComponent<sw::ui::CanvasGroup>()->alpha = 1;
+    for (auto& blob : ctl->shampPastes) blob->Get<sw::ui::Group>()->alpha = 1;
     RubFoam(200);
     EXPECT_EQ(Shown(), std::vector<int>{0});
     EXPECT_EQ(counter->hits, 0);
@@ -509,10 +509,10 @@ TEST_F(BathTest, ThePickToolTakesTheSpotsOneByOne) {
         ctl->EndDrag();
     };
     pick({0.f, 1.5f, 0});  // just out of reach
-    EXPECT_TRUE(ctl->dust[0]->activeSelf());
+    EXPECT_TRUE(ctl->dust[0]->on());
     pick({0.f, 1.4f, 0});
-    EXPECT_FALSE(ctl->dust[0]->activeSelf());
-    EXPECT_TRUE(ctl->dust[1]->activeSelf());
+    EXPECT_FALSE(ctl->dust[0]->on());
+    EXPECT_TRUE(ctl->dust[1]->on());
     EXPECT_FLOAT_EQ(Alpha(ctl->dust[1].get()), 1) << "picking does not rub";
     EXPECT_NEAR(ctl->progress(), 1.f / 3, 1e-5);
     pick({0, 0, 0});
@@ -528,22 +528,22 @@ TEST_F(BathTest, ThePickToolDoesNothingWhenTheGameIsRubbing) {
     ctl->BeginDrag(Tool(0));
     DragTo({0, 0, 0}, [&] { ctl->onDrag(); });
     ctl->EndDragZoom();
-    EXPECT_TRUE(ctl->dust[0]->activeSelf());
+    EXPECT_TRUE(ctl->dust[0]->on());
 }
 
 // CleanToolControl --------------------------------------------------------------------------
 
 TEST_F(CleaningTest, ASingleToolEndsThroughItsEventOnce) {
     auto* tool = Spot("0", {0, -3, 0});
-    tool->SetActive(false);
-    auto* ctl = tool->AddComponent<CleanToolControl>();
+    tool->SetOn(false);
+    auto* ctl = tool->Add<CleanToolControl>();
     ctl->dust = {Spot("plaque", {0, 0, 0}, 0.02f), Spot("plaque", {0.2f, 0, 0}, 0.02f)};
     ctl->loader = Make("loader");
     ctl->bar = Make("bar");
     auto* fx = Make("bubbles");
-    ctl->cleanParticle = fx->AddComponent<sw::anim::ParticleSystem>();
+    ctl->cleanParticle = fx->Add<sw::anim::Particles>();
     ctl->OnComplete = Event();
-    tool->SetActive(true);
+    tool->SetOn(true);
     Frames(1);
     ctl->BeginDrag();
     for (int i = 0; i < 5; ++i) DragTo({0, 0, 0}, [&] { ctl->onDrag(); });
@@ -551,7 +551,7 @@ TEST_F(CleaningTest, ASingleToolEndsThroughItsEventOnce) {
     EXPECT_EQ(counter->hits, 1);
     EXPECT_FLOAT_EQ(Alpha(tool), 0);
     EXPECT_FALSE(Reacts(tool));
-    EXPECT_FLOAT_EQ(ctl->bar->transform().localScale().x, 0.01f);
+    EXPECT_FLOAT_EQ(ctl->bar->place().ownScale().x, 0.01f);
 }
 
 TEST(CleaningNames, OrdersAndToolNamesAreDigits) {

@@ -32,8 +32,8 @@ class DonutTest : public minigametest::MinigameTest {
     void Build(const Config& c) {
         LinkAudio();
         auto* go = Make("Game");
-        go->SetActive(false);
-        game = go->AddComponent<DonutMixing>();
+        go->SetOn(false);
+        game = go->Add<DonutMixing>();
         game->Bowl = Item("Bowl", 0, 1);
         auto* table = MakeUi("Table", canvas);
         for (int i = 0; i < c.items; ++i) {
@@ -46,33 +46,33 @@ class DonutTest : public minigametest::MinigameTest {
             game->AnimTime.push_back(1);
         }
         game->HandArrow = Item("Hand", 0, 0);
-        game->HandArrow->SetActive(false);
+        game->HandArrow->SetOn(false);
         game->MixPart = Item("Dough", 0, 1);
-        game->MixPart->SetActive(false);
+        game->MixPart->SetOn(false);
         game->ItemSeperator = c.sets;
         game->skipObjects = c.skip;
         game->isCustomMode = c.custom;
         auto* panel = Item("Panel", 0, 0);
-        panel->SetActive(false);
-        panel->AddComponent<sw::anim::Animator>()->states = {{"PanelOut", {"Out", ""}}};
+        panel->SetOn(false);
+        panel->Add<sw::anim::Animator>()->states = {{"PanelOut", {"Out", ""}}};
         game->Panel = panel;
         game->CustomEvent = {sw::Binding{go, "DonutMixing", "hideObjAndShowPanel", {}}};
         game->whiskSpr = {Pic(150, 200, "whisk-a"), Pic(160, 210, "whisk-b")};
         game->nextBtn = Item("NextBtn", 0, 0);
-        game->nextBtn->SetActive(false);
-        go->SetActive(true);
+        game->nextBtn->SetOn(false);
+        go->SetOn(true);
         Frames(1);
     }
     // The panel is linked to an audio object whose effect clips are the game's own.
     void LinkAudio() {
         auto* a = Make("AudioManager");
         a->setTag("Player");
-        audio = a->AddComponent<AudioManager>();
+        audio = a->Add<AudioManager>();
         for (auto* s :
              {&audio->bgmSrc, &audio->btnClickSrc, &audio->settingClickSrc, &audio->revealSrc,
               &audio->dropSrc, &audio->fireSrc, &audio->levelFinishSrc, &audio->particleSrc1,
               &audio->particleSrc2, &audio->specialSrc1, &audio->specialSrc2})
-            *s = Make("src", a)->AddComponent<sw::AudioSource>();
+            *s = Make("src", a)->Add<sw::SoundSource>();
         // Effect clips by index: 0 weld, 3 bubble, 10 drop, 11 mix, the rest a wipe.
         for (int i = 0; i < 12; ++i) {
             const char* n = i == 0    ? "weld"
@@ -83,20 +83,20 @@ class DonutTest : public minigametest::MinigameTest {
             audio->particleClips.push_back({n, n});
         }
         audio->levelFinishSrc->clip = {"level-finish", "level-finish"};
-        Make("SettingPanel")->AddComponent<SettingsManager>();
+        Make("SettingPanel")->Add<SettingsManager>();
         Seconds(0.35);
     }
     sw::Node* T(int i) const { return game->TableItems[static_cast<std::size_t>(i)].get(); }
     sw::Node* Contents(int i) const { return game->BowlItems[static_cast<std::size_t>(i)].get(); }
     sw::Node* Pour(int i) const { return game->BowlItemsAnim[static_cast<std::size_t>(i)].get(); }
     static bool Reacts(sw::Node* go) {
-        auto* g = go->GetComponent<sw::ui::CanvasGroup>();
-        return g->interactable && g->blocksRaycasts;
+        auto* g = go->Get<sw::ui::Group>();
+        return g->interactable && g->takesPointer;
     }
     static float Opacity(sw::Node* go) {
-        return go->GetComponent<sw::ui::Image>()->renderOpacity();
+        return go->Get<sw::ui::Image>()->renderOpacity();
     }
-    static float Scale(sw::Node* go) { return go->transform().localScale().x; }
+    static float Scale(sw::Node* go) { return go->place().ownScale().x; }
     // Picks item i up from the table and lets it go at a world point.
     void DropAt(int i, Vec3 at) {
         game->BeginDragItems(T(i));
@@ -120,8 +120,8 @@ TEST_F(DonutTest, ItemsWaitShrunkAndTheFirstSetPopsUpWithTheHintOnItemZero) {
         EXPECT_EQ(T(i)->name(), std::to_string(i));
         EXPECT_EQ(Scale(T(i)), 0.f);
         EXPECT_FALSE(Reacts(T(i)));
-        EXPECT_FALSE(Contents(i)->activeSelf());
-        EXPECT_FALSE(Pour(i)->activeSelf());
+        EXPECT_FALSE(Contents(i)->on());
+        EXPECT_FALSE(Pour(i)->on());
     }
     Seconds(0.9);
     EXPECT_EQ(game->askID, -1);
@@ -132,7 +132,7 @@ TEST_F(DonutTest, ItemsWaitShrunkAndTheFirstSetPopsUpWithTheHintOnItemZero) {
     EXPECT_EQ(game->askID, 0);
     EXPECT_TRUE(Reacts(T(0)));
     EXPECT_FALSE(Reacts(T(1)));
-    EXPECT_TRUE(game->HandArrow->activeSelf());
+    EXPECT_TRUE(game->HandArrow->on());
     EXPECT_GT(sw::tween::ActiveCount(*game->HandArrow), 0);
 }
 
@@ -150,18 +150,18 @@ TEST_F(DonutTest, OnlyTheAskedItemCloserThanTwoToTheBowlGoesIn) {
         const Vec3 home = At(T(c.item));
         DropAt(c.item, At(game->Bowl.get()) + Vec3{c.dx, 0, 0});
         if (c.taken) {
-            EXPECT_FALSE(T(0)->activeSelf());
+            EXPECT_FALSE(T(0)->on());
             EXPECT_EQ(game->nextItem(), 1);
-            EXPECT_TRUE(Pour(0)->activeSelf());
-            EXPECT_TRUE(Contents(0)->activeSelf());
+            EXPECT_TRUE(Pour(0)->on());
+            EXPECT_TRUE(Contents(0)->on());
             Seconds(0.5);
             EXPECT_GT(Opacity(Contents(0)), 0.2f);
             EXPECT_LT(Opacity(Contents(0)), 0.8f) << "the contents fade in";
             Seconds(0.55);
-            EXPECT_TRUE(T(0)->activeSelf()) << "back on the table";
+            EXPECT_TRUE(T(0)->on()) << "back on the table";
             EXPECT_EQ(At(T(0)), home);
             EXPECT_FALSE(Reacts(T(0)));
-            EXPECT_FALSE(Pour(0)->activeSelf());
+            EXPECT_FALSE(Pour(0)->on());
             EXPECT_NEAR(Opacity(Contents(0)), 1.f, 0.01f);
             EXPECT_EQ(game->askID, 1);
             EXPECT_TRUE(Reacts(T(1)));
@@ -170,11 +170,11 @@ TEST_F(DonutTest, OnlyTheAskedItemCloserThanTwoToTheBowlGoesIn) {
             EXPECT_GT(Vec3::Distance(At(T(c.item)), home), 0.3f) << "it glides back";
             Seconds(0.4);
             EXPECT_EQ(At(T(c.item)), home);
-            EXPECT_TRUE(T(c.item)->activeSelf());
+            EXPECT_TRUE(T(c.item)->on());
             EXPECT_EQ(game->nextItem(), 0);
             EXPECT_EQ(game->askID, 0);
-            EXPECT_FALSE(Contents(0)->activeSelf());
-            EXPECT_TRUE(game->HandArrow->activeSelf()) << "the hint shows the asked item again";
+            EXPECT_FALSE(Contents(0)->on());
+            EXPECT_TRUE(game->HandArrow->on()) << "the hint shows the asked item again";
         }
     }
 }
@@ -186,8 +186,8 @@ TEST_F(DonutTest, APouringItemCaughtAgainIsNotTakenTwiceAndNoItemIsSkipped) {
     Seconds(1.1);
     sw::Node* jug = game->DragItems[0].get();
     DropAt(0, At(game->Bowl.get()));
-    EXPECT_FALSE(jug->activeSelf());
-    EXPECT_TRUE(T(0)->activeSelf()) << "the table item stays; its jug pours";
+    EXPECT_FALSE(jug->on());
+    EXPECT_TRUE(T(0)->on()) << "the table item stays; its jug pours";
     EXPECT_FALSE(Reacts(T(0)));
     DropAt(0, At(game->Bowl.get()));  // a second try while it pours
     EXPECT_EQ(game->nextItem(), 1);
@@ -219,10 +219,10 @@ TEST_F(DonutTest, EachItemPlaysItsCueAndSkippedItemsAddNoContents) {
         } else {
             EXPECT_FALSE(audio->particleSrc1->IsPlaying()) << c.item;
         }
-        EXPECT_TRUE(Pour(c.item)->activeSelf()) << c.item;
-        EXPECT_EQ(Contents(c.item)->activeSelf(), c.item != 2) << c.item;
+        EXPECT_TRUE(Pour(c.item)->on()) << c.item;
+        EXPECT_EQ(Contents(c.item)->on(), c.item != 2) << c.item;
         Seconds(1.05);
-        EXPECT_EQ(Contents(c.item)->activeSelf(), c.item != 2) << c.item << " after pouring";
+        EXPECT_EQ(Contents(c.item)->on(), c.item != 2) << c.item << " after pouring";
         EXPECT_FALSE(audio->particleSrc1->IsPlaying()) << "the cue ends with the animation";
     }
 }
@@ -253,11 +253,11 @@ TEST_F(DonutTest, SetsPopUpInTurnAndTheFinishedOneShrinksAway) {
     EXPECT_NEAR(Scale(T(6)), 1.f, 0.01f);
     game->ShowNextItem();
     Pours(5);
-    EXPECT_FALSE(game->nextBtn->activeSelf());
+    EXPECT_FALSE(game->nextBtn->on());
     const long finishes = sw::SoundsHeard("level-finish");
     Pours(6);
     EXPECT_TRUE(game->finished());
-    EXPECT_TRUE(game->nextBtn->activeSelf());
+    EXPECT_TRUE(game->nextBtn->on());
     EXPECT_EQ(sw::SoundsHeard("level-finish"), finishes + 1);
     Seconds(1.2);
     EXPECT_NEAR(Scale(T(6)), 0.f, 0.01f) << "the last set clears the table";
@@ -270,19 +270,19 @@ TEST_F(DonutTest, WithoutSetsAllItemsComeAtOnceAndTheEndButtonsFollowTheLast) {
     c.items = 4;
     c.sets = {};
     Build(c);
-    for (const char* name : {"AD", "MoreBtn"}) Item(name, 0, 0)->SetActive(false);
+    for (const char* name : {"AD", "MoreBtn"}) Item(name, 0, 0)->SetOn(false);
     game->AD = canvas->Find("AD");
     game->moreBtn = canvas->Find("MoreBtn");
     Seconds(2.3);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(Scale(T(i)), 1.f, 0.01f);
     for (int i = 0; i < 3; ++i) Pours(i);
     EXPECT_FALSE(game->finished());
-    EXPECT_FALSE(game->AD->activeSelf());
+    EXPECT_FALSE(game->AD->on());
     Pours(3);
     EXPECT_TRUE(game->finished());
-    EXPECT_TRUE(game->nextBtn->activeSelf());
-    EXPECT_TRUE(game->AD->activeSelf());
-    EXPECT_TRUE(game->moreBtn->activeSelf());
+    EXPECT_TRUE(game->nextBtn->on());
+    EXPECT_TRUE(game->AD->on());
+    EXPECT_TRUE(game->moreBtn->on());
 }
 
 TEST_F(DonutTest, TheWhiskChoiceBetweenSetsGivesTheMixingToolItsPicture) {
@@ -292,18 +292,18 @@ TEST_F(DonutTest, TheWhiskChoiceBetweenSetsGivesTheMixingToolItsPicture) {
     Seconds(1.1);
     for (int i = 0; i < 5; ++i) Pours(i);
     EXPECT_EQ(Count("hi"), 1);
-    EXPECT_TRUE(game->Panel->activeSelf());
-    EXPECT_FALSE(T(5)->activeSelf()) << "the whisk waits for the choice";
+    EXPECT_TRUE(game->Panel->on());
+    EXPECT_FALSE(T(5)->on()) << "the whisk waits for the choice";
     EXPECT_EQ(game->askID, -1);
     game->selectWhisk(1);
-    EXPECT_TRUE(T(5)->activeSelf());
-    EXPECT_EQ(T(5)->GetComponent<sw::ui::Image>()->sprite->name, "whisk-b");
-    EXPECT_EQ(Pour(5)->GetComponent<sw::ui::Image>()->sprite->name, "whisk-b");
-    EXPECT_FALSE(Pour(5)->activeSelf());
-    EXPECT_EQ(game->Panel->GetComponent<sw::anim::Animator>()->CurrentState(), "PanelOut");
+    EXPECT_TRUE(T(5)->on());
+    EXPECT_EQ(T(5)->Get<sw::ui::Image>()->sprite->name, "whisk-b");
+    EXPECT_EQ(Pour(5)->Get<sw::ui::Image>()->sprite->name, "whisk-b");
+    EXPECT_FALSE(Pour(5)->on());
+    EXPECT_EQ(game->Panel->Get<sw::anim::Animator>()->CurrentState(), "PanelOut");
     EXPECT_EQ(game->askID, 5);
     game->selectWhisk(0);  // a second tap while the panel folds away
-    EXPECT_EQ(T(5)->GetComponent<sw::ui::Image>()->sprite->name, "whisk-b");
+    EXPECT_EQ(T(5)->Get<sw::ui::Image>()->sprite->name, "whisk-b");
     EXPECT_FALSE(game->finished());
 }
 
@@ -319,8 +319,8 @@ TEST_F(DonutTest, TheMixingToolFadesWhatIsInTheBowlIntoTheDough) {
     game->AnimTime[5] = 3.5f;  // a long stir, so the fade is seen before the end
     DropAt(5, At(game->Bowl.get()));
     EXPECT_EQ(Cue(), "particle-mix");
-    EXPECT_TRUE(game->MixPart->activeSelf());
-    EXPECT_FALSE(Contents(3)->activeSelf()) << "no contents of a skipped item to fade";
+    EXPECT_TRUE(game->MixPart->on());
+    EXPECT_FALSE(Contents(3)->on()) << "no contents of a skipped item to fade";
     Seconds(1.5);
     EXPECT_NEAR(Opacity(Contents(0)), 0.5f, 0.05f);
     EXPECT_FALSE(game->finished()) << "the whisk still stirs";
@@ -331,7 +331,7 @@ TEST_F(DonutTest, TheMixingToolFadesWhatIsInTheBowlIntoTheDough) {
         }
     Seconds(0.5);
     EXPECT_TRUE(game->finished());
-    EXPECT_TRUE(game->nextBtn->activeSelf());
+    EXPECT_TRUE(game->nextBtn->on());
     EXPECT_EQ(Count("For0"), 1);
 }
 

@@ -48,12 +48,12 @@ class DragAndDropTest : public MinigameTest {
             twin[i] = Item("twin" + std::to_string(i), 0, y, targets);
         }
         hand = Item("Hand", 0, 0);
-        hand->SetActive(false);
+        hand->SetOn(false);
         auto* star = Make("Star");
-        star->AddComponent<sw::anim::ParticleSystem>()->playOnAwake = false;
+        star->Add<sw::anim::Particles>()->playOnCreate = false;
         auto* go = Make("Game");
-        go->SetActive(false);
-        auto* m = go->AddComponent<DragAndDropManager>();
+        go->SetOn(false);
+        auto* m = go->Add<DragAndDropManager>();
         for (int i = 0; i < 3; ++i) {
             m->DragObjects.emplace_back(item[i]);
             m->DragHit.emplace_back(area[i]);
@@ -61,10 +61,10 @@ class DragAndDropTest : public MinigameTest {
         }
         m->ItemSeparator = {"2", "1"};
         m->HandArrow = hand;
-        m->StarParticle = star->GetComponent<sw::anim::ParticleSystem>();
+        m->StarParticle = star->Get<sw::anim::Particles>();
         m->isFreezeMode = freeze;
         m->onCompleteDrag = {Logs("all placed")};
-        go->SetActive(true);
+        go->SetOn(true);
         Seconds(1.1);  // "startSetup" runs 1 s after the start
         return *m;
     }
@@ -87,30 +87,30 @@ TEST_F(DragAndDropTest, SetUpNamesItemsByGroupAndAreasByIndexAndShowsTheHint) {
     EXPECT_EQ(item[1]->name(), "DragObjects-0-1");
     EXPECT_EQ(item[2]->name(), "DragObjects-1-2");
     EXPECT_EQ(area[2]->name(), "2");
-    for (auto* t : twin) EXPECT_FALSE(t->activeSelf());
+    for (auto* t : twin) EXPECT_FALSE(t->on());
     EXPECT_EQ(m.TotalDragItems, 3);
     EXPECT_EQ(m.RemainingItems, 3);
-    EXPECT_TRUE(hand->activeSelf());
-    EXPECT_TRUE(item[0]->GetComponent<sw::ui::CanvasGroup>()->blocksRaycasts);
+    EXPECT_TRUE(hand->on());
+    EXPECT_TRUE(item[0]->Get<sw::ui::Group>()->takesPointer);
     m.beginDragItems(item[0]);
-    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_FALSE(hand->on());
 }
 
 TEST_F(DragAndDropTest, ItemsAreDeafUntilTheSetUpSecondHasPassed) {
     auto* it = Item("food", 0, 0);
     auto* go = Make("Game");
-    go->SetActive(false);
-    auto* m = go->AddComponent<DragAndDropManager>();
+    go->SetOn(false);
+    auto* m = go->Add<DragAndDropManager>();
     m->DragObjects = {it};
     m->DragHit = {Item("spot", 1, 0)};
     m->ItemSeparator = {"1"};
     m->TutorialMode = false;
-    go->SetActive(true);
+    go->SetOn(true);
     Seconds(0.9);
     EXPECT_EQ(it->name(), "food");
     Seconds(0.2);
     EXPECT_EQ(it->name(), "DragObjects-0-0");
-    EXPECT_TRUE(it->GetComponent<sw::ui::CanvasGroup>()->interactable);
+    EXPECT_TRUE(it->Get<sw::ui::Group>()->interactable);
 }
 
 TEST_F(DragAndDropTest, DropDistanceIsStrictlyBelowTwoUnitsOfTheItemsOwnArea) {
@@ -131,9 +131,9 @@ TEST_F(DragAndDropTest, DropDistanceIsStrictlyBelowTwoUnitsOfTheItemsOwnArea) {
         SetUp();
         auto& m = Make3();
         DropAt(m, 0, c.x, c.y);
-        EXPECT_EQ(item[0]->activeSelf(), !c.accepted);
-        EXPECT_EQ(twin[0]->activeSelf(), c.accepted);
-        EXPECT_FALSE(twin[1]->activeSelf());
+        EXPECT_EQ(item[0]->on(), !c.accepted);
+        EXPECT_EQ(twin[0]->on(), c.accepted);
+        EXPECT_FALSE(twin[1]->on());
         EXPECT_EQ(m.CompletedItems, c.accepted ? 1 : 0);
         EXPECT_EQ(m.RemainingItems, c.accepted ? 2 : 3);
         Seconds(0.4);
@@ -168,8 +168,8 @@ TEST_F(DragAndDropTest, FreezeModeIgnoresEveryDragAfterAnAcceptedDrop) {
     DropAt(m, 0, 0, 2);
     EXPECT_TRUE(m.isFreeze);
     DropAt(m, 1, 0, 0);  // on its own area, but frozen
-    EXPECT_TRUE(item[1]->activeSelf());
-    EXPECT_FALSE(twin[1]->activeSelf());
+    EXPECT_TRUE(item[1]->on());
+    EXPECT_FALSE(twin[1]->on());
     EXPECT_EQ(m.CompletedItems, 1);
     // Released in the middle of an ignored drag: its end is not taken for the earlier item's.
     m.beginDragItems(item[1]);
@@ -185,16 +185,16 @@ TEST_F(DragAndDropTest, FreezeModeIgnoresEveryDragAfterAnAcceptedDrop) {
 TEST_F(DragAndDropTest, ThePlacedTwinPopsUpAndThenInputIsLetThrough) {
     auto& m = Make3(true);
     auto* go = Make("Release");
-    auto* r = go->AddComponent<PlacedTwinPopup>();
+    auto* r = go->Add<PlacedTwinPopup>();
     r->manager = &m;
     r->popTime = 0.5f;
     DropAt(m, 2, 0, -2);
     Frames(2);
-    EXPECT_LT(twin[2]->transform().localScale().x, 0.9f);  // popping up from 0
+    EXPECT_LT(twin[2]->place().ownScale().x, 0.9f);  // popping up from 0
     EXPECT_TRUE(m.isFreeze);
     Seconds(0.6);
     EXPECT_FALSE(m.isFreeze);
-    EXPECT_NEAR(twin[2]->transform().localScale().x, 1, 1e-3);
+    EXPECT_NEAR(twin[2]->place().ownScale().x, 1, 1e-3);
     DropAt(m, 0, 0, 2);
     EXPECT_EQ(m.CompletedItems, 2);
 }
@@ -226,7 +226,7 @@ TEST_F(DragAndDropTest, OnlyTheFridgeLevelInCustomEndModeMakesTheTwinOpaqueWhite
         auto& m = Make3();
         m.LevelName = c.level;
         m.CustomEndMode = c.custom;
-        auto* img = twin[0]->GetComponent<sw::ui::Image>();
+        auto* img = twin[0]->Get<sw::ui::Image>();
         img->color = {0.3f, 0.3f, 0.3f, 0.5f};
         DropAt(m, 0, 0, 2);
         EXPECT_EQ(img->color.a == 1 && img->color.r == 1, c.white);

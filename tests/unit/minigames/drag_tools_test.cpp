@@ -16,15 +16,15 @@ class WithToolTest : public MinigameTest {
     DragAndDropWithToolManager& Make2() {
         tool = Item("Grabber", -5, -2);
         onTool = Item("Caught", 0, 0, tool);
-        onTool->transform().setLocalPosition({0, 0, 0});
-        onTool->SetActive(false);
+        onTool->place().setOwnPosition({0, 0, 0});
+        onTool->SetOn(false);
         toy[0] = Item("ball", -2, 1);
         toy[1] = Item("bear", -1.7f, 1);  // close enough to be caught together with the ball
         drop = Item("Box", 4, 0);
         for (int i = 0; i < 2; ++i) twin[i] = Item("slot" + std::to_string(i), 4, -1.f + i);
         auto* go = Make("Game");
-        go->SetActive(false);
-        auto* m = go->AddComponent<DragAndDropWithToolManager>();
+        go->SetOn(false);
+        auto* m = go->Add<DragAndDropWithToolManager>();
         m->DragObjects = {toy[0], toy[1]};
         m->DragHit = {drop};
         m->DragEndObjects = {twin[0], twin[1]};
@@ -33,7 +33,7 @@ class WithToolTest : public MinigameTest {
         m->ItemSeparator = {"2"};
         m->TutorialMode = false;
         m->onCompleteDrag = {Logs("box full")};
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return *m;
     }
@@ -58,25 +58,25 @@ TEST_F(WithToolTest, TheToolHoldsOneItemAtATime) {
     auto& m = Make2();
     Carry(m, {{-2, 1, 0}, {-1.7f, 1, 0}, {0, 3, 0}});
     EXPECT_TRUE(m.isCatched);
-    EXPECT_FALSE(toy[0]->activeSelf());
-    EXPECT_TRUE(toy[1]->activeSelf());  // passed over while the ball was held
-    EXPECT_EQ(onTool->GetComponent<sw::ui::Image>()->sprite->name, "ball-pic");
+    EXPECT_FALSE(toy[0]->on());
+    EXPECT_TRUE(toy[1]->on());  // passed over while the ball was held
+    EXPECT_EQ(onTool->Get<sw::ui::Image>()->sprite->name, "ball-pic");
 }
 
 TEST_F(WithToolTest, ReleasedAwayFromTheDropAreaTheItemStaysOnTheToolAndTheToolGoesBack) {
     auto& m = Make2();
     Carry(m, {{-2, 1, 0}, {1, 3, 0}});
     EXPECT_TRUE(m.isCatched);
-    EXPECT_TRUE(onTool->activeSelf());
-    EXPECT_FALSE(twin[0]->activeSelf());
+    EXPECT_TRUE(onTool->on());
+    EXPECT_FALSE(twin[0]->on());
     Seconds(0.4);
     EXPECT_NEAR(At(tool).x, -5, 1e-4);
     EXPECT_NEAR(At(tool).y, -2, 1e-4);
     // Carried on from there, it is put in the box.
     Carry(m, {{0, 0, 0}, {4, 0, 0}});
     EXPECT_FALSE(m.isCatched);
-    EXPECT_TRUE(twin[0]->activeSelf());
-    EXPECT_EQ(twin[0]->GetComponent<sw::ui::Image>()->sprite->name, "ball-pic");
+    EXPECT_TRUE(twin[0]->on());
+    EXPECT_EQ(twin[0]->Get<sw::ui::Image>()->sprite->name, "ball-pic");
     EXPECT_EQ(m.CompletedItems, 1);
 }
 
@@ -84,7 +84,7 @@ TEST_F(WithToolTest, AnEmptyToolAtTheBoxPlacesNothing) {
     auto& m = Make2();
     Carry(m, {{4, 0, 0}});
     EXPECT_EQ(m.CompletedItems, 0);
-    EXPECT_FALSE(twin[0]->activeSelf());
+    EXPECT_FALSE(twin[0]->on());
 }
 
 TEST_F(WithToolTest, TheBoxFillsInOrderAndTheLastToyFinishes) {
@@ -92,11 +92,11 @@ TEST_F(WithToolTest, TheBoxFillsInOrderAndTheLastToyFinishes) {
     Carry(m, {{-1.4f, 1, 0}, {4, 0, 0}});  // the bear first
     Seconds(0.4);
     Carry(m, {{-2, 1, 0}, {4, 0, 0}});
-    EXPECT_EQ(twin[0]->GetComponent<sw::ui::Image>()->sprite->name, "bear-pic");
-    EXPECT_EQ(twin[1]->GetComponent<sw::ui::Image>()->sprite->name, "ball-pic");
+    EXPECT_EQ(twin[0]->Get<sw::ui::Image>()->sprite->name, "bear-pic");
+    EXPECT_EQ(twin[1]->Get<sw::ui::Image>()->sprite->name, "ball-pic");
     EXPECT_EQ(Count("DRAG AND DROP FINISHED"), 1);
     EXPECT_EQ(Count("box full"), 1);
-    EXPECT_FALSE(tool->activeSelf());
+    EXPECT_FALSE(tool->on());
 }
 
 class DragToolTest : public MinigameTest {
@@ -105,16 +105,16 @@ class DragToolTest : public MinigameTest {
         tools = MakeUi("Tools", canvas);
         tool = Item("Tongs", -5, -2, tools);
         tip = Item("Tip", -5, -1, tool);
-        tip->SetActive(false);
-        auto* data = tool->AddComponent<ObjManager>();
+        tip->SetOn(false);
+        auto* data = tool->Add<ObjManager>();
         data->btn = tool;
         data->myParts = {tip};
         item[0] = Item("scissors", -1, 2);
         item[1] = Item("mirror", 1, 2);
         drop = Item("Tray", 4, -1);
         for (int i = 0; i < 2; ++i) end[i] = Item("inTray" + std::to_string(i), 3.f + i, -1);
-        for (auto* e : end) e->SetActive(false);
-        auto* m = Make("Game")->AddComponent<DragToolManager>();
+        for (auto* e : end) e->SetOn(false);
+        auto* m = Make("Game")->Add<DragToolManager>();
         m->dragToolMngr = data;
         m->dropPos = drop;
         m->items = {item[0], item[1]};
@@ -145,11 +145,11 @@ TEST_F(DragToolTest, AfterACatchAReleaseAwayLeavesTheToolWhereItCaughtTheItem) {
     auto& m = Make2();
     Carry(m, {{-1, 2, 0}, {0, -2, 0}});
     EXPECT_TRUE(m.isCatched);
-    EXPECT_FALSE(item[0]->activeSelf());
+    EXPECT_FALSE(item[0]->on());
     Seconds(0.4);
     EXPECT_NEAR(At(tool).x, -1, 1e-4);  // where the scissors lay
     EXPECT_NEAR(At(tool).y, 2, 1e-4);
-    EXPECT_TRUE(tip->activeSelf());
+    EXPECT_TRUE(tip->on());
 }
 
 TEST_F(DragToolTest, AReleaseWithoutACatchSendsTheToolToItsStart) {
@@ -163,18 +163,18 @@ TEST_F(DragToolTest, AReleaseWithoutACatchSendsTheToolToItsStart) {
 TEST_F(DragToolTest, TheTrayFillsInOrderTheToolGoesHomeAndTheLastEndsTheStep) {
     auto& m = Make2();
     Carry(m, {{1, 2, 0}, {4, -1, 0}});
-    EXPECT_TRUE(end[0]->activeSelf());
-    EXPECT_EQ(end[0]->GetComponent<sw::ui::Image>()->sprite->name, "mirror-pic");
-    EXPECT_FALSE(tip->activeSelf());
+    EXPECT_TRUE(end[0]->on());
+    EXPECT_EQ(end[0]->Get<sw::ui::Image>()->sprite->name, "mirror-pic");
+    EXPECT_FALSE(tip->on());
     Seconds(0.4);
     EXPECT_NEAR(At(tool).x, -5, 1e-4);  // its home, from its local start
     EXPECT_EQ(Count("Success"), 0);
     Carry(m, {{-1, 2, 0}, {4, -1, 0}});
-    EXPECT_EQ(end[1]->GetComponent<sw::ui::Image>()->sprite->name, "scissors-pic");
+    EXPECT_EQ(end[1]->Get<sw::ui::Image>()->sprite->name, "scissors-pic");
     EXPECT_EQ(Count("Success"), 1);
     EXPECT_EQ(Count("tray done"), 1);
     EXPECT_EQ(m.curStep, 0);
-    EXPECT_FALSE(tool->activeSelf());
+    EXPECT_FALSE(tool->on());
 }
 
 TEST_F(DragToolTest, CaughtOnItsWayHomeAndLetGoEmptyTheToolStillGoesHome) {

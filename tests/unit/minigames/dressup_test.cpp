@@ -66,8 +66,8 @@ class DressupTest : public minigametest::MinigameTest {
     // Three model parts across the top, four slots in a row at the bottom, two reward buttons.
     DressupManager* Build(const Setup& s) {
         auto* go = Make("Dressup");
-        go->SetActive(false);
-        d = go->AddComponent<DressupManager>();
+        go->SetOn(false);
+        d = go->Add<DressupManager>();
         d->model = Item("Model", 0, 2);
         for (int p = 0; p < 3; ++p)
             d->modelParts.push_back(
@@ -81,22 +81,22 @@ class DressupTest : public minigametest::MinigameTest {
         d->Panel3PropsParent = Item("Slots", 0, -2, d->panel3.get());
         for (int i = 0; i < 4; ++i) {
             auto* slot = Item("slot", -3.f + 2.f * i, -2, d->Panel3PropsParent.get());
-            slot->AddComponent<ObjManager>()->btn = slot;
+            slot->Add<ObjManager>()->btn = slot;
         }
         d->p3BtnUp = Item("PrevGroup", -5, -2, d->panel3.get());
         d->p3BtnDown = Item("NextGroup", 5, -2, d->panel3.get());
         d->rewardBtnsParent = Item("Rewards", 0, -4);
         for (int i = 0; i < 2; ++i) {
             auto* rb = Item("Reward", 0, -4, d->rewardBtnsParent.get());
-            rb->AddComponent<ObjManager>();
-            rb->SetActive(false);
+            rb->Add<ObjManager>();
+            rb->SetOn(false);
         }
         for (const char* n : {"Offer", "NoVideo"}) {
             d->popups.push_back(Item(n, 0, 0));
-            d->popups.back()->SetActive(false);
+            d->popups.back()->SetOn(false);
         }
         d->doneBtn = Item("DoneBtn", 5, 3);
-        d->doneBtn->SetActive(false);
+        d->doneBtn->SetOn(false);
         d->p3Groups = s.groups;
         d->panel3PropsCount = 10;
         d->hitValue = 1.f;
@@ -109,12 +109,12 @@ class DressupTest : public minigametest::MinigameTest {
             d->videoAdObj = Make("VideoAds");
             // Made by name as a scene file makes it, so bindings find it by its type name.
             auto* relay = static_cast<VideoAdsManager*>(
-                d->videoAdObj->AddComponent(*sw::registry::Find("VideoAdsManager")));
+                d->videoAdObj->Add(*sw::registry::Find("VideoAdsManager")));
             relay->OnAvailable.push_back({go, "DressupManager", "VideoAdAvailable", {}});
             relay->OnComplete.push_back({go, "DressupManager", "VideoAdComplete", {}});
             relay->OnNotReady.push_back({go, "DressupManager", "VideoAdNotFinished", {}});
         }
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return d;
     }
@@ -122,7 +122,7 @@ class DressupTest : public minigametest::MinigameTest {
     std::vector<std::string> Shown() const {
         std::vector<std::string> out;
         for (auto* c : d->Panel3PropsParent->children())
-            if (c->activeSelf() && c->GetComponent<ObjManager>()->btn.get() == c)
+            if (c->on() && c->Get<ObjManager>()->btn.get() == c)
                 out.push_back(c->name());
         return out;
     }
@@ -131,8 +131,8 @@ class DressupTest : public minigametest::MinigameTest {
         return d->Panel3PropsParent->Find("Reward" + std::to_string(index));
     }
     static bool Reacts(sw::Node* go) {
-        auto* g = go->GetComponent<sw::ui::CanvasGroup>();
-        return g->interactable && g->blocksRaycasts;
+        auto* g = go->Get<sw::ui::Group>();
+        return g->interactable && g->takesPointer;
     }
     // The finger takes prop `index` and lets it go `offset` units right of part `part`.
     void DropOnPart(int index, int part, float offset = 0) {
@@ -147,13 +147,13 @@ class DressupTest : public minigametest::MinigameTest {
     }
     std::string Wearing(int part) const {
         auto& s =
-            d->modelParts[static_cast<std::size_t>(part)]->GetComponent<sw::ui::Image>()->sprite;
+            d->modelParts[static_cast<std::size_t>(part)]->Get<sw::ui::Image>()->sprite;
         return s ? s->name : "";
     }
     void StartAds() {
         auto* go = Make("Ads");
-        go->AddComponent<Drovan_MediationHandler>()->ShowTestSuite = false;
-        go->AddComponent<VideoAdHandler>();
+        go->Add<Drovan_MediationHandler>()->ShowTestSuite = false;
+        go->Add<VideoAdHandler>();
         Frames(1);
         Seconds(0.7);
         ASSERT_TRUE(VideoAdHandler::Instance->IsRewardedVideoAvailable());
@@ -163,8 +163,8 @@ class DressupTest : public minigametest::MinigameTest {
     // parts list with its own scroll buttons.
     DressupManager* BuildList(const std::vector<int>& noPicture = {}) {
         auto* go = Make("Stickers");
-        go->SetActive(false);
-        d = go->AddComponent<DressupManager>();
+        go->SetOn(false);
+        d = go->Add<DressupManager>();
         d->model = Item("Model", -3, 0);
         for (int p = 0; p < 3; ++p)
             d->modelParts.push_back(
@@ -179,34 +179,34 @@ class DressupTest : public minigametest::MinigameTest {
         d->p2BtnUp = Item("PartsUp", -5, 3, d->panel2S.get());
         d->p2BtnDown = Item("PartsDown", -5, -3, d->panel2S.get());
         d->panel3S = Item("List", 4, 0);
-        d->panel3S->GetComponent<sw::ui::RectTransform>()->sizeDelta = {200, 560};
+        d->panel3S->Get<sw::ui::Rect>()->size = {200, 560};
         d->panel3 = d->panel3S;
         d->Panel3PropsParent = Item("Column", 4, 2.5f, d->panel3S.get());
         d->panel3Content = Item("Props", 4, 2.5f, d->Panel3PropsParent.get());
         for (int i = 0; i < 6; ++i) {
             auto* slot = Item("slot", 4, 2.f - 1.2f * i, d->panel3Content.get());
-            slot->AddComponent<ObjManager>()->btn = slot;
+            slot->Add<ObjManager>()->btn = slot;
         }
         d->p3BtnUpS = Item("ScrollUp", 4, 3, d->panel3S.get());
-        d->p3BtnUpS->SetActive(false);
+        d->p3BtnUpS->SetOn(false);
         d->p3BtnDownS = Item("ScrollDown", 4, -3, d->panel3S.get());
         d->doneBtn = Item("DoneBtn", 0, 3);
-        d->doneBtn->SetActive(false);
+        d->doneBtn->SetOn(false);
         d->levelMode = "Sticker";
         d->isScrollAvailable = true;
         d->hitValue = 1.f;
-        go->SetActive(true);
+        go->SetOn(true);
         Frames(1);
         return d;
     }
     std::vector<std::string> ShownIn(sw::Node* parent) const {
         std::vector<std::string> out;
         for (auto* c : parent->children())
-            if (c->activeSelf() && c->GetComponent<ObjManager>()->btn.get() == c)
+            if (c->on() && c->Get<ObjManager>()->btn.get() == c)
                 out.push_back(c->name());
         return out;
     }
-    static float LocalY(sw::Node* go) { return go->transform().localPosition().y; }
+    static float LocalY(sw::Node* go) { return go->place().ownPosition().y; }
 
     DressupManager* d = nullptr;
 };
@@ -237,9 +237,9 @@ TEST_F(DressupTest, AGroupShowsItsOwnSliceOfThePartsProps) {
         Build(s);
         for (int call : c.calls) d->ShowPanel3Props(call);
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(d->p3BtnUp->activeSelf(), c.prev);
-        EXPECT_EQ(d->p3BtnDown->activeSelf(), c.next);
-        EXPECT_TRUE(d->panel3->activeSelf());
+        EXPECT_EQ(d->p3BtnUp->on(), c.prev);
+        EXPECT_EQ(d->p3BtnDown->on(), c.next);
+        EXPECT_TRUE(d->panel3->on());
         sw::World::Get().Destroy(&d->node());
         for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);
         Frames(1);
@@ -295,16 +295,16 @@ TEST_F(DressupTest, TheDoneButtonWaitsForEveryPartAndCountsAPartOnce) {
     d->ShowPanel3Props(1);
     DropOnPart(12, 1);
     EXPECT_EQ(d->partsDressed(), 2);
-    EXPECT_FALSE(d->doneBtn->activeSelf());
+    EXPECT_FALSE(d->doneBtn->on());
     EXPECT_EQ(Count("Level Done"), 0);
     d->ShowPanel3Props(2);
     DropOnPart(21, 2);
     EXPECT_EQ(d->partsDressed(), 3);
-    EXPECT_TRUE(d->doneBtn->activeSelf());
+    EXPECT_TRUE(d->doneBtn->on());
     EXPECT_EQ(Wearing(0), "wear-2");
     EXPECT_EQ(CommonManager::dress[0]->name, "wear-2");
     d->LevelFinished();
-    EXPECT_FALSE(d->doneBtn->activeSelf());
+    EXPECT_FALSE(d->doneBtn->on());
     EXPECT_EQ(Count("dressed"), 1);
 }
 
@@ -332,16 +332,16 @@ TEST_F(DressupTest, ALockedPropIsCoveredAndDeafUntilItsVideoAndThenStaysUnlocked
     d->ShowPanel3Props(1);
     sw::Node* cover = Cover(12);
     ASSERT_NE(cover, nullptr);
-    EXPECT_TRUE(cover->activeSelf());
+    EXPECT_TRUE(cover->on());
     EXPECT_FALSE(Reacts(Prop(12)));
     EXPECT_TRUE(Reacts(Prop(11)));
     EXPECT_EQ(cover->parent()->children().back(), cover) << "drawn over the props";
     // No relay here: the watch button unlocks at once.
     d->VideoAdAvailable();
     d->UnlockReward(cover);
-    EXPECT_TRUE(d->popups[0]->activeSelf());
+    EXPECT_TRUE(d->popups[0]->on());
     d->PlayVideoAds();
-    EXPECT_FALSE(d->popups[0]->activeSelf());
+    EXPECT_FALSE(d->popups[0]->on());
     EXPECT_EQ(Cover(12), nullptr);
     EXPECT_TRUE(Reacts(Prop(12)));
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress1", 0), 1);
@@ -371,8 +371,8 @@ TEST_F(DressupTest, WithoutAVideoTheButtonSaysSoAndUnlocksNothing) {
     c.parentGate = false;
     ads::Configure(c);
     auto* go = Make("Ads");
-    go->AddComponent<Drovan_MediationHandler>()->ShowTestSuite = false;
-    go->AddComponent<VideoAdHandler>();
+    go->Add<Drovan_MediationHandler>()->ShowTestSuite = false;
+    go->Add<VideoAdHandler>();
     Seconds(0.7);
     Setup s;
     s.rewardIds = {12};
@@ -380,8 +380,8 @@ TEST_F(DressupTest, WithoutAVideoTheButtonSaysSoAndUnlocksNothing) {
     Build(s);
     d->ShowPanel3Props(1);
     d->UnlockReward(Cover(12));
-    EXPECT_TRUE(d->popups[1]->activeSelf());
-    EXPECT_FALSE(d->popups[0]->activeSelf());
+    EXPECT_TRUE(d->popups[1]->on());
+    EXPECT_FALSE(d->popups[0]->on());
     EXPECT_NE(Cover(12), nullptr);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
 }
@@ -397,28 +397,28 @@ TEST_F(DressupTest, AVideoWatchedToItsEndUnlocksOnceAndOneClosedEarlyNothing) {
 
     // Closed early: still locked, and the child is told kindly.
     d->UnlockReward(Cover(11));
-    ASSERT_TRUE(d->popups[0]->activeSelf());
+    ASSERT_TRUE(d->popups[0]->on());
     d->PlayVideoAds();
     EXPECT_TRUE(d->videoPending());
     Seconds(1);
     ASSERT_TRUE(ads::PressClose());
     Seconds(0.2);
     EXPECT_FALSE(d->videoPending());
-    EXPECT_TRUE(d->popups[1]->activeSelf());
+    EXPECT_TRUE(d->popups[1]->on());
     EXPECT_NE(Cover(11), nullptr);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
-    d->popups[1]->SetActive(false);
+    d->popups[1]->SetOn(false);
 
     // The next video is loading; once it is there, watched to the end.
     Seconds(0.7);
     d->UnlockReward(Cover(12));
-    ASSERT_TRUE(d->popups[0]->activeSelf());
+    ASSERT_TRUE(d->popups[0]->on());
     d->PlayVideoAds();
     Seconds(ads::Config().rewardedSeconds + 0.5);
     EXPECT_FALSE(d->videoPending());
     EXPECT_EQ(Cover(12), nullptr);
     EXPECT_TRUE(Reacts(Prop(12)));
-    EXPECT_FALSE(d->popups[1]->activeSelf());
+    EXPECT_FALSE(d->popups[1]->on());
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress1", 0), 1);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
     EXPECT_NE(Cover(11), nullptr);
@@ -432,17 +432,17 @@ TEST_F(DressupTest, TheParentGateHoldsTheVideoBackUntilTheDotWasHeldLongEnough) 
     s.rewardIds = {12};
     Build(s);
     auto* gateGo = Item("Gate", 0, 0);
-    auto* gate = gateGo->AddComponent<ParentGate>();
+    auto* gate = gateGo->Add<ParentGate>();
     gate->panel = gateGo;
     gate->okBtn = Item("GateOk", 0, -1, gateGo);
-    gateGo->SetActive(false);
+    gateGo->SetOn(false);
     d->parentGate = gate;
     d->ShowPanel3Props(1);
     d->VideoAdAvailable();
     d->UnlockReward(Cover(12));
     d->PlayVideoAds();
-    EXPECT_TRUE(gateGo->activeSelf());
-    EXPECT_FALSE(gate->okBtn->activeSelf());
+    EXPECT_TRUE(gateGo->on());
+    EXPECT_FALSE(gate->okBtn->on());
     gate->Confirm();  // not shown yet: nothing
     EXPECT_NE(Cover(12), nullptr);
 
@@ -456,14 +456,14 @@ TEST_F(DressupTest, TheParentGateHoldsTheVideoBackUntilTheDotWasHeldLongEnough) 
     sw::input::PointerDown(dot);
     gate->HoldStart();
     Seconds(2);
-    EXPECT_FALSE(gate->okBtn->activeSelf());
+    EXPECT_FALSE(gate->okBtn->on());
     Seconds(1.1);
     sw::input::PointerUp();
     Frames(1);
-    EXPECT_TRUE(gate->okBtn->activeSelf());
+    EXPECT_TRUE(gate->okBtn->on());
     EXPECT_NE(Cover(12), nullptr);
     gate->Confirm();
-    EXPECT_FALSE(gateGo->activeSelf());
+    EXPECT_FALSE(gateGo->on());
     EXPECT_EQ(Cover(12), nullptr);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 1);
 }
@@ -485,15 +485,15 @@ TEST_F(DressupTest, AListShowsEveryPropOfThePartFittedToAColumn) {
         d->ShowPanel3Props(c.part);
         EXPECT_EQ(ShownIn(d->panel3Content.get()), c.shown);
         EXPECT_EQ(d->itemsOnShow(), 6);
-        EXPECT_TRUE(d->panel3S->activeSelf());
-        EXPECT_TRUE(d->panel2S->activeSelf());
+        EXPECT_TRUE(d->panel3S->on());
+        EXPECT_TRUE(d->panel2S->on());
         // 130 wide at the picture's shape; the first four hang from the top 16.6 apart (the
         // free height of the panel less its 77 for the buttons, in five gaps), and the column
         // moves down by half of what is left.
         auto& slots = d->panel3Content->children();
         for (int i = 0; i < 4 && c.noPicture.empty(); ++i) {
-            auto* rt = slots[static_cast<std::size_t>(i)]->GetComponent<sw::ui::RectTransform>();
-            EXPECT_EQ(rt->sizeDelta, (sw::Vec2{130, 100})) << i;
+            auto* rt = slots[static_cast<std::size_t>(i)]->Get<sw::ui::Rect>();
+            EXPECT_EQ(rt->size, (sw::Vec2{130, 100})) << i;
             EXPECT_NEAR(LocalY(slots[static_cast<std::size_t>(i)]), -50.f - 116.6f * i, 0.01f) << i;
         }
         if (c.noPicture.empty()) {
@@ -564,10 +564,10 @@ TEST_F(DressupTest, ScrollButtonsMoveTheListAndTheBarWaitsOutTheirPause) {
         sw::Node* content = c.parts ? d->panel2Content.get() : d->panel3Content.get();
         sw::Node* up = c.parts ? d->p2BtnUp.get() : d->p3BtnUpS.get();
         sw::Node* down = c.parts ? d->p2BtnDown.get() : d->p3BtnDownS.get();
-        auto* rt = content->GetComponent<sw::ui::RectTransform>();
-        rt->setAnchoredPosition({-7, 12});
+        auto* rt = content->Get<sw::ui::Rect>();
+        rt->setOffset({-7, 12});
         auto* bar = Make("Bar");
-        auto* sb = bar->AddComponent<sw::ui::Scrollbar>();
+        auto* sb = bar->Add<sw::ui::Scrollbar>();
         for (const auto& st : c.steps) {
             switch (st.kind) {
                 case Step::Press:
@@ -583,9 +583,9 @@ TEST_F(DressupTest, ScrollButtonsMoveTheListAndTheBarWaitsOutTheirPause) {
                     break;
             }
         }
-        EXPECT_EQ(rt->anchoredPosition(), (sw::Vec2{-7, c.contentY}));
-        EXPECT_EQ(up->activeSelf(), c.up);
-        EXPECT_EQ(down->activeSelf(), c.down);
+        EXPECT_EQ(rt->offset(), (sw::Vec2{-7, c.contentY}));
+        EXPECT_EQ(up->on(), c.up);
+        EXPECT_EQ(down->on(), c.down);
         sw::World::Get().Destroy(&d->node());
         sw::World::Get().Destroy(bar);
         for (auto* o : std::vector<sw::Node*>(canvas->children())) sw::World::Get().Destroy(o);

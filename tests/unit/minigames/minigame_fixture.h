@@ -23,26 +23,26 @@ class MinigameTest : public gametest::GameTest {
         GameTest::SetUp();
         sw::ui::InstallUi();
         auto* cam = Make("Main Camera");
-        cam->transform().setPosition({0, 0, -100});
-        cam->AddComponent<sw::Camera>();
+        cam->place().setPosition({0, 0, -100});
+        cam->Add<sw::Camera>();
         canvas = Make("Canvas");
-        canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-        canvas->AddComponent<sw::ui::Canvas>();
+        canvas->place().setOwnScale({0.01f, 0.01f, 0.01f});
+        canvas->Add<sw::ui::Canvas>();
     }
 
     // A picture element at world point (x, y), 150 reference pixels across.
     sw::Node* Item(const std::string& name, float x, float y, sw::Node* parent = nullptr) {
         auto* go = MakeUi(name, parent ? parent : canvas);
-        go->transform().setPosition({x, y, 0});
-        go->GetComponent<sw::ui::RectTransform>()->sizeDelta = {150, 150};
-        go->AddComponent<sw::ui::Image>()->sprite = Pic(150, 150, name + "-pic");
-        go->AddComponent<sw::ui::CanvasGroup>();
+        go->place().setPosition({x, y, 0});
+        go->Get<sw::ui::Rect>()->size = {150, 150};
+        go->Add<sw::ui::Image>()->sprite = Pic(150, 150, name + "-pic");
+        go->Add<sw::ui::Group>();
         return go;
     }
     // A completion event: one log line `text` each time it is raised.
     sw::Binding Logs(const std::string& text) {
         auto* go = Make("Event-" + text);
-        go->AddComponent(*sw::registry::Find("LogLine"));
+        go->Add(*sw::registry::Find("LogLine"));
         sw::Binding b;
         b.target = go;
         b.method = "Write";
@@ -55,13 +55,13 @@ class MinigameTest : public gametest::GameTest {
     }
     // Puts the finger at a world point (it is read by the handlers that follow it).
     static void FingerAt(sw::Vec3 world) {
-        const sw::Vec3 s = sw::Camera::Main()->WorldToScreenPoint(world);
+        const sw::Vec3 s = sw::Camera::Main()->WorldToScreen(world);
         sw::input::PointerMove({s.x, s.y});
         Frames(1);
     }
-    static sw::Vec3 At(sw::Node* go) { return go->transform().position(); }
-    static void Place(sw::Node* go, float x, float y) { go->transform().setPosition({x, y, 0}); }
-    static float Alpha(sw::Node* go) { return go->GetComponent<sw::ui::CanvasGroup>()->alpha; }
+    static sw::Vec3 At(sw::Node* go) { return go->place().position(); }
+    static void Place(sw::Node* go, float x, float y) { go->place().setPosition({x, y, 0}); }
+    static float Alpha(sw::Node* go) { return go->Get<sw::ui::Group>()->alpha; }
 
     sw::Node* canvas = nullptr;
 };

@@ -34,32 +34,32 @@ class MoneyTest : public gametest::GameTest {
     MoneyManager* Build(std::vector<int> values, std::optional<int> stored = std::nullopt) {
         if (stored) sw::prefs::Global().SetInt("Money", *stored);
         auto* cam = Make("Main Camera");
-        cam->transform().setPosition({0, 0, -100});
-        auto* camera = cam->AddComponent<sw::Camera>();
-        auto* panel = Make("SettingPanel")->AddComponent<SettingsManager>();
+        cam->place().setPosition({0, 0, -100});
+        auto* camera = cam->Add<sw::Camera>();
+        auto* panel = Make("SettingPanel")->Add<SettingsManager>();
         auto* piece = MakeUi("Piece");
-        piece->AddComponent<sw::ui::Image>();
-        piece->AddComponent<sw::ui::CanvasGroup>();
-        piece->AddComponent<ObjManager>();
-        piece->SetActive(false);
+        piece->Add<sw::ui::Image>();
+        piece->Add<sw::ui::Group>();
+        piece->Add<ObjManager>();
+        piece->SetOn(false);
         auto* go = Make("Money");
-        go->SetActive(false);
-        mngr = go->AddComponent<MoneyManager>();
+        go->SetOn(false);
+        mngr = go->Add<MoneyManager>();
         mngr->myCamera = camera;
         mngr->settingsMngr = panel;
         mngr->moneyObj = piece;
         mngr->parentObj = Make("Pieces");
-        mngr->parentObj->transform().setPosition({0, -2, 0});
+        mngr->parentObj->place().setPosition({0, -2, 0});
         mngr->rsVals = values;
         for (std::size_t i = 0; i < values.size(); ++i) {
             mngr->moeneySprs.push_back(Pic(100, 100, "money-" + std::to_string(i)));
             auto* slot = Make("Slot-" + std::to_string(i));
-            slot->transform().setPosition({-4.f + 1.5f * static_cast<float>(i), 2, 0});
+            slot->place().setPosition({-4.f + 1.5f * static_cast<float>(i), 2, 0});
             mngr->moneyies.push_back(slot);
         }
         mngr->nextBtn = Make("NextBtn");
-        mngr->nextBtn->SetActive(false);
-        go->SetActive(true);
+        mngr->nextBtn->SetOn(false);
+        go->SetOn(true);
         Frames(2);
         return mngr;
     }
@@ -78,8 +78,8 @@ class MoneyTest : public gametest::GameTest {
         mngr->HitTest(p);
     }
     Vec3 SlotOf(std::size_t i) const {
-        const int group = mngr->pieces()[i]->GetComponent<ObjManager>()->myGroup;
-        return mngr->moneyies[static_cast<std::size_t>(group)]->transform().position();
+        const int group = mngr->pieces()[i]->Get<ObjManager>()->myGroup;
+        return mngr->moneyies[static_cast<std::size_t>(group)]->place().position();
     }
     int Finished() const {
         int n = 0;
@@ -112,7 +112,7 @@ TEST_F(MoneyTest, TheStoredAmountBreaksIntoTheLargestPiecesFirst) {
         EXPECT_EQ(Names(), c.pieces) << (c.stored ? *c.stored : 87);
         EXPECT_EQ(mngr->piecesLeft(), static_cast<int>(c.pieces.size()));
         EXPECT_EQ(Finished(), c.pieces.empty() ? 1 : 0) << "nothing to sort is done at once";
-        EXPECT_EQ(mngr->nextBtn->activeSelf(), c.pieces.empty());
+        EXPECT_EQ(mngr->nextBtn->on(), c.pieces.empty());
     }
 }
 
@@ -121,9 +121,9 @@ TEST_F(MoneyTest, PiecesLieSideBySideWithTheirDenomination) {
     const auto& p = mngr->pieces();
     ASSERT_EQ(p.size(), 5u);
     for (std::size_t i = 1; i < p.size(); ++i)
-        EXPECT_GE(p[i]->transform().position().x - p[i - 1]->transform().position().x, 1.f);
-    EXPECT_EQ(p[0]->GetComponent<ObjManager>()->myGroup, 5);
-    EXPECT_EQ(p[4]->GetComponent<ObjManager>()->myGroup, 1);
+        EXPECT_GE(p[i]->place().position().x - p[i - 1]->place().position().x, 1.f);
+    EXPECT_EQ(p[0]->Get<ObjManager>()->myGroup, 5);
+    EXPECT_EQ(p[4]->Get<ObjManager>()->myGroup, 1);
 }
 
 TEST_F(MoneyTest, APieceSnapsOntoItsSlotOnlyCloserThanOne) {
@@ -136,18 +136,18 @@ TEST_F(MoneyTest, APieceSnapsOntoItsSlotOnlyCloserThanOne) {
         SetUp();
         Build({1, 2, 5, 10, 20, 50});
         sw::Node* piece = mngr->pieces()[0];
-        const Vec3 home = piece->transform().position();
+        const Vec3 home = piece->place().position();
         DropAt(0, SlotOf(0) + Vec3{c.dx, 0, 0});
         if (c.placed) {
-            EXPECT_EQ(piece->transform().position(), SlotOf(0));
-            EXPECT_FALSE(piece->GetComponent<sw::ui::CanvasGroup>()->blocksRaycasts);
+            EXPECT_EQ(piece->place().position(), SlotOf(0));
+            EXPECT_FALSE(piece->Get<sw::ui::Group>()->takesPointer);
             EXPECT_EQ(mngr->piecesLeft(), 4);
         } else {
             Frames(2);
-            EXPECT_GT(Vec3::Distance(piece->transform().position(), home), 0.5f)
+            EXPECT_GT(Vec3::Distance(piece->place().position(), home), 0.5f)
                 << "it glides back, it does not jump";
             Seconds(0.5);
-            EXPECT_EQ(piece->transform().position(), home);
+            EXPECT_EQ(piece->place().position(), home);
             EXPECT_EQ(mngr->piecesLeft(), 5);
         }
     }
@@ -155,16 +155,16 @@ TEST_F(MoneyTest, APieceSnapsOntoItsSlotOnlyCloserThanOne) {
 
 TEST_F(MoneyTest, OnTheWrongSlotAPieceGoesHomeAndTheLastOneInEnds) {
     Build({1, 2, 5, 10, 20, 50});
-    const Vec3 home = mngr->pieces()[0]->transform().position();
+    const Vec3 home = mngr->pieces()[0]->place().position();
     DropAt(0, SlotOf(1));
     Seconds(0.5);
-    EXPECT_EQ(mngr->pieces()[0]->transform().position(), home);
+    EXPECT_EQ(mngr->pieces()[0]->place().position(), home);
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(Finished(), 0);
         DropAt(i, SlotOf(i));
     }
     EXPECT_EQ(Finished(), 1);
-    EXPECT_TRUE(mngr->nextBtn->activeSelf());
+    EXPECT_TRUE(mngr->nextBtn->on());
 }
 
 }  // namespace

@@ -29,36 +29,36 @@ class RewardTest : public AdsTest {
         if (mngr) sw::World::Get().Destroy(&mngr->node());
         sw::World::Get().Step(kFrame);
         auto* go = sw::CreateObject("Rewards");
-        go->SetActive(false);
-        mngr = go->AddComponent<RewardManager>();
+        go->SetOn(false);
+        mngr = go->Add<RewardManager>();
         for (int i = 0; i < 3; ++i) {
             auto* btn = sw::World::Get().CreateObject("Lock", go);
-            btn->AddComponent<sw::ui::CanvasGroup>();
+            btn->Add<sw::ui::Group>();
             mngr->rewardBtns.push_back(btn);
             mngr->rewardObjs.push_back(sw::World::Get().CreateObject("Sticker", go));
         }
         mngr->rewardName = kKey;
         mngr->adPop1 = sw::World::Get().CreateObject("Offer", go);
-        mngr->adPop1->SetActive(false);
+        mngr->adPop1->SetOn(false);
         mngr->adPop2 = sw::World::Get().CreateObject("NoVideo", go);
-        mngr->adPop2->SetActive(false);
+        mngr->adPop2->SetOn(false);
         mngr->isTesting = testing;
-        go->SetActive(true);
+        go->SetOn(true);
         sw::World::Get().Step(kFrame);
         return mngr;
     }
     std::vector<bool> Reacting() const {
         std::vector<bool> out;
         for (auto& o : mngr->rewardObjs) {
-            auto* g = o->GetComponent<sw::ui::CanvasGroup>();
-            out.push_back(g->interactable && g->blocksRaycasts);
+            auto* g = o->Get<sw::ui::Group>();
+            out.push_back(g->interactable && g->takesPointer);
         }
         return out;
     }
     std::vector<bool> ButtonsShown() const {
         std::vector<bool> out;
         for (auto& b : mngr->rewardBtns)
-            out.push_back(b->activeSelf() && b->GetComponent<sw::ui::CanvasGroup>()->alpha > 0);
+            out.push_back(b->on() && b->Get<sw::ui::Group>()->alpha > 0);
         return out;
     }
     // Handlers started and a video loaded.
@@ -69,7 +69,7 @@ class RewardTest : public AdsTest {
     }
     void Watch(int i) {
         mngr->rewardAdClick(mngr->rewardBtns[static_cast<std::size_t>(i)].get());
-        ASSERT_TRUE(mngr->adPop1->activeSelf());
+        ASSERT_TRUE(mngr->adPop1->on());
         mngr->closeAndPlayAd();
     }
     static std::string Stored() { return sw::prefs::Global().GetString(kKey, "(none)"); }
@@ -108,7 +108,7 @@ TEST_F(RewardTest, AVideoWatchedToTheEndUnlocksItsObjectForGood) {
     VideoReady();
     Visit();
     Watch(1);
-    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    EXPECT_FALSE(mngr->adPop1->on());
     Run(ads::Config().rewardedSeconds + 0.5);
     EXPECT_EQ(Stored(), "010");
     EXPECT_EQ(Reacting(), (std::vector<bool>{false, true, false}));
@@ -126,31 +126,31 @@ TEST_F(RewardTest, AVideoClosedEarlyUnlocksNothingAndSaysSo) {
     Watch(2);
     Run(1.0);
     EXPECT_TRUE(mngr->videoPending());
-    EXPECT_FALSE(mngr->adPop2->activeSelf());
+    EXPECT_FALSE(mngr->adPop2->on());
     ASSERT_TRUE(ads::PressClose());
     Run(ads::Config().rewardedSeconds);
     EXPECT_FALSE(mngr->videoPending());
-    EXPECT_TRUE(mngr->adPop2->activeSelf());
+    EXPECT_TRUE(mngr->adPop2->on());
     EXPECT_EQ(Lines("RewardAd - RewardedVideoAdResultIncomplete - adTag " + std::string(kKey)), 1);
     EXPECT_EQ(Stored(), "000");
     EXPECT_EQ(Reacting(), (std::vector<bool>{false, false, false}));
     mngr->onVideoComplete();  // a stray report afterwards: nothing was pending
     EXPECT_EQ(Stored(), "000");
     mngr->ClosePopups();
-    EXPECT_FALSE(mngr->adPop2->activeSelf());
+    EXPECT_FALSE(mngr->adPop2->on());
 }
 
 TEST_F(RewardTest, AVideoGoneSinceTheOfferIsNotWaitedForAndSaysSo) {
     VideoReady();
     Visit();
     mngr->rewardAdClick(mngr->rewardBtns[0].get());
-    ASSERT_TRUE(mngr->adPop1->activeSelf());
+    ASSERT_TRUE(mngr->adPop1->on());
     glue->ShowRewardVideo([] {});  // someone else watches the loaded one meanwhile
     Run(0.2);
     ASSERT_FALSE(glue->IsRewardedVideoAvailable());
     mngr->closeAndPlayAd();
     EXPECT_FALSE(mngr->videoPending());
-    EXPECT_TRUE(mngr->adPop2->activeSelf());
+    EXPECT_TRUE(mngr->adPop2->on());
     EXPECT_EQ(Lines("RewardAd - RewardedVideoAdShowFailed - adTag " + std::string(kKey)), 1);
     Run(ads::Config().rewardedSeconds + 0.5);
     EXPECT_EQ(Stored(), "000");
@@ -165,18 +165,18 @@ TEST_F(RewardTest, TheParentGateStandsBeforeTheVideo) {
     VideoReady();
     Visit();
     auto* cam = sw::CreateObject("Main Camera");
-    cam->transform().setPosition({0, 0, -100});
-    cam->AddComponent<sw::Camera>();
+    cam->place().setPosition({0, 0, -100});
+    cam->Add<sw::Camera>();
     auto* gateGo = sw::CreateObject("Gate");
-    auto* gate = gateGo->AddComponent<ParentGate>();
+    auto* gate = gateGo->Add<ParentGate>();
     gate->panel = gateGo;
     gate->okBtn = sw::World::Get().CreateObject("GateOk", gateGo);
-    gateGo->SetActive(false);
+    gateGo->SetOn(false);
     mngr->parentGate = gate;
 
     // Closed by the grown-up: no video.
     Watch(1);
-    EXPECT_TRUE(gateGo->activeSelf());
+    EXPECT_TRUE(gateGo->on());
     EXPECT_FALSE(ads::IsFullscreenAdShowing());
     gate->Cancel();
     Run(ads::Config().rewardedSeconds + 0.5);
@@ -191,7 +191,7 @@ TEST_F(RewardTest, TheParentGateStandsBeforeTheVideo) {
     Run(gate->holdSeconds + 0.1);
     sw::input::PointerUp();
     Run(0);
-    ASSERT_TRUE(gate->okBtn->activeSelf());
+    ASSERT_TRUE(gate->okBtn->on());
     EXPECT_FALSE(ads::IsFullscreenAdShowing());
     gate->Confirm();
     Run(0.2);
@@ -208,8 +208,8 @@ TEST_F(RewardTest, WithoutAVideoTheButtonSaysSoAndAsksForOne) {
     Run(0.6);
     Visit();
     mngr->rewardAdClick(mngr->rewardBtns[0].get());
-    EXPECT_TRUE(mngr->adPop2->activeSelf());
-    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    EXPECT_TRUE(mngr->adPop2->on());
+    EXPECT_FALSE(mngr->adPop1->on());
     mngr->onVideoComplete();
     EXPECT_EQ(Stored(), "000") << "nothing was pending";
 }
@@ -218,7 +218,7 @@ TEST_F(RewardTest, InTestModeTheWatchButtonOnlyClosesTheOffer) {
     VideoReady();
     Visit(true);
     Watch(0);
-    EXPECT_FALSE(mngr->adPop1->activeSelf());
+    EXPECT_FALSE(mngr->adPop1->on());
     Run(ads::Config().rewardedSeconds + 0.5);
     EXPECT_EQ(Stored(), "000");
 }

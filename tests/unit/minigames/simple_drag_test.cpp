@@ -15,15 +15,15 @@ class SimpleDragTest : public MinigameTest {
     // Items under "Items" are named by the scene: "0", "1" for single ones, "g-i" for grouped.
     SimpleDragManager& Game(std::initializer_list<const char*> names) {
         auto* go = MakeUi("Game", canvas);
-        go->AddComponent<sw::ui::CanvasGroup>();
-        go->SetActive(false);
+        go->Add<sw::ui::Group>();
+        go->SetOn(false);
         items = MakeUi("Items", go);
         float x = -5;
         for (const char* n : names) Item(n, x++, -2, items);
         copy = Item("Copy", 0, 0, go);
-        copy->SetActive(false);
+        copy->SetOn(false);
         hand = Item("Hand", 0, 0, go);
-        m = go->AddComponent<SimpleDragManager>();
+        m = go->Add<SimpleDragManager>();
         m->runObj = copy;
         m->hand = hand;
         m->dragObjsParent = items;
@@ -32,7 +32,7 @@ class SimpleDragTest : public MinigameTest {
         return *m;
     }
     void Start() {
-        m->node().SetActive(true);
+        m->node().SetOn(true);
         Frames(1);
         m->StartDrag();
     }
@@ -60,10 +60,10 @@ TEST_F(SimpleDragTest, TheCopyFollowsTheFingerWhileTheItemIsInvisible) {
     s.endObjs = {Item("Target", 3, 2)};
     Start();
     s.BeginDrag(It("0"));
-    EXPECT_FALSE(hand->activeSelf());
+    EXPECT_FALSE(hand->on());
     EXPECT_EQ(Alpha(It("0")), 0);
-    EXPECT_TRUE(copy->activeSelf());
-    EXPECT_EQ(copy->GetComponent<sw::ui::Image>()->sprite->name, "0-pic");
+    EXPECT_TRUE(copy->on());
+    EXPECT_EQ(copy->Get<sw::ui::Image>()->sprite->name, "0-pic");
     FingerAt({1, 1, 0});
     s.Drag();
     EXPECT_NEAR(At(copy).x, 1, 1e-3);
@@ -75,40 +75,40 @@ TEST_F(SimpleDragTest, ARefusedCopyFliesBackAndTheItemShowsWhenItLands) {
     s.endObjs = {Item("Target", 3, 2)};
     Start();
     Drop("0", 0, 2, &SimpleDragManager::EndDrag);
-    EXPECT_TRUE(copy->activeSelf());
+    EXPECT_TRUE(copy->on());
     EXPECT_EQ(Alpha(It("0")), 0);
     Seconds(0.15);
     EXPECT_LT(At(copy).x, -1);  // on its way to -5
     EXPECT_GT(At(copy).x, -4.5f);
     Seconds(0.2);
-    EXPECT_FALSE(copy->activeSelf());
+    EXPECT_FALSE(copy->on());
     EXPECT_EQ(Alpha(It("0")), 1);
-    EXPECT_TRUE(It("0")->activeSelf());
+    EXPECT_TRUE(It("0")->on());
 }
 
 TEST_F(SimpleDragTest, SingleTargetsCountAndTheLastEndsTheGame) {
     auto& s = Game({"0", "1"});
     auto* t0 = Item("T0", 2, 2);
     auto* t1 = Item("T1", 4, 2);
-    t0->SetActive(false);
-    t1->SetActive(false);
+    t0->SetOn(false);
+    t1->SetOn(false);
     s.endObjs = {t0, t1};
     Start();
     Drop("1", 2, 2, &SimpleDragManager::EndDrag);  // item 1 on target 0: refused
-    EXPECT_FALSE(t0->activeSelf());
+    EXPECT_FALSE(t0->on());
     Seconds(0.4);
     Drop("1", 4.9f, 2, &SimpleDragManager::EndDrag);  // 0.9 from its own target
-    EXPECT_TRUE(t1->activeSelf());
-    EXPECT_FALSE(It("1")->activeSelf());
+    EXPECT_TRUE(t1->on());
+    EXPECT_FALSE(It("1")->on());
     EXPECT_EQ(Count("2"), 1);  // the number of targets, at every counted drop
     EXPECT_EQ(Count("done"), 0);
     Drop("0", 2, 1.0f, &SimpleDragManager::EndDrag);  // exactly hitValue away: refused
-    EXPECT_FALSE(t0->activeSelf());
+    EXPECT_FALSE(t0->on());
     Seconds(0.4);
     Drop("0", 2, 2, &SimpleDragManager::EndDrag);
     EXPECT_EQ(Count("done"), 1);
     EXPECT_EQ(Alpha(&s.node()), 0);
-    EXPECT_FALSE(s.node().GetComponent<sw::ui::CanvasGroup>()->blocksRaycasts);
+    EXPECT_FALSE(s.node().Get<sw::ui::Group>()->takesPointer);
 }
 
 TEST_F(SimpleDragTest, AGroupFillsTheFirstFreeSlotInRangeAndNeverTakesASecondItem) {
@@ -116,24 +116,24 @@ TEST_F(SimpleDragTest, AGroupFillsTheFirstFreeSlotInRangeAndNeverTakesASecondIte
     auto* a = Item("slotA", 2, 2);
     auto* b = Item("slotB", 2.5f, 2);
     auto* c = Item("slotC", -3, 3);
-    for (auto* slot : {a, b, c}) slot->SetActive(false);
+    for (auto* slot : {a, b, c}) slot->SetOn(false);
     s.group0EndObjs = {a, b};
     s.group1EndObjs = {c};
     s.endObjs = {Item("single", 5, 3)};  // where the hint hand points
     Start();
     Drop("0-0", 2.25f, 2, &SimpleDragManager::EndDragGroup, true);  // both in range
-    EXPECT_TRUE(a->activeSelf());
-    EXPECT_FALSE(b->activeSelf());
+    EXPECT_TRUE(a->on());
+    EXPECT_FALSE(b->on());
     EXPECT_TRUE(s.isGroup0ObjPlaced[0]);
     // Another group's item in between must not free or share group 0's slots.
     Drop("1-0", -3, 3, &SimpleDragManager::EndDragGroup, true);
-    EXPECT_TRUE(c->activeSelf());
+    EXPECT_TRUE(c->on());
     Drop("0-1", 2, 2, &SimpleDragManager::EndDragGroup, true);  // on taken A, B in range
-    EXPECT_TRUE(b->activeSelf());
-    EXPECT_FALSE(It("0-1")->activeSelf());
+    EXPECT_TRUE(b->on());
+    EXPECT_FALSE(It("0-1")->on());
     Drop("0-2", 2.1f, 2, &SimpleDragManager::EndDragGroup, true);  // both slots taken
     Seconds(0.4);
-    EXPECT_TRUE(It("0-2")->activeSelf());
+    EXPECT_TRUE(It("0-2")->on());
     EXPECT_EQ(Alpha(It("0-2")), 1);
     EXPECT_EQ(Count("4"), 3);  // three of four targets counted
     EXPECT_EQ(Count("done"), 0);
@@ -143,14 +143,14 @@ TEST_F(SimpleDragTest, AnItemOfAGroupDroppedOnAnotherGroupsSlotIsRefused) {
     auto& s = Game({"0-0", "1-0"});
     auto* a = Item("slotA", 2, 2);
     auto* c = Item("slotC", -3, 3);
-    a->SetActive(false);
-    c->SetActive(false);
+    a->SetOn(false);
+    c->SetOn(false);
     s.group0EndObjs = {a};
     s.group1EndObjs = {c};
     s.endObjs = {Item("single", 5, 3)};
     Start();
     Drop("0-0", -3, 3, &SimpleDragManager::EndDragGroup, true);
-    EXPECT_FALSE(c->activeSelf());
+    EXPECT_FALSE(c->on());
     EXPECT_FALSE(s.isGroup1ObjPlaced[0]);
 }
 
@@ -161,7 +161,7 @@ class FeedingTest : public SimpleDragTest {
         auto& s = Game({"0", "1", "2", "3"});
         mouthObj = Item("Mouth", 3, 1);
         food = Item("Food", 0, 0);
-        food->SetActive(false);
+        food->SetOn(false);
         s.mouth = mouthObj;
         s.endObjs = {mouthObj};
         s.animFood = food;
@@ -178,18 +178,18 @@ TEST_F(FeedingTest, OnlyTheWantedFoodIsEatenAndItShrinksInFiveSeconds) {
     EXPECT_FALSE(m->isEating);
     Seconds(0.4);
     EXPECT_EQ(Alpha(It("1")), 1);  // refused, shown again
-    EXPECT_TRUE(It("1")->activeSelf());
+    EXPECT_TRUE(It("1")->on());
     Feed("2");
     EXPECT_TRUE(m->isEating);
-    EXPECT_FALSE(It("2")->activeSelf());
-    EXPECT_TRUE(food->activeSelf());
-    EXPECT_EQ(food->GetComponent<sw::ui::Image>()->sprite->name, "2-pic");
+    EXPECT_FALSE(It("2")->on());
+    EXPECT_TRUE(food->on());
+    EXPECT_EQ(food->Get<sw::ui::Image>()->sprite->name, "2-pic");
     Seconds(2.5);
-    EXPECT_NEAR(food->transform().localScale().x, 0.5f, 0.05f);
+    EXPECT_NEAR(food->place().ownScale().x, 0.5f, 0.05f);
     EXPECT_EQ(Count("done"), 0);
     Seconds(2.6);
     EXPECT_FALSE(m->isEating);
-    EXPECT_FALSE(food->activeSelf());
+    EXPECT_FALSE(food->on());
     EXPECT_EQ(Count("done"), 1);
 }
 
@@ -199,11 +199,11 @@ TEST_F(FeedingTest, ASecondFoodWhileTheFirstStillShrinksIsRefused) {
     Feed("3");
     EXPECT_TRUE(m->isEating);
     Seconds(0.4);
-    EXPECT_TRUE(It("3")->activeSelf());
+    EXPECT_TRUE(It("3")->on());
     EXPECT_EQ(Alpha(It("3")), 1);
     Seconds(5);
     Feed("3");
-    EXPECT_FALSE(It("3")->activeSelf());
+    EXPECT_FALSE(It("3")->on());
 }
 
 TEST_F(FeedingTest, TheWantedFoodAwayFromTheMouthIsRefused) {
@@ -221,15 +221,15 @@ TEST_F(ModelTest, ThePlasterShowsTheCharactersOwnVariantWithoutEnding) {
     auto* modelObj = Item("Model", 3, 0);
     auto* v0 = Item("Plaster-0", 3, 0, modelObj);
     auto* v1 = Item("Plaster-1", 3, 0, modelObj);
-    v0->SetActive(false);
-    v1->SetActive(false);
+    v0->SetOn(false);
+    v1->SetOn(false);
     s.model = modelObj;
     s.endObjs = {v0, v1};
     Start();
     Drop("0", 3.5f, 0, &SimpleDragManager::EndDragModel);
-    EXPECT_FALSE(v0->activeSelf());
-    EXPECT_TRUE(v1->activeSelf());
-    EXPECT_FALSE(It("0")->activeSelf());
+    EXPECT_FALSE(v0->on());
+    EXPECT_TRUE(v1->on());
+    EXPECT_FALSE(It("0")->on());
     EXPECT_EQ(Count("done"), 0);
 }
 
@@ -255,7 +255,7 @@ TEST_F(ModelTest, TheObjectItselfGoesOntoTheModelOrBackHome) {
     s.DragObj();
     s.EndDragModelObj();
     EXPECT_NEAR(At(cap).x, 3, 1e-4);
-    EXPECT_TRUE(cap->activeSelf());
+    EXPECT_TRUE(cap->on());
     EXPECT_EQ(Count("done"), 1);
 }
 

@@ -35,8 +35,8 @@ TEST_P(ScreenToWorld, MapsThroughTheLetterboxAndBack) {
     ui::SetViewport(render::Viewport::Fit(c.windowW, c.windowH));
     Camera* cam = Camera::Main();
     ASSERT_NE(cam, nullptr);
-    ExpectNear(cam->ScreenToWorldPoint({c.window.x, c.window.y, 100}), c.world);
-    Vec3 back = cam->WorldToScreenPoint(c.world);
+    ExpectNear(cam->ScreenToWorld({c.window.x, c.window.y, 100}), c.world);
+    Vec3 back = cam->WorldToScreen(c.world);
     ExpectNear(back, {c.window.x, c.window.y, 100});
 }
 
@@ -44,11 +44,11 @@ INSTANTIATE_TEST_SUITE_P(Ui, ScreenToWorld, ::testing::ValuesIn(kScreenCases));
 
 TEST_F(UiTest, CameraPlaceAndDepthMoveTheWorldPoint) {
     Node* camObj = World::Get().Find("Main Camera");
-    camObj->transform().setLocalPosition({1, 2, -100});
-    ExpectNear(Camera::Main()->ScreenToWorldPoint({640, 360, 100}), {1, 2, 0});
-    ExpectNear(Camera::Main()->ScreenToWorldPoint({740, 360, 50}), {2, 2, -50});
-    camObj->GetComponent<Camera>()->orthographicSize = 7.2f;  // twice as much shown
-    ExpectNear(Camera::Main()->ScreenToWorldPoint({740, 360, 100}), {3, 2, 0});
+    camObj->place().setOwnPosition({1, 2, -100});
+    ExpectNear(Camera::Main()->ScreenToWorld({640, 360, 100}), {1, 2, 0});
+    ExpectNear(Camera::Main()->ScreenToWorld({740, 360, 50}), {2, 2, -50});
+    camObj->Get<Camera>()->halfHeight = 7.2f;  // twice as much shown
+    ExpectNear(Camera::Main()->ScreenToWorld({740, 360, 100}), {3, 2, 0});
 }
 
 TEST_F(UiTest, WithoutACameraTheDefaultViewIsUsed) {
@@ -72,8 +72,8 @@ Camera* MakeCamera(int scene = -1) {
     Node* go =
         scene < 0 ? w.CreateObject("Main Camera") : w.NewObject("Main Camera", scene, nullptr);
     if (scene >= 0) w.Place(go);
-    go->transform().setLocalPosition({5, 0, -100});
-    return go->AddComponent<Camera>();
+    go->place().setOwnPosition({5, 0, -100});
+    return go->Add<Camera>();
 }
 
 const CameraChange kCameraChanges[] = {
@@ -90,13 +90,13 @@ const CameraChange kCameraChanges[] = {
      }},
     {"its camera component destroyed",
      [](Node& old) -> Camera* {
-         World::Get().Destroy(old.GetComponent<Camera>());
+         World::Get().Destroy(old.Get<Camera>());
          return nullptr;
      }},
     {"deactivated, a second one stands in",
      [](Node& old) {
          Camera* second = MakeCamera();
-         old.SetActive(false);
+         old.SetOn(false);
          return second;
      }},
     {"renamed, a second one stands in",
@@ -161,41 +161,41 @@ const AnchorCase kAnchorCases[] = {
 
 class Anchoring : public UiTest, public ::testing::WithParamInterface<AnchorCase> {};
 
-TEST_P(Anchoring, LocalPositionIsAnchorPointPlusAnchoredPosition) {
+TEST_P(Anchoring, OwnPositionIsAnchorPointPlusOffset) {
     const auto& c = GetParam();
     Node* parent = World::Get().CreateObject("parent", canvas);
-    auto* prt = parent->AddComponent<ui::RectTransform>();
-    prt->sizeDelta = c.parentSize;
+    auto* prt = parent->Add<ui::Rect>();
+    prt->size = c.parentSize;
     prt->pivot = c.parentPivot;
     Node* child = World::Get().CreateObject("child", parent);
-    auto* rt = child->AddComponent<ui::RectTransform>();
+    auto* rt = child->Add<ui::Rect>();
     rt->anchor = c.anchor;
-    rt->setAnchoredPosition(c.anchored);
-    ExpectNear(child->transform().localPosition(), {c.local.x, c.local.y, 0});
+    rt->setOffset(c.anchored);
+    ExpectNear(child->place().ownPosition(), {c.local.x, c.local.y, 0});
     // Moving the object moves its anchored position with it.
-    child->transform().setLocalPosition({c.local.x + 3, c.local.y - 4, 0});
-    EXPECT_NEAR(rt->anchoredPosition().x, c.anchored.x + 3, 1e-4);
-    EXPECT_NEAR(rt->anchoredPosition().y, c.anchored.y - 4, 1e-4);
+    child->place().setOwnPosition({c.local.x + 3, c.local.y - 4, 0});
+    EXPECT_NEAR(rt->offset().x, c.anchored.x + 3, 1e-4);
+    EXPECT_NEAR(rt->offset().y, c.anchored.y - 4, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ui, Anchoring, ::testing::ValuesIn(kAnchorCases));
 
 TEST_F(UiTest, ACanvasWithoutRectangleAnchorsToTheReferenceScreen) {
     Node* go = World::Get().CreateObject("corner", canvas);
-    auto* rt = go->AddComponent<ui::RectTransform>();
+    auto* rt = go->Add<ui::Rect>();
     rt->anchor = {0, 1};
-    rt->setAnchoredPosition({50, -50});
-    ExpectNear(go->transform().position(), {-5.9f, 3.1f, 0});
+    rt->setOffset({50, -50});
+    ExpectNear(go->place().position(), {-5.9f, 3.1f, 0});
 }
 
-TEST_F(UiTest, SceneFileAppliesAnchoredPositionsOnceTheTreeIsBuilt) {
+TEST_F(UiTest, SceneFileAppliesOffsetsOnceTheTreeIsBuilt) {
     std::string path = ::testing::TempDir() + "ui_anchors.json";
     std::ofstream(path)
         << R"({"objects": [{"name": "Canvas", "scale": 0.01, "components": [{"type": "Canvas"}],
       "children": [{"name": "Panel", "components": [
-          {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [400, 200]}],
+          {"type": "Rect", "offset": [0, 0], "size": [400, 200]}],
         "children": [{"name": "Corner", "position": [9, 9, 0], "components": [
-          {"type": "RectTransform", "anchoredPosition": [-10, -20], "anchor": [1, 1]},
+          {"type": "Rect", "offset": [-10, -20], "anchor": [1, 1]},
           {"type": "Image", "fillMethod": "Radial360", "color": [1, 0, 0, 1]},
           {"type": "Text", "alignment": "LowerRight"}]}]}]}]})";
     std::vector<Node*> roots;
@@ -203,9 +203,9 @@ TEST_F(UiTest, SceneFileAppliesAnchoredPositionsOnceTheTreeIsBuilt) {
     ASSERT_EQ(roots.size(), 1u);
     Node* corner = roots[0]->Find("Panel/Corner");
     ASSERT_NE(corner, nullptr);
-    ExpectNear(corner->transform().localPosition(), {190, 80, 0});
-    EXPECT_EQ(corner->GetComponent<ui::Image>()->fillMethod, ui::FillMethod::Radial360);
-    EXPECT_EQ(corner->GetComponent<ui::Text>()->alignment, ui::TextAnchor::LowerRight);
+    ExpectNear(corner->place().ownPosition(), {190, 80, 0});
+    EXPECT_EQ(corner->Get<ui::Image>()->fillMethod, ui::FillMethod::Radial360);
+    EXPECT_EQ(corner->Get<ui::Text>()->alignment, ui::TextAnchor::LowerRight);
     std::remove(path.c_str());
 }
 

@@ -14,8 +14,8 @@ std::vector<render::DrawItem> Draws() {
 
 TEST_F(UiTest, ImagesDrawInReferencePixelsWithTheirSettings) {
     Node* g = Element("g", {100, 50}, {200, 80});
-    g->transform().setLocalEulerAngles({0, 0, 30});
-    auto* img = g->GetComponent<ui::Image>();
+    g->place().setOwnAngles({0, 0, 30});
+    auto* img = g->Get<ui::Image>();
     img->color = {1, 0, 0, 0.5f};
     img->fillMethod = ui::FillMethod::Horizontal;
     img->fillAmount = 0.25f;
@@ -35,7 +35,7 @@ TEST_F(UiTest, ImagesDrawInReferencePixelsWithTheirSettings) {
 
 TEST_F(UiTest, PivotMovesTheRectangleAroundThePosition) {
     Node* g = Element("g", {0, 0}, {200, 100});
-    g->GetComponent<ui::RectTransform>()->pivot = {0, 0};  // bottom-left corner at the centre
+    g->Get<ui::Rect>()->pivot = {0, 0};  // bottom-left corner at the centre
     auto items = Draws();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_NEAR(items[0].position.x, 740, 1e-3);
@@ -44,10 +44,10 @@ TEST_F(UiTest, PivotMovesTheRectangleAroundThePosition) {
 
 TEST_F(UiTest, OpacityIsGroupAlphasTimesRenderOpacity) {
     Node* outer = World::Get().CreateObject("outer", canvas);
-    outer->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
+    outer->Add<ui::Group>()->alpha = 0.5f;
     Node* inner = World::Get().CreateObject("inner", outer);
-    inner->AddComponent<ui::CanvasGroup>()->alpha = 0.5f;
-    auto* img = Element("g", {0, 0}, {10, 10}, inner)->GetComponent<ui::Image>();
+    inner->Add<ui::Group>()->alpha = 0.5f;
+    auto* img = Element("g", {0, 0}, {10, 10}, inner)->Get<ui::Image>();
     img->SetRenderOpacity(0.8f);
     auto items = Draws();
     ASSERT_EQ(items.size(), 1u);
@@ -58,13 +58,13 @@ TEST_F(UiTest, OpacityIsGroupAlphasTimesRenderOpacity) {
 TEST_F(UiTest, HiddenAndDisabledElementsDrawNothing) {
     Node* a = Element("a", {0, 0}, {10, 10});
     Node* b = Element("b", {0, 0}, {10, 10});
-    a->SetActive(false);
-    b->GetComponent<ui::Image>()->setEnabled(false);
+    a->SetOn(false);
+    b->Get<ui::Image>()->setEnabled(false);
     EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(UiTest, CrossFadeInRealTimeIgnoresAPausedClock) {
-    auto* img = Element("g", {0, 0}, {10, 10})->GetComponent<ui::Image>();
+    auto* img = Element("g", {0, 0}, {10, 10})->Get<ui::Image>();
     img->SetRenderOpacity(0);
     img->CrossFadeAlpha(1, 0.5f, true);
     time::SetTimeScale(0);
@@ -75,7 +75,7 @@ TEST_F(UiTest, CrossFadeInRealTimeIgnoresAPausedClock) {
 }
 
 TEST_F(UiTest, CrossFadeInGameTimeWaitsForAPausedClock) {
-    auto* img = Element("g", {0, 0}, {10, 10})->GetComponent<ui::Image>();
+    auto* img = Element("g", {0, 0}, {10, 10})->Get<ui::Image>();
     img->CrossFadeAlpha(0, 0.5f, false);
     time::SetTimeScale(0);
     for (int i = 0; i < 60; ++i) Frame();
@@ -87,12 +87,12 @@ TEST_F(UiTest, CrossFadeInGameTimeWaitsForAPausedClock) {
 
 TEST_F(UiTest, TextScalesWithTheCanvasAndKeepsItsAlignment) {
     Node* g = World::Get().CreateObject("label", canvas);
-    g->AddComponent<ui::RectTransform>()->sizeDelta = {300, 60};
-    auto* t = g->AddComponent<ui::Text>();
+    g->Add<ui::Rect>()->size = {300, 60};
+    auto* t = g->Add<ui::Text>();
     t->text = "Hello";
     t->fontSize = 30;
     t->alignment = ui::TextAnchor::MiddleRight;
-    canvas->transform().setLocalScale({0.02f, 0.02f, 0.02f});
+    canvas->place().setOwnScale({0.02f, 0.02f, 0.02f});
     auto items = Draws();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].kind, render::DrawKind::Text);
@@ -105,7 +105,7 @@ TEST_F(UiTest, TextScalesWithTheCanvasAndKeepsItsAlignment) {
 struct Sparkles : Behaviour, ui::Drawable {
     void CollectDraws(ui::DrawContext& ctx) override {
         render::DrawItem d;
-        d.position = ctx.WorldToReference(ctx.object().transform().position());
+        d.position = ctx.WorldToReference(ctx.object().place().position());
         d.size = {4, 4};
         d.opacity = ctx.groupAlpha();
         ctx.Add(d);
@@ -113,12 +113,12 @@ struct Sparkles : Behaviour, ui::Drawable {
 };
 
 TEST_F(UiTest, TheParticleLayerDrawsAndSortsAboveTheDefaultOne) {
-    auto* fx = World::Get().CreateObject("fx")->AddComponent<Sparkles>();
+    auto* fx = World::Get().CreateObject("fx")->Add<Sparkles>();
     Element("over", {0, 0}, {10, 10});
     auto items = Draws();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].layer, items[1].layer);  // default layer: hierarchy order
-    fx->sortingLayerName = "Particle";
+    fx->drawLayer = "Particle";
     items = Draws();
     ASSERT_EQ(items.size(), 2u);
     EXPECT_GT(items[1].layer, items[0].layer);  // fx comes after the canvas in the hierarchy
@@ -130,17 +130,17 @@ TEST_F(UiTest, TheParticleLayerDrawsAndSortsAboveTheDefaultOne) {
 // particle effect, the ads' banner, a dialog canvas at its lowest order (with an effect of its
 // own that stays on it), a full-screen ad.
 TEST_F(UiTest, ADialogCanvasDrawsOverParticlesAndTheBannerButUnderAFullScreenAd) {
-    canvas->GetComponent<ui::Canvas>()->sortingOrder = 49;
+    canvas->Get<ui::Canvas>()->drawOrder = 49;
     Element("game", {0, 0}, {10, 10});
-    auto* fx = World::Get().CreateObject("fx")->AddComponent<Sparkles>();
-    fx->sortingLayerName = "Particle";
+    auto* fx = World::Get().CreateObject("fx")->Add<Sparkles>();
+    fx->drawLayer = "Particle";
     Node* dialog = World::Get().CreateObject("Dialog");
-    dialog->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    auto* c = dialog->AddComponent<ui::Canvas>();
-    c->sortingLayer = "Dialog";
-    c->sortingOrder = -49;
+    dialog->place().setOwnScale({0.01f, 0.01f, 0.01f});
+    auto* c = dialog->Add<ui::Canvas>();
+    c->drawLayer = "Dialog";
+    c->drawOrder = -49;
     Element("panel", {0, 0}, {10, 10}, dialog);
-    World::Get().CreateObject("glint", dialog)->AddComponent<Sparkles>();
+    World::Get().CreateObject("glint", dialog)->Add<Sparkles>();
     auto items = Draws();
     ASSERT_EQ(items.size(), 4u);  // game, fx, panel, glint in hierarchy order
     EXPECT_LT(items[0].layer, items[1].layer);
@@ -159,7 +159,7 @@ struct DebugPanel : Behaviour {
 };
 
 TEST_F(UiTest, ImmediateGuiButtonsSeeTapsAndDrawAfterTheScene) {
-    auto* panel = World::Get().CreateObject("panel")->AddComponent<DebugPanel>();
+    auto* panel = World::Get().CreateObject("panel")->Add<DebugPanel>();
     Element("scene", {0, 0}, {10, 10});
     Frame();
     auto items = Draws();

@@ -19,41 +19,41 @@ struct HitCase {
 const HitCase kHitCases[] = {
     {"topmost wins", [](Node*, Node*, Node*) {}, "above"},
     {"no raycast target",
-     [](Node*, Node* a, Node*) { a->GetComponent<ui::Image>()->raycastTarget = false; }, "below"},
+     [](Node*, Node* a, Node*) { a->Get<ui::Image>()->takesPointer = false; }, "below"},
     {"image disabled",
-     [](Node*, Node* a, Node*) { a->GetComponent<ui::Image>()->setEnabled(false); }, "below"},
-    {"hidden", [](Node*, Node* a, Node*) { a->SetActive(false); }, "below"},
+     [](Node*, Node* a, Node*) { a->Get<ui::Image>()->setEnabled(false); }, "below"},
+    {"hidden", [](Node*, Node* a, Node*) { a->SetOn(false); }, "below"},
     {"collapsed to scale 0",
      [](Node*, Node* a, Node*) {
-         a->transform().setLocalScale({0, 0, 0});
+         a->place().setOwnScale({0, 0, 0});
      },
      "below"},
     {"parent group lets it through",
-     [](Node*, Node*, Node* g) { g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false; },
+     [](Node*, Node*, Node* g) { g->Add<ui::Group>()->takesPointer = false; },
      "below"},
     {"parent group alpha 0 still takes it",
-     [](Node*, Node*, Node* g) { g->AddComponent<ui::CanvasGroup>()->alpha = 0; }, "above"},
+     [](Node*, Node*, Node* g) { g->Add<ui::Group>()->alpha = 0; }, "above"},
     {"both let it through",
      [](Node* b, Node*, Node* g) {
-         g->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
-         b->AddComponent<ui::CanvasGroup>()->blocksRaycasts = false;
+         g->Add<ui::Group>()->takesPointer = false;
+         b->Add<ui::Group>()->takesPointer = false;
      },
      ""},
     {"higher canvas order draws and hits first",
      [](Node* b, Node*, Node*) {
          Node* c2 = World::Get().CreateObject("Canvas2");
-         c2->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-         c2->AddComponent<ui::Canvas>()->sortingOrder = 5;
+         c2->place().setOwnScale({0.01f, 0.01f, 0.01f});
+         c2->Add<ui::Canvas>()->drawOrder = 5;
          b->SetParent(c2, true);
      },
      "below"},
     {"a dialog canvas hits first whatever its order",
      [](Node* b, Node*, Node*) {
          Node* dialog = World::Get().CreateObject("Dialog");
-         dialog->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-         auto* c = dialog->AddComponent<ui::Canvas>();
-         c->sortingLayer = "Dialog";
-         c->sortingOrder = -49;
+         dialog->place().setOwnScale({0.01f, 0.01f, 0.01f});
+         auto* c = dialog->Add<ui::Canvas>();
+         c->drawLayer = "Dialog";
+         c->drawOrder = -49;
          b->SetParent(dialog, true);
      },
      "below"},
@@ -80,11 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Ui, HitTesting, ::testing::ValuesIn(kHitCases), [](cons
 // Whether a press above the ads' banner would reach the game: only a dialog drawn over it.
 TEST_F(UiTest, OnlyADialogCountsAboveTheBannerLayer) {
     Node* panel = Element("panel", {0, 0}, {200, 200});
-    canvas->GetComponent<ui::Canvas>()->sortingOrder = 49;
+    canvas->Get<ui::Canvas>()->drawOrder = 49;
     const Vec2 at = ui::WorldToScreen({0, 0, 0});
     EXPECT_EQ(ui::HitTest(at), panel);
     EXPECT_EQ(ui::HitTest(at, ui::kBannerLayer), nullptr);
-    canvas->GetComponent<ui::Canvas>()->sortingLayer = "Dialog";
+    canvas->Get<ui::Canvas>()->drawLayer = "Dialog";
     EXPECT_EQ(ui::HitTest(at, ui::kBannerLayer), panel);
     EXPECT_EQ(ui::HitTest(at, ui::kFullscreenAdLayer), nullptr);
 }
@@ -93,7 +93,7 @@ TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
     Node* bar = Element("bar", {0, 0}, {400, 40});
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({1.5f, 0, 0})), bar);
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({0, 1.5f, 0})), nullptr);
-    bar->transform().setLocalEulerAngles({0, 0, 90});
+    bar->place().setOwnAngles({0, 0, 90});
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({1.5f, 0, 0})), nullptr);
     EXPECT_EQ(ui::HitTest(ui::WorldToScreen({0, 1.5f, 0})), bar);
 }
@@ -101,7 +101,7 @@ TEST_F(UiTest, HitTestFollowsRotationAndLeavesTheOutside) {
 TEST_F(UiTest, DragGoesToThePressedObjectUntilRelease) {
     Node* knife = Element("point-0", {0, 0}, {100, 100});
     Element("other", {400, 0}, {100, 100});
-    auto* pb = knife->AddComponent<ui::PointerBindings>();
+    auto* pb = knife->Add<ui::PointerBindings>();
     pb->onPointerDown = {Bind("Down")};
     pb->onBeginDrag = {Bind("Begin")};
     pb->onDrag = {Bind("Drag")};
@@ -123,7 +123,7 @@ TEST_F(UiTest, DragGoesToThePressedObjectUntilRelease) {
 
 TEST_F(UiTest, PressWithoutMoveIsNoDrag) {
     Node* g = Element("g", {0, 0}, {100, 100});
-    auto* pb = g->AddComponent<ui::PointerBindings>();
+    auto* pb = g->Add<ui::PointerBindings>();
     pb->onBeginDrag = {Bind("Begin")};
     pb->onEndDrag = {Bind("End")};
     Tap(At(*g));
@@ -132,11 +132,11 @@ TEST_F(UiTest, PressWithoutMoveIsNoDrag) {
 
 TEST_F(UiTest, EventsBubbleToTheNearestAncestorWithAHandler) {
     Node* grand = Element("grand", {0, 0}, {300, 300});
-    grand->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    grand->Add<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
     Node* parent = Element("parent", {0, 0}, {200, 200}, grand);
-    parent->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    parent->Add<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
     Node* child = Element("child", {0, 0}, {50, 50}, parent);
-    auto* button = Element("button", {120, 120}, {50, 50}, grand)->AddComponent<ui::Button>();
+    auto* button = Element("button", {120, 120}, {50, 50}, grand)->Add<ui::Button>();
     button->onClick = {Bind("HitInt", 1)};
     Node* label = Element("label", {0, 0}, {20, 20}, &button->node());
 
@@ -151,7 +151,7 @@ TEST_F(UiTest, EventsBubbleToTheNearestAncestorWithAHandler) {
 
 TEST_F(UiTest, ButtonBindingsPassTheirArgumentThenListenersRun) {
     Node* target = Element("target", {300, 0}, {10, 10});
-    auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
+    auto* b = Element("btn", {0, 0}, {100, 100})->Add<ui::Button>();
     b->onClick = {Bind("HitInt", 7), Bind("HitObj", Arg{Ref<Node>(target)}),
                   Bind("HitObj", Arg{Ref<Node>(&b->node())})};
     int id = b->AddListener([&] { rec->got.push_back("listener"); });
@@ -165,7 +165,7 @@ TEST_F(UiTest, ButtonBindingsPassTheirArgumentThenListenersRun) {
 }
 
 TEST_F(UiTest, ClickNeedsTheReleaseOverThePressedObject) {
-    auto* b = Element("btn", {0, 0}, {100, 100})->AddComponent<ui::Button>();
+    auto* b = Element("btn", {0, 0}, {100, 100})->Add<ui::Button>();
     b->onClick = {Bind("Hit")};
     input::PointerDown(At(b->node()));
     input::PointerMove(ui::WorldToScreen({4, 0, 0}));
@@ -176,30 +176,30 @@ TEST_F(UiTest, ClickNeedsTheReleaseOverThePressedObject) {
 
 TEST_F(UiTest, NonInteractableControlsSwallowTheClickWithoutReacting) {
     Node* below = Element("below", {0, 0}, {200, 200});
-    below->AddComponent<ui::PointerBindings>()->onPointerClick = {Bind("Down")};
+    below->Add<ui::PointerBindings>()->onPointerClick = {Bind("Down")};
     Node* panel = World::Get().CreateObject("panel", canvas);
-    auto* b = Element("btn", {0, 0}, {100, 100}, panel)->AddComponent<ui::Button>();
+    auto* b = Element("btn", {0, 0}, {100, 100}, panel)->Add<ui::Button>();
     b->onClick = {Bind("Hit")};
-    auto* t = Element("tgl", {0, 0}, {50, 50}, panel)->AddComponent<ui::Toggle>();
+    auto* t = Element("tgl", {0, 0}, {50, 50}, panel)->Add<ui::Toggle>();
 
     b->interactable = false;
     Tap(At(b->node()) + Vec2{30, 0});
     EXPECT_TRUE(rec->got.empty());
 
     b->interactable = true;
-    panel->AddComponent<ui::CanvasGroup>()->interactable = false;
+    panel->Add<ui::Group>()->interactable = false;
     Tap(At(b->node()) + Vec2{30, 0});
     Tap(At(t->node()));
     EXPECT_TRUE(rec->got.empty());
     EXPECT_FALSE(t->isOn);
 
-    panel->GetComponent<ui::CanvasGroup>()->interactable = true;
+    panel->Get<ui::Group>()->interactable = true;
     Tap(At(b->node()) + Vec2{30, 0});
     EXPECT_EQ(rec->got, (Strings{"hit"}));
 }
 
 TEST_F(UiTest, ToggleFlipsAndPassesTheNewValue) {
-    auto* t = Element("tgl", {0, 0}, {100, 100})->AddComponent<ui::Toggle>();
+    auto* t = Element("tgl", {0, 0}, {100, 100})->Add<ui::Toggle>();
     t->onValueChanged = {Bind("HitBool"), Bind("HitInt", 3)};
     std::vector<bool> seen;
     t->AddListener([&](bool on) { seen.push_back(on); });
@@ -212,7 +212,7 @@ TEST_F(UiTest, ToggleFlipsAndPassesTheNewValue) {
 }
 
 TEST_F(UiTest, ScrollbarFollowsTheDrag) {
-    auto* sb = Element("bar", {0, 0}, {400, 40})->AddComponent<ui::Scrollbar>();
+    auto* sb = Element("bar", {0, 0}, {400, 40})->Add<ui::Scrollbar>();
     std::vector<float> seen;
     sb->AddListener([&](float v) { seen.push_back(v); });
     input::PointerDown(ui::WorldToScreen({0, 0, 0}));
@@ -227,7 +227,7 @@ TEST_F(UiTest, ScrollbarFollowsTheDrag) {
 
 TEST_F(UiTest, ATapShorterThanAFrameIsOnePressAndOneClick) {
     Node* g = Element("g", {0, 0}, {100, 100});
-    auto* pb = g->AddComponent<ui::PointerBindings>();
+    auto* pb = g->Add<ui::PointerBindings>();
     pb->onPointerDown = {Bind("Down")};
     pb->onPointerClick = {Bind("Hit")};
     input::PointerDown(At(*g));
@@ -257,7 +257,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
 
 TEST_F(UiTest, OneTouchIsOnePressWhateverSdlMakesUpForIt) {
     Node* g = Element("g", {0, 0}, {100, 100});
-    g->AddComponent<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
+    g->Add<ui::PointerBindings>()->onPointerDown = {Bind("Down")};
     const SDL_Event events[] = {
         Finger(SDL_FINGERDOWN, 4, 0.5f, 0.5f),
         Mouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 640, 360),  // synthetic: dropped
@@ -326,9 +326,9 @@ TEST_F(UiTest, PointerPositionIsThatOfTheEventBeingHandled) {
         void Drag() { seen->push_back(input::PointerPosition()); }
     };
     Register<Spy>("UiSpy", [](auto& t) { t.Method("Drag", &Spy::Drag); });
-    auto* spy = g->AddComponent<Spy>();
+    auto* spy = g->Add<Spy>();
     spy->seen = &seen;
-    g->AddComponent<ui::PointerBindings>()->onDrag = {Binding{Ref<Node>(g), "UiSpy", "Drag", {}}};
+    g->Add<ui::PointerBindings>()->onDrag = {Binding{Ref<Node>(g), "UiSpy", "Drag", {}}};
     input::PointerDown(At(*g));
     input::PointerMove({600, 300});
     input::PointerMove({610, 310});

@@ -50,22 +50,22 @@ class UiTest : public ::testing::Test {
         });
         auto& w = World::Get();
         Node* cam = w.CreateObject("Main Camera");
-        cam->transform().setLocalPosition({0, 0, -100});
-        cam->AddComponent<Camera>();
+        cam->place().setOwnPosition({0, 0, -100});
+        cam->Add<Camera>();
         canvas = w.CreateObject("Canvas");
-        canvas->transform().setLocalScale({0.01f, 0.01f, 0.01f});
-        canvas->AddComponent<ui::Canvas>();
-        rec = w.CreateObject("recorder")->AddComponent<Recorder>();
+        canvas->place().setOwnScale({0.01f, 0.01f, 0.01f});
+        canvas->Add<ui::Canvas>();
+        rec = w.CreateObject("recorder")->Add<Recorder>();
     }
     void TearDown() override { World::Reset(); }
 
     // An image element centred at `pos` (reference pixels from the screen centre, y up).
     Node* Element(const std::string& name, Vec2 pos, Vec2 size, Node* parent = nullptr) {
         Node* go = World::Get().CreateObject(name, parent ? parent : canvas);
-        auto* rt = go->AddComponent<ui::RectTransform>();
-        rt->sizeDelta = size;
-        rt->setAnchoredPosition(pos);
-        go->AddComponent<ui::Image>();
+        auto* rt = go->Add<ui::Rect>();
+        rt->size = size;
+        rt->setOffset(pos);
+        go->Add<ui::Image>();
         return go;
     }
     Binding Bind(const std::string& method, Arg arg = {}) {

@@ -44,6 +44,7 @@ std::string ReadPatient(const json& j, int index, int expectedSlot, Patient& p) 
                             {"bodyPicture", &p.bodyPicture},
                             {"buttonPicture", &p.buttonPicture}})
         if (auto e = text(key, *out, true); !e.empty()) return e;
+    if (auto e = text("nameKey", p.nameKey, false); !e.empty()) return e;
     if (auto e = number("minutes", p.minutes, 0); !e.empty()) return e;
     if (auto e = number("processes", p.processes, 1); !e.empty()) return e;
     if (auto e = number("firstSlot", p.firstSlot, 0); !e.empty()) return e;

@@ -2,12 +2,16 @@
 // long they have. One file (patients.json in the asset folder) so that a new patient is a line
 // there, a level script, a level scene and its art, not an edit of every flow scene.
 //
-//   {"patients": [{"name": "Mia",
-//                  "intro": ["first text typed", "second text typed"],
+//   {"patients": [{"name": "Mia", "nameKey": "patient.mia",
+//                  "intro": ["intro.mia.1", "intro.mia.2"],
 //                  "introScene": "Intro", "levelScene": "Level1",
 //                  "minutes": 4, "processes": 2, "firstSlot": 0,
 //                  "picture": "patient-0", "bodyPicture": "patient-body-0",
 //                  "buttonPicture": "patient-btn-0", "openFromStart": false}, ...]}
+//
+// The name is the roster's own (English); what the menu shows is the text of "nameKey" in the
+// text table (the name as written where there is no key), and "intro" holds the table's keys of
+// the two texts typed in the introduction.
 //
 // The first slots are where each patient's processes start in CommonManager::processFinished:
 // they follow one another (first slot of the next = first slot + processes). A patient open
@@ -19,7 +23,8 @@
 
 struct Patient {
     std::string name;
-    std::vector<std::string> intro;  // the two texts of the introduction
+    std::string nameKey;             // its text in the text table; may be empty
+    std::vector<std::string> intro;  // the keys of the two texts of the introduction
     std::string introScene;
     std::string levelScene;
     int minutes = 0;

@@ -16,6 +16,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/texts.h"
 
 namespace {
 using EM = ExtensionMethods;
@@ -153,7 +154,15 @@ void MenuManager::TakeRoster() {
         // The badge's blink is drawn for the patient it was copied from.
         if (sw::Node* eyes = b->Find("Eyes")) eyes->SetOn(false);
         if (sw::Node* label = b->Find("Name"))
-            if (auto* t = label->Get<sw::ui::Text>()) t->text = patients::At(n).name;
+            if (auto* t = label->Get<sw::ui::Text>()) {
+                const Patient& p = patients::At(n);
+                if (p.nameKey.empty()) {
+                    t->key.clear();
+                    t->text = p.name;
+                } else {
+                    t->SetKey(p.nameKey);
+                }
+            }
         Btns.emplace_back(b);
         if (!blockImg.empty())
             blockImg.emplace_back(CopyBeside(*blockImg.back(), "Lock-" + std::to_string(n - 1)));
@@ -210,7 +219,7 @@ void MenuManager::RegisterType() {
 
 // Introduction ---------------------------------------------------------------------------
 
-// Texts the scene leaves unset are the roster's, two per patient.
+// Texts the scene leaves unset are the roster's, two keys per patient.
 void InfoLevel::OnCreate() {
     if (!charInfo.empty()) return;
     for (const Patient& p : patients::All())
@@ -228,7 +237,7 @@ void InfoLevel::OnStart() {
 void InfoLevel::startTyping() {
     EM::Play(panel.get(), "In", true);
     textShownOnScreen.clear();
-    fullText = charInfo.at(InfoStep + 2 * CommonManager::curCharId);
+    fullText = sw::texts::Get(charInfo.at(InfoStep + 2 * CommonManager::curCharId));
     istyping = true;
     timeElapsed = 0;
     CallEvery("typeSound", 0, 10 * sw::time::DeltaTime());
@@ -254,11 +263,28 @@ bool InfoLevel::FirstWords(const std::string& text, int words, std::string& out)
     return false;
 }
 
+bool InfoLevel::FirstCharacters(const std::string& text, int count, std::string& out) {
+    std::size_t i = 0;
+    for (int n = 0; n < count; ++n) {
+        if (i >= text.size()) break;
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    out = text.substr(0, i);
+    return i < text.size();
+}
+
 void InfoLevel::OnFrame() {
     if (!istyping) return;
     timeElapsed += sw::time::DeltaTime();
     const int words = static_cast<int>(std::floor(timeElapsed * wordsPerSecond));
-    const bool more = FirstWords(fullText, words, textShownOnScreen);
+    const bool more =
+        sw::texts::Current().spaces
+            ? FirstWords(fullText, words, textShownOnScreen)
+            : FirstCharacters(
+                  fullText,
+                  static_cast<int>(std::floor(timeElapsed * wordsPerSecond * kCharactersPerWord)),
+                  textShownOnScreen);
     InfoTxt->text = textShownOnScreen;
     if (!more) endTyping();
 }

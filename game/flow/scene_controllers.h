@@ -75,7 +75,13 @@ class InfoLevel : public sw::Behaviour {
     // The first `words` words of `text`: everything before the words-th space. Returns false
     // when the text ended first, and then `out` is the whole text.
     static bool FirstWords(const std::string& text, int words, std::string& out);
+    // The same for a language written without spaces: the first `count` characters (UTF-8
+    // sequences, never cut inside one).
+    static bool FirstCharacters(const std::string& text, int count, std::string& out);
+    // Such a language is typed this many characters for each word of the rate.
+    static constexpr int kCharactersPerWord = 3;
 
+    // Keys of the texts in the text table, two per patient.
     std::vector<std::string> charInfo;
     float wordsPerSecond = 2;
     sw::Ref<sw::ui::Text> InfoTxt;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <thread>
@@ -35,6 +36,8 @@
 #include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/texts.h"
 
 namespace sw::app {
 
@@ -202,6 +205,48 @@ std::string DefaultPrefsPath() {
     return p;
 }
 
+// Every text a player reads names its key, and every key is one English has.
+std::string CheckTexts(const std::string& scene, const std::vector<Node*>& roots) {
+    std::string err;
+    std::function<void(const Node&, const std::string&)> walk = [&](const Node& n,
+                                                                    const std::string& path) {
+        const std::string here = path.empty() ? n.name() : path + "/" + n.name();
+        for (auto& c : n.components()) {
+            auto* t = dynamic_cast<const ui::Text*>(c.get());
+            if (!t || !err.empty()) continue;
+            if (!t->key.empty() && !texts::Has(t->key))
+                err = fmt::format("{}: object '{}': text key '{}' is not in text/{}.json", scene,
+                                  here, t->key, texts::kFallback);
+            else if (t->key.empty() && texts::NeedsKey(t->text))
+                err = fmt::format(
+                    "{}: object '{}': the text \"{}\" has no key; add it to text/{}.json and "
+                    "give the text its \"key\"",
+                    scene, here, t->text, texts::kFallback);
+        }
+        for (const Node* child : n.children()) walk(*child, here);
+    };
+    for (const Node* r : roots) walk(*r, "");
+    return err;
+}
+
+// Every language file reads whole and holds no key English lacks.
+std::string CheckLanguages() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::path(assets::Root()) / "text", ec)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string code = e.path().stem().string();
+        std::string problem;
+        const auto keys = texts::KeysOf(code, problem);
+        if (!problem.empty()) return problem;
+        for (const auto& key : keys)
+            if (!texts::Has(key))
+                return fmt::format("text/{}.json: key '{}' is not in text/{}.json", code, key,
+                                   texts::kFallback);
+    }
+    return "";
+}
+
 int CheckScenes() {
     namespace fs = std::filesystem;
     std::vector<std::string> names = scenes::BuildList();
@@ -212,8 +257,13 @@ int CheckScenes() {
             std::find(names.begin(), names.end(), stem) == names.end())
             names.push_back(stem);
     }
+    if (auto err = CheckLanguages(); !err.empty()) {
+        std::cerr << "text check failed: " << err << "\n";
+        return 1;
+    }
     for (auto& n : names) {
-        auto err = scenes::Validate(n);
+        auto err = scenes::Validate(
+            n, [&n](const std::vector<Node*>& roots) { return CheckTexts(n, roots); });
         if (!err.empty()) {
             std::cerr << "scene check failed: " << err << "\n";
             return 1;

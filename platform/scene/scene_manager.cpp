@@ -195,7 +195,7 @@ int LoadedCount() {
     return static_cast<int>(World::Get().Scenes().size());
 }
 
-std::string Validate(const std::string& name) {
+std::string Validate(const std::string& name, const Inspect& inspect) {
     auto path = assets::Find(AssetKind::Scene, name);
     if (!path) return "unknown scene '" + name + "'";
     auto& w = World::Get();
@@ -203,6 +203,7 @@ std::string Validate(const std::string& name) {
     int handle = w.NewScene("(check) " + name, -1);
     std::vector<Node*> roots;
     std::string err = scenefile::Build(*path, handle, roots);
+    if (err.empty() && inspect) err = inspect(roots);
     w.UnloadScene(handle);
     w.SetActiveScene(keepActive);
     return err;

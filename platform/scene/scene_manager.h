@@ -12,6 +12,10 @@
 
 #include "platform/core/assets.h"
 
+namespace sw {
+class Node;
+}
+
 namespace sw::scenes {
 
 enum class LoadMode { Single = 0, Additive = 1 };
@@ -56,7 +60,10 @@ void Prepare(const std::string& name);
 // Every picture a scene file names, prefabs included (read once per file).
 const std::vector<Sprite>& PicturesOf(const std::string& name);
 
-// Builds the scene in a scratch slot and takes it down again without running anything.
-std::string Validate(const std::string& name);
+// Builds the scene in a scratch slot and takes it down again without running anything. With
+// `inspect`, a scene that builds is handed to it before it goes (its root objects), and what it
+// returns is the error.
+using Inspect = std::function<std::string(const std::vector<Node*>& roots)>;
+std::string Validate(const std::string& name, const Inspect& inspect = {});
 
 }  // namespace sw::scenes

@@ -110,9 +110,11 @@ void DrawObject(const Visit& v, const View& view, DrawSink& out) {
             d.fill = img->fillMethod;
             d.fillOrigin = img->fillOrigin;
             d.fillAmount = std::clamp(img->fillAmount, 0.f, 1.f);
-        } else if (auto* txt = dynamic_cast<Text*>(c);
-                   txt && txt->enabled() && !txt->text.empty()) {
-            if (!place()) continue;
+        } else if (auto* txt = dynamic_cast<Text*>(c); txt && txt->enabled()) {
+            // A text that has not met its words yet (it came from a scene check, a copy, or
+            // waited off through a change of language) takes them as it is first drawn.
+            if (!txt->Current()) txt->Resolve();
+            if (txt->text.empty() || !place()) continue;
             render::DrawItem& d = AddPlaced(out, p, layer);
             d.kind = render::DrawKind::Text;
             d.text.assign(txt->text);  // into the slot's kept buffer

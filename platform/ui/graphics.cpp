@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/time/clock.h"
+#include "platform/ui/texts.h"
 
 namespace sw::ui {
 
@@ -31,6 +32,22 @@ void Image::CrossFadeAlpha(float target, float seconds, bool ignoreTimeScale) {
     realTime_ = ignoreTimeScale;
     start_ = Now(realTime_);
     duration_ = std::max(seconds, 0.f);
+}
+
+void Text::SetKey(std::string k) {
+    key = std::move(k);
+    generation_ = -1;
+    Resolve();
+}
+
+void Text::Resolve() {
+    if (key.empty()) return;
+    text = texts::Get(key);
+    generation_ = texts::Generation();
+}
+
+bool Text::Current() const {
+    return key.empty() || generation_ == texts::Generation();
 }
 
 render::HAlign HorizontalOf(TextAnchor a) {

@@ -50,13 +50,30 @@ enum class TextAnchor {
 render::HAlign HorizontalOf(TextAnchor a);
 render::VAlign VerticalOf(TextAnchor a);
 
+// A text a player reads names its `key` in the text table (platform/ui/texts.h), and `text`
+// holds its words in the current language; a text without a key (a number, a time) is shown as
+// it is. A text too large for its rectangle is drawn smaller, down to 70 % of its size.
 class Text : public Behaviour {
   public:
     std::string text;
+    std::string key;
     float fontSize = 24;  // local units (reference pixels under a canvas)
     Color color{0, 0, 0, 1};
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+
+    // Shows the text of `key` (the key's words now, and again after a change of language).
+    void SetKey(std::string k);
+    // Takes the key's words in the current language, where the text has a key.
+    void Resolve();
+    // Whether the words are those of the current language.
+    bool Current() const;
+
+  protected:
+    void OnCreate() override { Resolve(); }
+
+  private:
+    int generation_ = -1;
 };
 
 }  // namespace sw::ui

@@ -69,6 +69,14 @@ done
 check "game scenes" 0 "scenes checked" -- "$bin" --check-scenes --assets "$src/assets"
 check "broken scene" 1 "object 'Canvas/Thing': component 'Image' field 'sprite': missing asset: picture 'no-such-picture'" \
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/broken"
+# Every text a player reads comes from the text table: a shown text without a key, a key English
+# lacks and a language file's key English lacks are each refused, naming where.
+check "text without a key" 1 "Words: object 'Canvas/Label': the text \"Hello\" has no key" \
+    -- "$bin" --check-scenes --assets "$src/tests/fixtures/texts/unkeyed"
+check "key English lacks" 1 "Words: object 'Canvas/Label': text key 'no.such' is not in text/en.json" \
+    -- "$bin" --check-scenes --assets "$src/tests/fixtures/texts/unknown"
+check "language key English lacks" 1 "text/de.json: key 'bye' is not in text/en.json" \
+    -- "$bin" --check-scenes --assets "$src/tests/fixtures/texts/extra"
 
 # Preferences paths: refused with a clear reason, never moved; a second copy on one file is
 # refused while the first holds its lock (held here by flock(1) around the second start).

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/texts.h"
 
 namespace {
 
@@ -209,6 +210,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"a bc d", 3, "a bc d", false},
                       WordsCase{"a bc d", 9, "a bc d", false}, WordsCase{"", 1, "", false}));
 
+// A language without spaces is typed a character at a time, never cut inside a character.
+TEST(FirstCharacters, CountsWholeCharacters) {
+    std::string out = "stale";
+    EXPECT_TRUE(InfoLevel::FirstCharacters("こんにちは!", 0, out));
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(InfoLevel::FirstCharacters("こんにちは!", 2, out));
+    EXPECT_EQ(out, "こん");
+    EXPECT_TRUE(InfoLevel::FirstCharacters("aé日b", 3, out));
+    EXPECT_EQ(out, "aé日");
+    EXPECT_FALSE(InfoLevel::FirstCharacters("こんにちは!", 6, out));
+    EXPECT_EQ(out, "こんにちは!");
+    EXPECT_FALSE(InfoLevel::FirstCharacters("", 1, out));
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
     CommonManager::curCharId = 0;
     ASSERT_EQ(sw::scenes::LoadNow("Intro"), "");
@@ -224,7 +240,7 @@ TEST_F(Typing, BothTextsLeadToTheOperationRoom) {
     Seconds(30);
     ASSERT_TRUE(Named("Continue-1").on());
     EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text,
-              Named("InfoLevel").Get<InfoLevel>()->charInfo.at(1));
+              sw::texts::Get(Named("InfoLevel").Get<InfoLevel>()->charInfo.at(1)));
     Press("Continue-1");
     Seconds(1);
     EXPECT_EQ(sw::scenes::ActiveName(), "OperationRoom");
@@ -238,7 +254,7 @@ TEST_F(Typing, ShowingTheWholeTextAtOnceStopsTheTypingSound) {
     ASSERT_TRUE(info->HasCall("typeSound"));
     info->showWholeText();
     EXPECT_FALSE(info->HasCall("typeSound"));
-    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, info->charInfo.at(0));
+    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, sw::texts::Get(info->charInfo.at(0)));
     EXPECT_TRUE(Named("Continue-0").on());
     info->showWholeText();  // not typing any more: nothing changes
     EXPECT_FALSE(Named("Continue-1").on());

@@ -35,6 +35,7 @@ TEST_F(GameTexts, EveryLanguageHasEveryKey) {
         files += e.path().extension() == ".json";
     EXPECT_EQ(static_cast<int>(sw::texts::Available().size()), files)
         << "a language file that does not read is left out of the game";
+    EXPECT_GE(files, 8);
     for (const auto& lang : sw::texts::Available()) {
         std::string problem;
         const auto missing = sw::texts::Missing(lang.code, problem);

@@ -4,7 +4,7 @@
 # root it installs what is missing; as anyone else it prints the exact apt-get lines and fails.
 set -euo pipefail
 PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev
-      nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core)
+      nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk python3-fonttools)
 TEST=(libgtest-dev libgmock-dev xvfb xdotool clang libclang-rt-14-dev python3)
 BENCH=(libbenchmark-dev)
 case "${1:-play}" in

@@ -12,7 +12,7 @@ node_too=0
 [ "${1:-}" = "--node" ] && node_too=1
 jobs=${JOBS:-$(nproc)}
 src_pkgs=(libsdl2 libsdl2-image libsdl2-ttf freetype)
-bin_pkgs=(emscripten chromium fonts-dejavu-core python3-fonttools nlohmann-json3-dev libfmt-dev libcli11-dev)
+bin_pkgs=(emscripten chromium fonts-dejavu-core fonts-noto-cjk python3-fonttools nlohmann-json3-dev libfmt-dev libcli11-dev)
 export NODE_PATH=/usr/share/nodejs EM_NODE_JS_FLAGS=--no-experimental-fetch
 
 src_list=/etc/apt/sources.list.d/stitchwell-src.sources
@@ -48,8 +48,9 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
 fi
 
-# How each library is built. SDL2_ttf lays text out with FreeType alone: the game's texts are
-# plain Latin, and shaping them cost the first frame hundreds of functions to compile.
+# How each library is built. SDL2_ttf lays text out with FreeType alone: the game's scripts
+# (Latin, Cyrillic, Japanese kana and kanji) need no shaping, and shaping cost the first frame
+# hundreds of functions to compile.
 sdl_flags=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 freetype_flags=(-DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
 image_flags=(-DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON
@@ -98,20 +99,14 @@ echo "== libraries: $prefix"
 
 # The game's files for the page: the assets, with the web's ads configuration as their ads.json
 # (no fill: a player of the page sees no test ads, and the game takes it without being told),
-# and the two faces of the font, cut down to the letters a game text can hold. FreeType kerns
-# from the font's kern table; the layout tables are for shaping.
+# and the fonts cut down to the letters of the text table (scripts/cut_fonts.py).
 out=$root/build/web
 cm=$root/build/web-cmake
 mkdir -p "$out" "$cm"
 rm -rf "$cm/web-assets"
 cp -r "$root/assets" "$cm/web-assets"
-mkdir -p "$cm/web-assets/fonts"
 cp "$root/app/web/ads.json" "$cm/web-assets/ads.json"
-for face in DejaVuSans DejaVuSans-Bold; do
-    /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$face.ttf" --output-file="$cm/web-assets/fonts/$face.ttf" \
-        --unicodes='U+0020-007E,U+00A0-00FF,U+2010-2027,U+2030-203A,U+20AC,U+2190-2193,U+2713,U+2715' \
-        --legacy-kern --drop-tables+=GSUB,GPOS,GDEF,MATH --no-hinting
-done
+/usr/bin/python3 "$root/scripts/cut_fonts.py" "$root/assets/text" "$cm/web-assets/fonts"
 # A build folder configured against another cache would keep finding that cache's libraries.
 if [ -f "$cm/CMakeCache.txt" ] && [ "$(cat "$cm/libraries" 2>/dev/null)" != "$prefix" ]; then
     rm -rf "$cm/CMakeCache.txt" "$cm/CMakeFiles"

@@ -274,6 +274,44 @@ int CheckScenes() {
     return 0;
 }
 
+std::string LanguageList() {
+    std::string list;
+    for (const auto& l : texts::Available()) list += l.code + ", ";
+    return list + texts::kPseudo;
+}
+
+// The language of the run: the flag's; else the grown-ups' choice kept in the preferences; else
+// what the system (or the browser) says its person reads, region by region, else English. A
+// scenario plays in English unless it asks.
+std::optional<int> ChooseLanguage(const Options& o) {
+    std::vector<std::string> codes;
+    for (const auto& l : texts::Available()) codes.push_back(l.code);
+    std::string chosen = texts::kFallback;
+    const char* why = "scenario";
+    if (!o.lang.empty()) {
+        if (o.lang != texts::kPseudo &&
+            std::find(codes.begin(), codes.end(), o.lang) == codes.end()) {
+            std::cerr << "stitchwell: --lang: no language '" << o.lang << "'; there are "
+                      << LanguageList() << "\n";
+            return 2;
+        }
+        chosen = o.lang;
+        why = "--lang";
+    } else if (const std::string kept = prefs::Global().GetString(texts::kPrefKey);
+               !kept.empty() && std::find(codes.begin(), codes.end(), kept) != codes.end()) {
+        chosen = kept;
+        why = "kept";
+    } else if (o.script.empty()) {
+        const bool page = web::InPage();
+        chosen = texts::Match(page ? web::BrowserLanguages() : texts::FromEnvironment(std::getenv),
+                              codes);
+        why = page ? "browser" : "system";
+    }
+    if (chosen != texts::Current().code && !texts::Use(chosen)) chosen = texts::Current().code;
+    Logf("Language {} ({})", chosen, why);
+    return std::nullopt;
+}
+
 // Removed on every way out of Run.
 struct TempFolder {
     std::string path;
@@ -354,6 +392,9 @@ namespace {
                    "(the default; software where there is no GPU render node or GL draws on the "
                    "CPU); the SW_RENDERER environment variable takes the same words")
         ->check(CLI::IsMember({"auto", "software", "gpu"}));
+    cli.add_option("--lang", o.lang,
+                   "the language of this run, such as de or pt-BR (xx: the pseudo-language, every "
+                   "text longer and accented); the grown-ups' choice is left as it is");
     try {
         cli.parse(argc, argv);
         if (!frames.empty()) {
@@ -479,6 +520,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     // files only (it runs beside a game that holds the preferences).
     if (!o.checkScenes)
         if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
+
+    if (!o.checkScenes)
+        if (auto rc = ChooseLanguage(o)) {
+            g_prefsLock.Release();
+            SDL_Quit();
+            return rc;
+        }
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();

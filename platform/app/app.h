@@ -33,6 +33,8 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;  // 0: 1280x720, or less where the screen is smaller
     bool fullscreen = false;
     std::string renderer;  // "auto", "software" or "gpu"; empty: SW_RENDERER, else auto
+    std::string lang;      // the language of this run (not kept); empty: the kept choice, else
+                           // the system's (English in a scenario)
 };
 
 constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;

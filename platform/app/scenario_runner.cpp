@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/state.h"
 #include "platform/core/world.h"
+#include "platform/ui/texts.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -266,7 +267,10 @@ class Runner {
         auto* r = app::CurrentRenderer();
         if (!r) throw Failure{"'screenshot' is not available: no renderer"};
         app::DrawNow();
-        if (!r->Screenshot(s.file)) throw Failure{"could not write the screenshot " + s.file};
+        std::string file = s.file;
+        if (auto at = file.find("@LANG@"); at != std::string::npos)
+            file.replace(at, 6, texts::Current().code);
+        if (!r->Screenshot(file)) throw Failure{"could not write the screenshot " + file};
     }
     void Do(const IfActive& c) {
         Node* g = World::Get().FindAny(c.object);

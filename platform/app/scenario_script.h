@@ -98,6 +98,7 @@ struct KeyValue {
     std::string key;
     std::string value;
 };
+// "@LANG@" in the file name stands for the language of the run ("menu-@LANG@.png").
 struct Screenshot {
     std::string file;
 };

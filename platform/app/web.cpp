@@ -35,6 +35,22 @@ bool InPage() {
     return EM_ASM_INT({ return typeof window !== 'undefined'; }) != 0;
 }
 
+std::vector<std::string> BrowserLanguages() {
+    if (!InPage()) return {};
+    const char* list = emscripten_run_script_string(
+        "(navigator.languages && navigator.languages.length ? navigator.languages"
+        " : [navigator.language || '']).join(',')");
+    std::vector<std::string> tags;
+    std::string all = list ? list : "";
+    for (std::size_t at = 0; at <= all.size();) {
+        std::size_t comma = all.find(',', at);
+        if (comma == std::string::npos) comma = all.size();
+        if (comma > at) tags.push_back(all.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return tags;
+}
+
 void FrameShown() {
     static bool first = true;
     if (!first) return;
@@ -95,6 +111,9 @@ void FitWindowToPage(render::Renderer&) {}
 void PrefsSaved() {}
 bool InPage() {
     return false;
+}
+std::vector<std::string> BrowserLanguages() {
+    return {};
 }
 void FrameShown() {}
 }  // namespace sw::app::web

@@ -2,6 +2,8 @@
 // Elsewhere these calls do nothing. The page itself (its shell, manifest and service worker)
 // lives in app/web/; scripts/web.sh builds it.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace sw::render {
 class Renderer;
@@ -15,6 +17,9 @@ void FitWindowToPage(render::Renderer& renderer);
 void PrefsSaved();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).
 bool InPage();
+// The languages the browser says its person reads, most wanted first (navigator.languages);
+// nothing outside a page.
+std::vector<std::string> BrowserLanguages();
 // After a frame was drawn: the page notes when the first one was (its benchmark reads it).
 void FrameShown();
 

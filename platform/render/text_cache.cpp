@@ -13,17 +13,42 @@
 namespace sw::render {
 
 namespace {
-// The game's own copy of the faces where it ships one (the web page, phones), else the system's.
-std::string FontFile(bool bold, bool& own) {
-    static const char* const kFaces[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-    std::string ours = assets::Root() + "/fonts/" + kFaces[bold];
-    own = false;
-    if (std::FILE* f = std::fopen(ours.c_str(), "rb")) {
-        std::fclose(f);
-        own = true;
-        return ours;
+struct Face {
+    const char* cut;     // the build's copy, cut to the letters of the text table
+    const char* system;  // the Debian package's file, whole
+    int index;           // of the face in the system's file
+};
+// Latin and Cyrillic, then the CJK face; regular and bold of each.
+constexpr Face kFaces[2][2] = {
+    {{"DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+     {"DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0}},
+    {{"NotoSansCJK-Regular.otf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0},
+     {"NotoSansCJK-Bold.otf", "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 0}},
+};
+
+bool Exists(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f) std::fclose(f);
+    return f != nullptr;
+}
+
+// The cut copy the game ships (the page packs it with the assets) or the build made, else the
+// system's whole file.
+std::string FontFile(const Face& face, bool& cut) {
+    cut = true;
+    for (std::string dir : {assets::Root() + "/fonts",
+#ifdef SW_FONT_DIR
+                            std::string(SW_FONT_DIR)
+#else
+                            std::string()
+#endif
+         }) {
+        if (dir.empty()) continue;
+        std::string path = dir + "/" + face.cut;
+        if (Exists(path)) return path;
     }
-    return std::string("/usr/share/fonts/truetype/dejavu/") + kFaces[bold];
+    cut = false;
+    return face.system;
 }
 
 int WrapAlign(HAlign a) {
@@ -58,34 +83,51 @@ TextCache::TextCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& st
 
 TextCache::~TextCache() {
     cache_.Clear();
-    for (TTF_Font* font : fonts_)
-        if (font) TTF_CloseFont(font);
+    for (auto& pair : fonts_)
+        for (TTF_Font* font : pair)
+            if (font) TTF_CloseFont(font);
     if (ttf_) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(bool bold, int pixelSize) {
-    TTF_Font*& font = fonts_[bold];
+bool UsesCjkFace(std::string_view text) {
+    // Decoded just far enough to find a code point of the CJK blocks (kana, ideographs, their
+    // punctuation and full-width forms); every such text is drawn with that face whole.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0xE0 || b >= 0xF0 || i + 2 >= text.size()) continue;
+        const unsigned c = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                           (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+        if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+            (c >= 0xFF00 && c <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+TTF_Font* TextCache::Font(bool cjk, bool bold, int pixelSize) {
+    TTF_Font*& font = fonts_[cjk][bold];
+    int& size = sizes_[cjk][bold];
     if (!font) {
-        if (fontFailed_[bold]) return nullptr;
-        bool own = false;
-        const std::string file = FontFile(bold, own);
-        font = TTF_OpenFont(file.c_str(), pixelSize);
+        if (fontFailed_[cjk][bold]) return nullptr;
+        bool cut = false;
+        const Face& face = kFaces[cjk][bold];
+        const std::string file = FontFile(face, cut);
+        font = TTF_OpenFontIndex(file.c_str(), pixelSize, cut ? 0 : face.index);
         if (!font) {
-            fontFailed_[bold] = true;
+            fontFailed_[cjk][bold] = true;
             LogError("Renderer", "Text",
                      fmt::format("cannot open font {}: {}", file, TTF_GetError()));
             return nullptr;
         }
-        // The game's copy is cut without hinting instructions (it is drawn on high-density
-        // screens): left to hint, FreeType would work out hints for every glyph itself.
-        if (own) TTF_SetFontHinting(font, TTF_HINTING_NONE);
+        // The cut copies have no hinting instructions (they are drawn on high-density screens):
+        // left to hint, FreeType would work out hints for every glyph itself.
+        if (cut) TTF_SetFontHinting(font, TTF_HINTING_NONE);
         ++stats_.fontOpens;
-        sizes_[bold] = pixelSize;
+        size = pixelSize;
     }
     // One face, resized: a change of size only happens on a cache miss.
-    if (sizes_[bold] != pixelSize && TTF_SetFontSize(font, pixelSize) == 0)
-        sizes_[bold] = pixelSize;
-    return sizes_[bold] == pixelSize ? font : nullptr;
+    if (size != pixelSize && TTF_SetFontSize(font, pixelSize) == 0) size = pixelSize;
+    return size == pixelSize ? font : nullptr;
 }
 
 const Texture* TextCache::Get(const TextKey& key) {
@@ -94,7 +136,7 @@ const Texture* TextCache::Get(const TextKey& key) {
         e->lastFrame = frame_;
         return &e->tex;
     }
-    TTF_Font* font = Font(key.bold, key.pixelSize);
+    TTF_Font* font = Font(UsesCjkFace(key.text), key.bold, key.pixelSize);
     if (!font) return nullptr;
 
     TTF_SetFontWrappedAlign(font, WrapAlign(key.align));

@@ -1,10 +1,13 @@
-// Text as textures through SDL_ttf with the DejaVu fonts, one texture per (text, pixel size,
-// colour, font, wrap width, line alignment). Each face is opened once and resized. Without SDL_ttf
-// or a font file, text is skipped after one error line.
+// Text as textures through SDL_ttf, one texture per (text, pixel size, colour, font, wrap width,
+// line alignment). Latin and Cyrillic are drawn with DejaVu Sans; a text with a letter of a CJK
+// script is drawn whole with Noto Sans CJK. The fonts are the build's copies cut to the letters
+// of the text table (scripts/cut_fonts.py), else the system's files. Each face is opened once
+// and resized. Without SDL_ttf or a font file, text is skipped after one error line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <SDL_ttf.h>
 
@@ -13,6 +16,9 @@
 #include "platform/render/sdl_handles.h"
 
 namespace sw::render {
+
+// Whether a text has a letter of a CJK script, and so is drawn with the CJK face.
+bool UsesCjkFace(std::string_view text);
 
 struct TextKey {
     std::string text;
@@ -42,7 +48,7 @@ class TextCache {
     struct KeyHash {
         std::size_t operator()(const TextKey& k) const;
     };
-    TTF_Font* Font(bool bold, int pixelSize);
+    TTF_Font* Font(bool cjk, bool bold, int pixelSize);
     void Count();  // the bytes held, into the stats
     struct Entry {
         Texture tex;
@@ -54,9 +60,10 @@ class TextCache {
     bool ttf_ = false;
     long frame_ = 0;
     LruCache<TextKey, Entry, KeyHash> cache_;
-    TTF_Font* fonts_[2] = {nullptr, nullptr};  // regular and bold, opened when first needed
-    int sizes_[2] = {0, 0};                    // their current pixel size
-    bool fontFailed_[2] = {false, false};      // logged once per font file
+    // [Latin, CJK][regular, bold], opened when first needed.
+    TTF_Font* fonts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+    int sizes_[2][2] = {{0, 0}, {0, 0}};                     // their current pixel size
+    bool fontFailed_[2][2] = {{false, false}, {false, false}};  // logged once per font file
 };
 
 }  // namespace sw::render

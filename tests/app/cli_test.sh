@@ -25,6 +25,30 @@ check "unknown flag" 2 "The following argument was not expected: --bogus" -- "$b
 check "bad window size" 2 "expected WxH" -- "$bin" --window 12x
 check "unknown renderer" 2 "--renderer: fast not in {auto,software,gpu}" -- "$bin" --renderer fast
 check "missing script" 2 "--script" -- "$bin" --script "$work/none.scn"
+check "unknown language" 2 "--lang: no language 'tlh'; there are en, de, es" -- "$bin" --headless --frames 1 --lang tlh \
+    --prefs "$work/lang.json" --assets "$src/assets"
+# The language of a run: the flag's, else the grown-ups' kept choice, else the system's, region
+# by region; a scenario plays in English unless it asks.
+lang_run=(--headless --frames 1 --assets "$src/assets")
+check "language from the system" 0 "Language pt-BR (system)" \
+    -- env -u LC_ALL -u LC_MESSAGES LANG=pt_PT.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/lang.json"
+check "LC_MESSAGES before LANG" 0 "Language ru (system)" \
+    -- env -u LC_ALL LC_MESSAGES=ru_RU.UTF-8 LANG=de_DE.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/lang.json"
+check "a language the game lacks" 0 "Language en (system)" \
+    -- env -u LC_ALL -u LC_MESSAGES LANG=ko_KR.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/lang.json"
+printf '{"version": 1, "values": {"language": {"string": "ja"}}}\n' >"$work/kept.json"
+check "the kept choice before the system's" 0 "Language ja (kept)" \
+    -- env LANG=de_DE.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/kept.json"
+check "the flag before the kept choice" 0 "Language fr (--lang)" \
+    -- env LANG=de_DE.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/kept.json" --lang fr
+printf '{"version": 1, "values": {"language": {"string": "../x"}}}\n' >"$work/odd.json"
+check "a kept choice the game lacks" 0 "Language de (system)" \
+    -- env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$bin" "${lang_run[@]}" --prefs "$work/odd.json"
+printf 'expect scene ClickCheck\n' >"$work/lang.scn"
+check "a scenario in English" 0 "Language en (scenario)" \
+    -- env LANG=de_DE.UTF-8 "$bin" --script "$work/lang.scn" "${assets[@]}" --scene ClickCheck
+check "language code naming a path" 2 "--lang: no language '../scenes/Home'" \
+    -- "$bin" --headless --frames 1 --lang ../scenes/Home --prefs "$work/lang.json" --assets "$src/assets"
 
 printf 'wait 0.2\nexpect scene ClickCheck\nuntil log "never written" within 0.1\n' >"$work/timeout.scn"
 check "failing scenario" 1 "scenario failed: $work/timeout.scn:3: timed out after 0.1 s waiting for log \"never written\"" \

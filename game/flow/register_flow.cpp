@@ -1,6 +1,7 @@
 #include "game/flow/register_flow.h"
 
 #include "framework/loading/loading_screen.h"
+#include "game/flow/language_choice.h"
 #include "game/flow/navigation.h"
 #include "game/flow/scene_controllers.h"
 
@@ -13,6 +14,7 @@ void RegisterFlowTypes() {
     deadScene::RegisterType();
     SwitchSceneCS::RegisterType();
     ExitPanel::RegisterType();
+    LanguageChoice::RegisterType();
     // The framework's own registration does not know the game's scenes need it.
     Tarnvale::LoadingScreen::Impl::LoadingScreen::RegisterType();
 }

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <tuple>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -36,7 +37,10 @@
 #include "platform/render/picture_file.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/render/text_cache.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/texts.h"
 
 namespace sw::app {
@@ -247,7 +251,8 @@ std::string CheckLanguages() {
     return "";
 }
 
-int CheckScenes() {
+// The scenes to check: the build list's, then every other scene file.
+std::vector<std::string> SceneNames() {
     namespace fs = std::filesystem;
     std::vector<std::string> names = scenes::BuildList();
     std::error_code ec;
@@ -257,6 +262,11 @@ int CheckScenes() {
             std::find(names.begin(), names.end(), stem) == names.end())
             names.push_back(stem);
     }
+    return names;
+}
+
+int CheckScenes() {
+    const std::vector<std::string> names = SceneNames();
     if (auto err = CheckLanguages(); !err.empty()) {
         std::cerr << "text check failed: " << err << "\n";
         return 1;
@@ -310,6 +320,125 @@ std::optional<int> ChooseLanguage(const Options& o) {
     if (chosen != texts::Current().code && !texts::Use(chosen)) chosen = texts::Current().code;
     Logf("Language {} ({})", chosen, why);
     return std::nullopt;
+}
+
+// A box a keyed text is drawn in, at the reference screen's size.
+struct TextBox {
+    std::string where;  // "SCENE: PATH"
+    std::vector<std::string> shows;
+    int width = 0, height = 0, pixelSize = 0;
+    bool bold = false;
+};
+
+void CollectBoxes(const std::string& scene, const Node& n, const std::string& path,
+                  std::vector<TextBox>& out) {
+    const std::string here = path.empty() ? n.name() : path + "/" + n.name();
+    const auto* t = n.Get<ui::Text>();
+    ui::LocalRect r;
+    if (t && (!t->key.empty() || !t->alsoShows.empty()) && ui::RectOf(n, r)) {
+        const Vec3 s = n.place().worldScale();
+        const float ppu = ui::PixelsPerUnit();
+        TextBox box{scene + ": " + here, t->alsoShows,
+                    static_cast<int>(std::lround(r.size().x * std::fabs(s.x) * ppu)),
+                    static_cast<int>(std::lround(r.size().y * std::fabs(s.y) * ppu)),
+                    static_cast<int>(std::lround(t->fontSize * std::fabs(s.y) * ppu)), t->bold};
+        if (!t->key.empty()) box.shows.push_back(t->key);
+        out.push_back(std::move(box));
+    }
+    for (const Node* child : n.children()) CollectBoxes(scene, *child, here, out);
+}
+
+// Every keyed text of every language drawn in each box it is shown in, at its size, shrunk as
+// the game shrinks it: none may still overflow at the smallest size, and every key English has
+// must be in some box.
+int CheckTextFit() {
+    render::RendererOptions ro;
+    ro.offscreen = true;
+    auto renderer = render::Renderer::Create(ro);
+    if (!renderer) return 1;
+    std::vector<TextBox> boxes;
+    for (const auto& scene : SceneNames()) {
+        auto err = scenes::Validate(scene, [&](const std::vector<Node*>& roots) {
+            for (const Node* r : roots) CollectBoxes(scene, *r, "", boxes);
+            return std::string();
+        });
+        if (!err.empty()) {
+            std::cerr << "text check failed: " << err << "\n";
+            return 1;
+        }
+    }
+    // A prefab placed many times is one box.
+    auto same = [](const TextBox& a, const TextBox& b) {
+        return std::tie(a.shows, a.width, a.height, a.pixelSize, a.bold) ==
+               std::tie(b.shows, b.width, b.height, b.pixelSize, b.bold);
+    };
+    std::vector<TextBox> unique;
+    for (auto& b : boxes)
+        if (std::none_of(unique.begin(), unique.end(), [&](auto& u) { return same(u, b); }))
+            unique.push_back(std::move(b));
+    boxes = std::move(unique);
+    std::string problem;
+    const auto english = texts::TextsOf(texts::kFallback, problem);
+    if (!problem.empty()) {
+        std::cerr << "text check failed: " << problem << "\n";
+        return 1;
+    }
+    // The keys each box shows, prefixes spelled out.
+    auto keysOf = [&](const TextBox& box) {
+        std::vector<std::string> keys;
+        for (const auto& want : box.shows) {
+            if (want.empty() || want.front() == '*') continue;
+            for (const auto& [key, text] : english)
+                if (key == want || (want.back() == '.' && key.rfind(want, 0) == 0))
+                    keys.push_back(key);
+        }
+        return keys;
+    };
+    int failures = 0;
+    for (const auto& [key, text] : english) {
+        if (std::none_of(boxes.begin(), boxes.end(), [&](const TextBox& b) {
+                const auto keys = keysOf(b);
+                return std::find(keys.begin(), keys.end(), key) != keys.end();
+            })) {
+            std::cerr << "text fit failed: '" << key
+                      << "' is in no box: give a scene's text that key, or name it in the "
+                         "alsoShows of the text a script shows it in\n";
+            ++failures;
+        }
+    }
+    std::vector<std::string> codes;
+    for (const auto& l : texts::Available()) codes.push_back(l.code);
+    codes.push_back(texts::kPseudo);
+    int checked = 0, shrunk = 0;
+    for (const auto& code : codes) {
+        if (!texts::Use(code)) return 1;
+        for (const auto& box : boxes) {
+            std::vector<std::pair<std::string, std::string>> shown;  // label, text
+            for (const auto& key : keysOf(box)) shown.emplace_back(key, texts::Get(key));
+            if (std::find(box.shows.begin(), box.shows.end(), "*languages") != box.shows.end())
+                for (const auto& l : texts::Available())
+                    shown.emplace_back("the name of " + l.code, l.name);
+            for (const auto& [label, text] : shown) {
+                const render::TextFit fit =
+                    renderer->FitText(text, box.bold, box.pixelSize, box.width, box.height);
+                ++checked;
+                if (fit.pixelSize < box.pixelSize) ++shrunk;
+                if (fit.fits()) continue;
+                ++failures;
+                std::cerr << "text fit failed: " << code << ": " << label << " (" << box.where
+                          << ", " << box.width << "x" << box.height << " at " << box.pixelSize
+                          << " px): ";
+                if (fit.overWidth > 0) std::cerr << "a word " << fit.overWidth << " px too wide";
+                if (fit.overWidth > 0 && fit.overHeight > 0) std::cerr << ", ";
+                if (fit.overHeight > 0) std::cerr << fit.overHeight << " px too tall";
+                std::cerr << " at " << fit.pixelSize << " px (70 %)\n";
+            }
+        }
+    }
+    texts::Use(texts::kFallback);
+    std::cout << checked << " texts in " << codes.size() << " languages checked, " << shrunk
+              << " drawn smaller to fit, " << failures << " do not fit\n";
+    return failures == 0 ? 0 : 1;
 }
 
 // Removed on every way out of Run.
@@ -384,6 +513,9 @@ namespace {
     cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")
         ->check(CLI::ExistingFile);
     cli.add_flag("--check-scenes", o.checkScenes, "validate every scene file and exit");
+    cli.add_flag("--check-texts", o.checkTexts,
+                 "draw every keyed text of every language in its box and exit: none may overflow "
+                 "at 70 % of its size");
     cli.add_option("--window", window,
                    "window size WxH (default 1280x720, smaller on a small screen)");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
@@ -518,10 +650,10 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     // Preferences: a scenario never touches a player's data, and the scene check reads scene
     // files only (it runs beside a game that holds the preferences).
-    if (!o.checkScenes)
+    if (!o.checkScenes && !o.checkTexts)
         if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
 
-    if (!o.checkScenes)
+    if (!o.checkScenes && !o.checkTexts)
         if (auto rc = ChooseLanguage(o)) {
             g_prefsLock.Release();
             SDL_Quit();
@@ -544,8 +676,9 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
             return 1;
         }
     }
-    if (o.checkScenes) {
-        int rc = CheckScenes();
+    if (o.checkScenes || o.checkTexts) {
+        int rc = o.checkScenes ? CheckScenes() : 0;
+        if (rc == 0 && o.checkTexts) rc = CheckTextFit();
         SDL_Quit();
         return rc;
     }
@@ -728,7 +861,7 @@ int Run(const Options& options, const Game& game) {
     if (!o.script.empty()) o.headless = true;
     g_run = RunState{};
     ForgetQuitRequest();
-    g_run.headless = o.headless || o.checkScenes;
+    g_run.headless = o.headless || o.checkScenes || o.checkTexts;
     TempFolder tempPrefs;
     // A scenario is short and ends by itself; Ctrl+C ends it the ordinary way.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, o.script.empty() ? "0" : "1");

@@ -30,6 +30,7 @@ struct Options {
     std::vector<std::string> extraAssets;  // further folders searched after it (test fixtures)
     std::string ads;                       // ads stand-in configuration
     bool checkScenes = false;
+    bool checkTexts = false;
     int windowWidth = 0, windowHeight = 0;  // 0: 1280x720, or less where the screen is smaller
     bool fullscreen = false;
     std::string renderer;  // "auto", "software" or "gpu"; empty: SW_RENDERER, else auto

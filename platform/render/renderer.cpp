@@ -736,7 +736,8 @@ void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, V
                     Byte(item.color.b),
                 item.bold,
                 std::max(Round(size.x), 1),
-                item.hAlign};
+                item.hAlign,
+                item.screenSpace ? 0 : std::max(Round(size.y), 1)};
     const Texture* tex = texts->Get(key);
     if (!tex) return;
     float x = topLeft.x, y = topLeft.y;
@@ -755,6 +756,11 @@ SDL_Window* Renderer::Window() const {
 Backend Renderer::Drawing() const {
     return impl_->drawing;
 }
+TextFit Renderer::FitText(const std::string& text, bool bold, int pixelSize, int boxWidth,
+                          int boxHeight) {
+    return impl_->texts->Fit(text, bold, pixelSize, boxWidth, boxHeight);
+}
+
 const RenderStats& Renderer::Stats() const {
     return impl_->stats;
 }

@@ -21,6 +21,8 @@ struct SDL_Window;
 
 namespace sw::render {
 
+struct TextFit;
+
 enum class DrawKind { Picture, Text, Rect };
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 enum class HAlign { Left, Center, Right };
@@ -167,6 +169,9 @@ class Renderer {
     std::size_t PicturesUnderWay() const;
     long FramesPresented() const { return presented_; }
 
+    // How a text fits a box of window pixels (see TextCache::Fit): the text check's question.
+    TextFit FitText(const std::string& text, bool bold, int pixelSize, int boxWidth,
+                    int boxHeight);
     // Writes the last frame as PNG; false (and an error line) when it cannot.
     bool Screenshot(const std::string& path);
     // A pixel of the last frame, in window pixels; transparent black outside the target.

@@ -1,6 +1,7 @@
 #include "platform/render/text_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -72,6 +73,7 @@ std::size_t TextCache::KeyHash::operator()(const TextKey& k) const {
     mix(static_cast<std::size_t>(k.rgb));
     mix(static_cast<std::size_t>(k.wrapWidth));
     mix(static_cast<std::size_t>(static_cast<int>(k.align) * 2 + (k.bold ? 1 : 0)));
+    mix(static_cast<std::size_t>(k.boxHeight));
     return h;
 }
 
@@ -130,13 +132,55 @@ TTF_Font* TextCache::Font(bool cjk, bool bold, int pixelSize) {
     return size == pixelSize ? font : nullptr;
 }
 
+bool TextCache::Measure(const std::string& text, bool bold, int pixelSize, int boxWidth,
+                        int boxHeight, TextFit& out) {
+    const bool cjk = UsesCjkFace(text);
+    TTF_Font* font = Font(cjk, bold, pixelSize);
+    if (!font) return false;
+    out = TextFit{pixelSize, 0, 0};
+    if (!cjk) {
+        std::size_t at = 0;
+        std::string word;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+            word.assign(text, at, end - at);
+            int w = 0, h = 0;
+            if (!word.empty() && TTF_SizeUTF8(font, word.c_str(), &w, &h) == 0)
+                out.overWidth = std::max(out.overWidth, w - boxWidth);
+            at = end + 1;
+        }
+    }
+    SurfacePtr lines(TTF_RenderUTF8_Solid_Wrapped(font, text.c_str(), SDL_Color{0, 0, 0, 255},
+                                                  static_cast<Uint32>(std::max(boxWidth, 1))));
+    if (lines) out.overHeight = std::max(0, lines->h - boxHeight);
+    return true;
+}
+
+TextFit TextCache::Fit(const std::string& text, bool bold, int pixelSize, int boxWidth,
+                       int boxHeight) {
+    TextFit fit{pixelSize, 0, 0};
+    if (!ttf_ || text.empty() || pixelSize <= 0) return fit;
+    const int smallest = std::max(1, static_cast<int>(std::ceil(pixelSize * kSmallestFit)));
+    // 100 %, 95 %, ... down to the smallest: the first that fits.
+    for (int step = 0;; ++step) {
+        const int size =
+            std::max(smallest, static_cast<int>(std::lround(pixelSize * (1.0 - 0.05 * step))));
+        if (!Measure(text, bold, size, boxWidth, boxHeight, fit)) return TextFit{pixelSize, 0, 0};
+        if (fit.fits() || size == smallest) return fit;
+    }
+}
+
 const Texture* TextCache::Get(const TextKey& key) {
     if (!ttf_ || key.text.empty()) return nullptr;
     if (Entry* e = cache_.Find(key)) {
         e->lastFrame = frame_;
         return &e->tex;
     }
-    TTF_Font* font = Font(UsesCjkFace(key.text), key.bold, key.pixelSize);
+    const int pixelSize =
+        key.boxHeight > 0
+            ? Fit(key.text, key.bold, key.pixelSize, key.wrapWidth, key.boxHeight).pixelSize
+            : key.pixelSize;
+    TTF_Font* font = Font(UsesCjkFace(key.text), key.bold, pixelSize);
     if (!font) return nullptr;
 
     TTF_SetFontWrappedAlign(font, WrapAlign(key.align));

@@ -20,6 +20,9 @@ namespace sw::render {
 // Whether a text has a letter of a CJK script, and so is drawn with the CJK face.
 bool UsesCjkFace(std::string_view text);
 
+// A text is never drawn below this share of its size to fit its box.
+inline constexpr float kSmallestFit = 0.7f;
+
 struct TextKey {
     std::string text;
     int pixelSize = 0;
@@ -27,7 +30,19 @@ struct TextKey {
     bool bold = false;
     int wrapWidth = 0;  // window pixels
     HAlign align = HAlign::Left;
+    int boxHeight = 0;  // window pixels; a text taller than this (or with a word wider than its
+                        // wrap width) is drawn smaller to fit; 0 does not fit
     bool operator==(const TextKey&) const = default;
+};
+
+// How a text fits a box: the pixel size it is drawn at, and by how many pixels it still
+// overflows there (both 0 when it fits). A word wider than the box would be cut in two; a
+// text in a CJK script may break between any two letters.
+struct TextFit {
+    int pixelSize = 0;
+    int overWidth = 0;
+    int overHeight = 0;
+    bool fits() const { return overWidth == 0 && overHeight == 0; }
 };
 
 class TextCache {
@@ -39,6 +54,10 @@ class TextCache {
 
     // The texture of that text; null when it is empty or cannot be rendered.
     const Texture* Get(const TextKey& key);
+    // The size a text is drawn at in a box of boxWidth x boxHeight window pixels: its own
+    // size, else the largest of a few steps down to kSmallestFit of it that fits, else that
+    // smallest size and what still overflows.
+    TextFit Fit(const std::string& text, bool bold, int pixelSize, int boxWidth, int boxHeight);
     // Starts a new frame for the "drawn since" bookkeeping.
     void Mark() { ++frame_; }
     // A new scene starts: lets go of the texts not drawn in the last frame.
@@ -50,6 +69,9 @@ class TextCache {
     };
     TTF_Font* Font(bool cjk, bool bold, int pixelSize);
     void Count();  // the bytes held, into the stats
+    // What overflows at one size.
+    bool Measure(const std::string& text, bool bold, int pixelSize, int boxWidth, int boxHeight,
+                 TextFit& out);
     struct Entry {
         Texture tex;
         long lastFrame = 0;

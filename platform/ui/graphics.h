@@ -3,6 +3,7 @@
 // pointer hit) off without hiding the object.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/behaviour.h"
@@ -57,6 +58,9 @@ class Text : public Behaviour {
   public:
     std::string text;
     std::string key;
+    // The keys a script shows in this box, each a key or a prefix ending in '.' ("intro."), or
+    // "*languages" for every language's own name: the text check fits them in it too.
+    std::vector<std::string> alsoShows;
     float fontSize = 24;  // local units (reference pixels under a canvas)
     Color color{0, 0, 0, 1};
     TextAnchor alignment = TextAnchor::UpperLeft;

@@ -67,6 +67,7 @@ void RegisterUiTypes() {
     Register<Text>("Text", [](auto& t) {
         t.Field("text", &Text::text)
             .Field("key", &Text::key)
+            .Field("alsoShows", &Text::alsoShows)
             .Field("fontSize", &Text::fontSize)
             .Field("color", &Text::color)
             .Field("alignment", &Text::alignment)

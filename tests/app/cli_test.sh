@@ -101,6 +101,15 @@ check "key English lacks" 1 "Words: object 'Canvas/Label': text key 'no.such' is
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/texts/unknown"
 check "language key English lacks" 1 "text/de.json: key 'bye' is not in text/en.json" \
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/texts/extra"
+# Every keyed text of every language fits its box, drawn down to 70 % of its size at the least;
+# what does not is named with its language, key, box and overflow.
+check "game texts fit" 0 "0 do not fit" -- "$bin" --check-texts --assets "$src/assets"
+check "a text too tall" 1 "text fit failed: de: short (Words: Canvas/Label, 200x40 at 24 px): 20 px too tall at 17 px (70 %)" \
+    -- "$bin" --check-texts --assets "$src/tests/fixtures/texts/overflow"
+check "a word too wide" 1 "text fit failed: de: word (Words: Canvas/Wide, 200x40 at 24 px): a word 25 px too wide" \
+    -- "$bin" --check-texts --assets "$src/tests/fixtures/texts/overflow"
+check "a key in no box" 1 "text fit failed: 'nowhere' is in no box" \
+    -- "$bin" --check-texts --assets "$src/tests/fixtures/texts/overflow"
 
 # Preferences paths: refused with a clear reason, never moved; a second copy on one file is
 # refused while the first holds its lock (held here by flock(1) around the second start).

@@ -10,6 +10,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/picture_file.h"
+#include "platform/render/text_cache.h"
 
 namespace sw::render {
 namespace {
@@ -202,6 +203,60 @@ TEST_F(RendererTest, WrapsTextToTheRectWidth) {
     Frame({label});
     EXPECT_EQ(LitPixels(260, 100, 400, 400), 0);
     EXPECT_GT(LitPixels(100, 160, 250, 400), 0);  // more than one line
+}
+
+// A text too large for its box is drawn smaller, never below 70 % of its size; what still does
+// not fit there is told by how much.
+TEST_F(RendererTest, ShrinksATextToFitItsBoxDownTo70Percent) {
+    const std::string two = "one two three four five six seven eight";
+    const TextFit roomy = renderer_->FitText("Hello", false, 24, 400, 40);
+    EXPECT_EQ(roomy.pixelSize, 24);
+    EXPECT_TRUE(roomy.fits());
+    const TextFit tight = renderer_->FitText(two, false, 24, 400, 40);
+    EXPECT_LT(tight.pixelSize, 24);
+    EXPECT_GE(tight.pixelSize, 17);
+    EXPECT_TRUE(tight.fits());
+    const TextFit tall = renderer_->FitText(two + " " + two + " " + two, false, 24, 400, 40);
+    EXPECT_EQ(tall.pixelSize, 17);
+    EXPECT_GT(tall.overHeight, 0);
+    EXPECT_EQ(tall.overWidth, 0);
+    const TextFit wide = renderer_->FitText("Krankenhausschweissgeraet", true, 24, 200, 400);
+    EXPECT_EQ(wide.pixelSize, 17) << "a word is never cut in two to fit";
+    EXPECT_GT(wide.overWidth, 0);
+    EXPECT_EQ(renderer_->FitText("ひらがなのながいことばをならべてもはばはきにしない", false, 24, 200,
+                                 400).overWidth,
+              0)
+        << "a CJK text breaks between any two letters";
+
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = two;
+    label.fontSize = 24;
+    label.pivot = {0, 0};
+    label.position = {200, 100};
+    label.size = {400, 40};
+    label.vAlign = VAlign::Middle;
+    Frame({label});
+    EXPECT_GT(LitPixels(200, 100, 600, 140), 50);
+    EXPECT_EQ(LitPixels(0, 0, 1280, 100) + LitPixels(0, 140, 1280, 720), 0)
+        << "nothing drawn outside the box";
+}
+
+TEST_F(RendererTest, DrawsATextWithACjkLetterInTheCjkFace) {
+    for (auto [text, cjk] : {std::pair{"Hello", false}, {"Привет", false}, {"Ñandú ¿?", false},
+                             {"こんにちは", true}, {"日本語", true}, {"3秒", true}, {"ＡＢ", true}})
+        EXPECT_EQ(UsesCjkFace(text), cjk) << text;
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.position = {640, 360};
+    label.size = {400, 100};
+    label.text = "Hello";
+    Frame({label});
+    const int opened = renderer_->Stats().fontOpens;
+    label.text = "こんにちは";
+    Frame({label});
+    EXPECT_EQ(renderer_->Stats().fontOpens, opened + 1);
+    EXPECT_GT(LitPixels(440, 310, 840, 410), 100);
 }
 
 TEST_F(RendererTest, LetterboxesAndScalesToTheTarget) {

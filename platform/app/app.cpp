@@ -395,7 +395,8 @@ int CheckTextFit() {
         return keys;
     };
     int failures = 0;
-    for (const auto& [key, text] : english) {
+    for (const auto& entry : english) {
+        const std::string& key = entry.first;
         if (std::none_of(boxes.begin(), boxes.end(), [&](const TextBox& b) {
                 const auto keys = keysOf(b);
                 return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -422,7 +423,11 @@ int CheckTextFit() {
                 const render::TextFit fit =
                     renderer->FitText(text, box.bold, box.pixelSize, box.width, box.height);
                 ++checked;
-                if (fit.pixelSize < box.pixelSize) ++shrunk;
+                if (fit.pixelSize < box.pixelSize) {
+                    ++shrunk;
+                    std::cout << "smaller: " << code << ": " << label << " (" << box.where
+                              << ") at " << fit.pixelSize * 100 / box.pixelSize << " %\n";
+                }
                 if (fit.fits()) continue;
                 ++failures;
                 std::cerr << "text fit failed: " << code << ": " << label << " (" << box.where

@@ -10,6 +10,12 @@
 // language "xx" is made from English: every text longer by 40 % and accented, to show a text
 // left untranslated or cut. Log lines, object names and preference keys are not shown and stay
 // English. Everything runs on the main thread.
+//
+// A new text: add "area.what": "Its words" to text/en.json (and to each language; the key report
+// test lists what a language lacks), then in a scene or prefab write {"type": "Text", "key":
+// "area.what", ...} (or "set": {"Path:Text.key": "area.what"}); in code, text->SetKey("area.what")
+// or texts::Get("area.what"). A box a script fills with several texts names them for the fit
+// check: "alsoShows": ["area."].
 #pragma once
 #include <functional>
 #include <string>

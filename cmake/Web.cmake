@@ -51,8 +51,10 @@ function(sw_web_executables tgt)
         --preload-file ${CMAKE_BINARY_DIR}/web-assets@/assets
         --pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js
         --shell-file ${PROJECT_SOURCE_DIR}/app/web/shell.html)
+    # The assets are packed when the page links: a changed text, scene or picture links it again.
+    file(GLOB_RECURSE assetFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
     set_target_properties(${tgt} PROPERTIES SUFFIX ".html" LINK_DEPENDS
-        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/shell.html")
+        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/shell.html;${PROJECT_SOURCE_DIR}/app/web/ads.json;${assetFiles}")
     get_target_property(srcs ${tgt} SOURCES)
     add_executable(${tgt}-node ${srcs})
     sw_target_settings(${tgt}-node)

@@ -111,6 +111,8 @@ function expectedAssets() {
   want['ads.json'] = fs.readFileSync(path.join(repo, 'app', 'web', 'ads.json'));
   want['fonts/DejaVuSans.ttf'] = null;
   want['fonts/DejaVuSans-Bold.ttf'] = null;
+  want['fonts/NotoSansCJK-Regular.otf'] = null;
+  want['fonts/NotoSansCJK-Bold.otf'] = null;
   return want;
 }
 

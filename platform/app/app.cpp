@@ -525,8 +525,8 @@ int DriveScenario(const std::string& script) {
         std::cout << "scenario passed: " << script << " (" << out.checks << " checks)" << std::endl;
         return 0;
     }
-    std::cout << "scenario failed: " << script << ":" << out.line << ": " << out.reason
-              << std::endl;
+    std::cout << "scenario failed: " << (out.file.empty() ? script : out.file) << ":" << out.line
+              << ": " << out.reason << std::endl;
     return 1;
 }
 

@@ -1,7 +1,6 @@
 #include "game/surgery/level_base.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,20 +28,6 @@ const FillTable kThirteenStepB{0,     0.05f, 0.14f, 0.2f,  0.3f,  0.4f, 0.48f,
 
 namespace {
 
-// The piece-th part of name between hyphens, or false when there are fewer parts.
-bool Piece(const std::string& name, int piece, std::string_view& out) {
-    std::string_view rest = name;
-    for (int i = 0;; ++i) {
-        const auto dash = rest.find('-');
-        if (i == piece) {
-            out = rest.substr(0, dash);
-            return true;
-        }
-        if (dash == std::string_view::npos) return false;
-        rest.remove_prefix(dash + 1);
-    }
-}
-
 // A fade a child rubs counts once it looks finished: within this much of its end it jumps
 // there (the last few per cent could not be seen, and rubbing on seemed to do nothing).
 constexpr float kFadeFinish = 0.08f;
@@ -58,24 +43,6 @@ void ShowUnfinished(sw::Node* n, bool on, float phase) {
 }
 
 }  // namespace
-
-bool HasDragIdPiece(const std::string& name, int piece) {
-    std::string_view p;
-    return Piece(name, piece, p);
-}
-
-int DragIdPiece(const std::string& name, int piece) {
-    std::string_view p;
-    int value = 0;
-    if (!Piece(name, piece, p) || p.empty())
-        throw std::invalid_argument("drag object '" + name + "' has no id " +
-                                    std::to_string(piece));
-    const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
-    if (ec != std::errc{} || end != p.data() + p.size())
-        throw std::invalid_argument("drag object '" + name + "' has no integer id " +
-                                    std::to_string(piece));
-    return value;
-}
 
 // OnStart and the shared helpers --------------------------------------------------------------
 

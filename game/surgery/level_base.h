@@ -1,12 +1,11 @@
 // What the five surgery level scripts share: the editor fields every level scene sets, the
-// stitch fill tables, drag-id parsing, and the tool handler families (knife, stitching,
-// welding, wiping, ice, fat) with the wrong-attempt count, the zoom pop-up and the end of a
-// process. A level derives from LevelBase, keeps its own per-cut flags and counters, and
+// stitch fill tables, and the tool handler families (knife, stitching, welding, wiping, ice,
+// fat) with the wrong-attempt count, the zoom pop-up and the end of a process. A level derives from LevelBase, keeps its own per-cut flags and counters, and
 // answers the hooks below; the handlers bound in the scene are the ones declared here.
 //
 // Tools: 0 knife, 1 needle, 2 welder, 3 cotton, 4 ice, 5 fat remover, 6 tweezers.
-// Drag ids: a dragged object is named word-id ("dust-3"); knife points of levels with several
-// lines add the line number ("point-0-1": id 0, line 1).
+// Drag ids (game/core/drag_id.h): a dragged object is named word-id ("dust-3"); knife points of
+// levels with several lines add the line number ("point-0-1": id 0, line 1).
 //
 // Registering a level:
 //   void Level1::RegisterType() {
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "framework/loading/scene_switch.h"
+#include "game/core/drag_id.h"
 #include "game/core/extension_methods.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
@@ -52,13 +52,6 @@ struct StepHint {
 extern const FillTable kTenStepFill;    // done after 9 stitches
 extern const FillTable kThirteenStepA;  // done after 12
 extern const FillTable kThirteenStepB;  // done after 12
-
-// The piece-th hyphen-separated part of a drag name as a decimal integer ("point-0-1", 2 → 1).
-// A name without that piece, or with a piece that is not an integer, is a scene set-up error
-// and throws std::invalid_argument.
-int DragIdPiece(const std::string& name, int piece);
-// Whether the name has that piece at all ("point-0" has pieces 0 and 1 only).
-bool HasDragIdPiece(const std::string& name, int piece);
 
 class LevelBase : public sw::Behaviour {
   public:

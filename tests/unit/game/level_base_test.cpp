@@ -1,37 +1,11 @@
-// Drag-id parsing and the stitch fill tables shared by the surgery levels.
+// The stitch fill tables shared by the surgery levels.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "game/surgery/level_base.h"
 
 namespace {
-
-struct IdCase {
-    const char* name;
-    int piece;
-    int id;
-};
-
-TEST(DragIds, TheIdAfterEachHyphenIsParsed) {
-    const IdCase cases[] = {
-        {"dust-3", 1, 3}, {"point-0-1", 1, 0}, {"point-0-1", 2, 1}, {"knifeBtn-99", 1, 99},
-        {"cut-12", 1, 12}, {"round-6", 1, 6},
-    };
-    for (const auto& c : cases) EXPECT_EQ(DragIdPiece(c.name, c.piece), c.id) << c.name << " " << c.piece;
-}
-
-TEST(DragIds, OnlyNamesWithTheThirdPieceHaveAKnifeNumber) {
-    EXPECT_TRUE(HasDragIdPiece("point-0-1", 2));
-    EXPECT_FALSE(HasDragIdPiece("point-0", 2));
-    EXPECT_FALSE(HasDragIdPiece("dust", 1));
-}
-
-TEST(DragIds, NamesWithoutAnIntegerIdAreSceneErrors) {
-    for (const char* bad : {"dust", "dust-", "dust-x", "dust-3a", "dust--3"})
-        EXPECT_THROW(DragIdPiece(bad, 1), std::invalid_argument) << bad;
-}
 
 struct TableCase {
     const FillTable* table;

@@ -353,7 +353,8 @@ int Main(int argc, char** argv, const Game& game) {
 
 namespace {
 
-// Opens the preferences and takes their run lock; an exit code when the run ends here.
+// Opens the preferences and takes their run lock; an exit code when the run ends here (the
+// caller takes down what was started).
 std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
     std::string prefsPath = o.prefs;
     // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
@@ -376,19 +377,39 @@ std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
         if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
             std::cerr << "stitchwell: " << busy
                       << "; close it first, or give this copy its own --prefs FILE\n";
-            SDL_Quit();
             return 1;
         }
         refused = prefs::Global().Open(prefsPath, folder);
     }
     if (!refused.empty()) {
         std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
-        g_prefsLock.Release();
-        SDL_Quit();
         return named ? 2 : 1;
     }
     return std::nullopt;
 }
+
+// Takes down what start-up has begun when it stops on the way, whichever way that is; a start
+// that reaches the first scene dismisses it and ShutDown does the same at the end of the run.
+class StartUndo {
+  public:
+    StartUndo() = default;  // made once SDL has started
+    StartUndo(const StartUndo&) = delete;
+    StartUndo& operator=(const StartUndo&) = delete;
+    ~StartUndo() {
+        if (kept_) return;
+        if (installed_) modules::Shutdown();
+        World::Reset();
+        g_run.renderer.reset();
+        g_prefsLock.Release();
+        SDL_Quit();
+    }
+    void Installed() { installed_ = true; }
+    void Keep() { kept_ = true; }
+
+  private:
+    bool installed_ = false;
+    bool kept_ = false;
+};
 
 // Start-up: log, assets, SDL, preferences, types, renderer, engine systems and the first scene.
 // Returns an exit code when the run ends here (bad flags, a failed start, --check-scenes).
@@ -419,9 +440,9 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         std::cerr << "stitchwell: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
+    StartUndo undo;
     if (!g_run.headless && NoDisplay()) {
         std::cerr << kNoDisplay << "\n";
-        SDL_Quit();
         return 1;
     }
 
@@ -434,23 +455,14 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     if (game.registerTypes) game.registerTypes();
     if (!registry::Problems().empty()) {
         std::cerr << "stitchwell: " << registry::Problems().front() << "\n";
-        g_prefsLock.Release();
-        SDL_Quit();
         return 1;
     }
     if (auto err = scenes::LoadBuildList(); !err.empty()) {
         // A named start scene can run without the list (fixtures); the game cannot.
         std::cerr << "stitchwell: " << err << "\n";
-        if (o.scene.empty()) {
-            SDL_Quit();
-            return 1;
-        }
+        if (o.scene.empty()) return 1;
     }
-    if (o.checkScenes) {
-        int rc = CheckScenes();
-        SDL_Quit();
-        return rc;
-    }
+    if (o.checkScenes) return CheckScenes();
 
     render::RendererOptions ro;
     ro.offscreen = g_run.headless;
@@ -468,13 +480,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     g_run.renderer = render::Renderer::Create(ro);
     if (!g_run.renderer && !g_run.headless) {
         std::cerr << "stitchwell: cannot open a window: " << SDL_GetError() << "\n";
-        SDL_Quit();
         return 1;
     }
     if (!g_run.headless) DressWindow(g_run.renderer->Window());
 
     auto& world = World::Get();
     modules::Install(modules::Setup{g_run.headless, o.ads, g_run.renderer.get()});
+    undo.Installed();
     world.AddSystem(Phase::Draw, [] {
         if (g_run.drawThisFrame) FrameDraw();
     });
@@ -495,8 +507,6 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         !resident.empty() && resident != first && scenes::BuildIndexOf(first) >= 0) {
         if (auto err = scenes::LoadNow(resident); !err.empty()) {
             std::cerr << "stitchwell: " << err << "\n";
-            World::Reset();
-            SDL_Quit();
             return 1;
         }
         // Its objects outlive the first scene's load even before their own start hooks ran
@@ -508,14 +518,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     }
     if (auto err = scenes::LoadNow(first); !err.empty()) {
         std::cerr << "stitchwell: " << err << "\n";
-        World::Reset();
-        SDL_Quit();
         return 1;
     }
     // A window's first frame finds the scene's pictures rasterised together on the workers
     // rather than one after another as it draws them.
     if (!g_run.headless && render::kPicturesAhead)
         g_run.renderer->EnterPictures(scenes::PicturesOf(first));
+    undo.Keep();  // the run goes on, and ShutDown takes it down
     return std::nullopt;
 }
 

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "flow_fixture.h"
 #include "game/core/common_manager.h"
 #include "game/core/patients.h"
+#include "platform/core/assets.h"
 #include "platform/input/input.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui.h"
@@ -60,6 +62,14 @@ TEST_F(Roster, TheGamesFileHoldsFivePatientsAndSizesTheProgressAsBefore) {
     EXPECT_EQ(patients::ForLevelScene("Level3", 0), 2);
     EXPECT_EQ(patients::ForLevelScene("Menu", 0), -1);
     EXPECT_THROW(patients::At(5), std::out_of_range);
+    // The menu's buttons take their pictures from here, so each must be there.
+    for (const Patient& p : patients::All()) {
+        std::vector<std::string> pictures = {p.picture, p.bodyPicture, p.buttonPicture};
+        pictures.insert(pictures.end(), p.eyes.begin(), p.eyes.end());
+        EXPECT_EQ(p.eyes.size(), 3u) << p.name << " blinks in the menu";
+        for (const auto& name : pictures)
+            EXPECT_TRUE(sw::assets::Find(sw::AssetKind::Picture, name)) << p.name << ": " << name;
+    }
 }
 
 struct BrokenCase {
@@ -88,32 +98,31 @@ TEST_P(BrokenRoster, IsRefusedNamingTheEntryAndKeepsTheRosterInUse) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenRoster,
     ::testing::Values(
-        BrokenCase{"FirstSlotNotZero", R"("minutes": 4, "processes": 2, "firstSlot": 1)",
-                   "patient 0: \"firstSlot\" is 1"},
-        BrokenCase{"NoProcesses", R"("minutes": 4, "processes": 0, "firstSlot": 0)",
+        BrokenCase{"NoProcesses", R"("minutes": 4, "processes": 0)",
                    "\"processes\" must be a whole number from 1"},
-        BrokenCase{"MinutesAsText", R"("minutes": "4", "processes": 2, "firstSlot": 0)",
+        BrokenCase{"MinutesAsText", R"("minutes": "4", "processes": 2)",
                    "\"minutes\" must be a whole number"},
-        BrokenCase{"NoFirstSlot", R"("minutes": 4, "processes": 2)", "missing \"firstSlot\""},
-        BrokenCase{"OpenAsNumber",
-                   R"("minutes": 4, "processes": 2, "firstSlot": 0, "openFromStart": 1)",
+        BrokenCase{"TwoEyes", R"("minutes": 4, "processes": 2, "eyes": ["open", "shut"])",
+                   "patient 0: \"eyes\" must hold three picture names (open, half shut, shut)"},
+        BrokenCase{"OpenAsNumber", R"("minutes": 4, "processes": 2, "openFromStart": 1)",
                    "\"openFromStart\" must be true or false"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(Roster, ALaterPatientsSlotsMustFollowTheOnesBefore) {
-    const std::string path = ::testing::TempDir() + "/gap_patients.json";
+// Each patient's slots follow those of the patients before; nobody writes them down.
+TEST_F(Roster, APatientsFirstSlotFollowsFromThePatientsBefore) {
+    const std::string path = ::testing::TempDir() + "/two_patients.json";
     {
         std::ofstream f(path);
         const char* one = R"({"name": "A", "intro": ["a", "b"], "introScene": "Intro",
             "levelScene": "Level1", "picture": "p", "bodyPicture": "b", "buttonPicture": "t",
-            "minutes": 4, "processes": 2, "firstSlot": )";
-        f << "{\"patients\": [" << one << "0}, " << one << "3}]}";
+            "minutes": 4, "processes": )";
+        f << "{\"patients\": [" << one << "3}, " << one << "2}]}";
     }
-    const std::string error = patients::Load(path);
-    EXPECT_NE(error.find("patient 1: \"firstSlot\" is 3, but the slots of the patients before "
-                         "end at 2"),
-              std::string::npos)
-        << error;
+    ASSERT_EQ(patients::Load(path), "");
+    EXPECT_EQ(patients::At(0).firstSlot, 0);
+    EXPECT_EQ(patients::At(1).firstSlot, 3);
+    EXPECT_EQ(patients::SlotCount(), 5);
+    EXPECT_EQ(CommonManager::processFinished.size(), 5u);
     EXPECT_NE(patients::Load(::testing::TempDir() + "/no_such_roster.json"), "");
 }
 

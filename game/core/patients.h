@@ -27,8 +27,7 @@ struct Patient {
     std::string levelScene;
     int minutes = 0;
     int processes = 0;
-    int firstSlot = 0;  // follows from the patients before
-
+    int firstSlot = 0;              // follows from the patients before
     std::string picture;            // standing, with eyes drawn apart (introduction, success, lost)
     std::string bodyPicture;        // lying on the table (operation room)
     std::string buttonPicture;      // the menu's patient button

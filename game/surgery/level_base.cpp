@@ -1,8 +1,10 @@
 #include "game/surgery/level_base.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "game/core/common_manager.h"
 #include "game/core/patients.h"
@@ -28,6 +30,37 @@ const FillTable kThirteenStepB{0,     0.05f, 0.14f, 0.2f,  0.3f,  0.4f, 0.48f,
 
 namespace {
 
+// The lists a take may name, over all the levels (a level without one refuses it when asked).
+constexpr std::string_view kTargetLists[] = {
+    "knife0Points", "knife1Points", "knife2Points", "knife3Points", "knifeBtn", "knifeBigBtn",
+    "cuts",         "stiches",      "dust",         "fat",          "wound",    "glass"};
+
+// "cuts", "cuts 9" or "cuts 0-2"; an error text naming the form, or "".
+std::string ReadTake(const std::string& text, ToolTargets::Take& take) {
+    const std::string form = "'" + text + "' is not a take: write LIST, LIST N or LIST FIRST-LAST";
+    const auto space = text.find(' ');
+    take.list = text.substr(0, space);
+    if (std::find(std::begin(kTargetLists), std::end(kTargetLists), take.list) ==
+        std::end(kTargetLists)) {
+        std::string known;
+        for (auto name : kTargetLists) known += (known.empty() ? "" : ", ") + std::string(name);
+        return "no target list '" + take.list + "' (" + known + ")";
+    }
+    if (space == std::string::npos) return "";
+    const std::string range = text.substr(space + 1);
+    const char* at = range.data();
+    const char* end = range.data() + range.size();
+    auto [p, ec] = std::from_chars(at, end, take.first);
+    if (ec != std::errc{} || take.first < 0) return form;
+    take.last = take.first;
+    if (p != end) {
+        if (*p != '-') return form;
+        auto [q, ec2] = std::from_chars(p + 1, end, take.last);
+        if (ec2 != std::errc{} || q != end || take.last < take.first) return form;
+    }
+    return "";
+}
+
 // A fade a child rubs counts once it looks finished: within this much of its end it jumps
 // there (the last few per cent could not be seen, and rubbing on seemed to do nothing).
 constexpr float kFadeFinish = 0.08f;
@@ -43,6 +76,38 @@ void ShowUnfinished(sw::Node* n, bool on, float phase) {
 }
 
 }  // namespace
+
+namespace sw {
+std::string FieldCodec<ToolTargets>::Read(const nlohmann::json& j, ToolTargets& v,
+                                          LoadContext& ctx) {
+    if (!j.is_object()) return codec_detail::Mismatch(Name(), j);
+    if (!j.contains("process") || !j.contains("tool") || !j.contains("take"))
+        return "write {\"process\": P, \"tool\": T, \"take\": [...]}";
+    for (auto& [key, value] : j.items()) {
+        std::string e;
+        if (key == "process") {
+            e = FieldCodec<int>::Read(value, v.process, ctx);
+            if (e.empty() && v.process < 0) e = "a process is numbered from 0";
+        } else if (key == "tool") {
+            e = FieldCodec<int>::Read(value, v.tool, ctx);
+            if (e.empty() && (v.tool < 0 || v.tool > kTweezers))
+                e = "tools are 0 (knife) to 6 (tweezers)";
+        } else if (key == "take") {
+            std::vector<std::string> texts;
+            e = FieldCodec<std::vector<std::string>>::Read(value, texts, ctx);
+            v.take.clear();
+            for (const auto& t : texts) {
+                if (!e.empty()) break;
+                e = ReadTake(t, v.take.emplace_back());
+            }
+        } else {
+            e = "unknown key '" + key + "'";
+        }
+        if (!e.empty()) return key + ": " + e;
+    }
+    return {};
+}
+}  // namespace sw
 
 // OnStart and the shared helpers --------------------------------------------------------------
 
@@ -122,6 +187,31 @@ void LevelBase::EnableTool(int n) {
     EM::VisibleObj(sw::At(toolHighLight, n).get(), true);
     EM::EnableDrag(toolTargets(n), true);
     afterEnableTool(n);
+}
+
+ObjectRefs LevelBase::toolTargets(int n) {
+    ObjectRefs out;
+    for (const ToolTargets& t : targets) {
+        if (t.process != processNo || t.tool != n) continue;
+        for (const ToolTargets::Take& take : t.take) {
+            const ObjectRefs list = targetList(take.list);
+            const int first = take.first < 0 ? 0 : take.first;
+            const int last = take.first < 0 ? static_cast<int>(list.size()) - 1 : take.last;
+            for (int i = first; i <= last; ++i)
+                if (const ObjectRef& o = sw::At(list, i)) out.push_back(o);
+        }
+    }
+    return out;
+}
+
+ObjectRefs LevelBase::targetList(const std::string& name) {
+    if (name == "knife0Points") return knife0Points;
+    if (name == "knifeBtn") return {knifeBtn};
+    if (name == "cuts") return cuts;
+    if (name == "stiches") return stiches;
+    if (name == "dust") return dust;
+    if (name == "fat") return fat;
+    throw std::invalid_argument("this level has no target list '" + name + "'");
 }
 
 ObjectRefs LevelBase::allTargets() {
@@ -542,6 +632,7 @@ void LevelBase::onLevelStart() {}
 
 void LevelBase::RegisterBase() {
     sw::Register<LevelBase>("LevelBase", [](auto& t) {
+        t.Field("targets", &LevelBase::targets);
         t.Field("processPanel", &LevelBase::processPanel);
         t.Field("toolHighLight", &LevelBase::toolHighLight);
         t.Field("knife0Points", &LevelBase::knife0Points);

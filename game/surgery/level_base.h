@@ -1,7 +1,9 @@
-// What the five surgery level scripts share: the editor fields every level scene sets, the
-// stitch fill tables, and the tool handler families (knife, stitching, welding, wiping, ice,
-// fat) with the wrong-attempt count, the zoom pop-up and the end of a process. A level derives from LevelBase, keeps its own per-cut flags and counters, and
-// answers the hooks below; the handlers bound in the scene are the ones declared here.
+// What the five surgery level scripts share: the editor fields every level scene sets (what
+// each tool makes draggable among them), the stitch fill tables, and the tool handler families
+// (knife, stitching, welding, wiping, ice, fat) with the wrong-attempt count, the zoom pop-up
+// and the end of a process. A level derives from LevelBase, keeps its own per-cut flags and
+// counters, and answers the hooks below; the handlers bound in the scene are the ones declared
+// here.
 //
 // Tools: 0 knife, 1 needle, 2 welder, 3 cotton, 4 ice, 5 fat remover, 6 tweezers.
 // Drag ids (game/core/drag_id.h): a dragged object is named word-id ("dust-3"); knife points of
@@ -26,6 +28,7 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/reflect/codec.h"
 
 class SettingsManager;
 class HeartMonitor;
@@ -36,6 +39,33 @@ class Particles;
 }
 
 using FillTable = std::vector<float>;
+
+// What a tool makes draggable in one process: entries of the level's own lists, written in the
+// level scene as
+//   "targets": [{"process": 0, "tool": 0, "take": ["knife0Points", "knifeBtn"]},
+//               {"process": 0, "tool": 1, "take": ["cuts 0-2"]}, ...]
+// A take names a list of the level, alone (all of it: a single object is a list of one) or with
+// one entry or a range of them ("cuts 9", "cuts 0-2"). Entries the scene leaves empty (a cut
+// without fat) are left out; a tool with no entry for the process makes nothing draggable.
+struct ToolTargets {
+    struct Take {
+        std::string list;
+        int first = -1;  // -1: the whole list
+        int last = -1;
+    };
+    int process = 0;
+    int tool = 0;
+    std::vector<Take> take;
+};
+
+namespace sw {
+template <>
+struct FieldCodec<ToolTargets> {
+    static const char* Name() { return "tool targets {process, tool, take}"; }
+    static std::string Read(const nlohmann::json& j, ToolTargets& v, LoadContext& ctx);
+    static void Remap(ToolTargets&, const CloneMap&) {}
+};
+}  // namespace sw
 
 // The next step a child can take, for the hint hand: take a tool (at = its button), tap a cut,
 // rub a stitch, cover, fat or bruise, or drag a knife point onto its partner (at → to).
@@ -89,6 +119,7 @@ class LevelBase : public sw::Behaviour {
     void loadLevel();
 
     // Editor fields shared by every level.
+    std::vector<ToolTargets> targets;
     ObjectRefs processPanel;
     ObjectRefs toolHighLight;
     ObjectRefs knife0Points;
@@ -137,8 +168,13 @@ class LevelBase : public sw::Behaviour {
     virtual bool& wiped(int n) = 0;
     virtual int& stichCounter(int n) = 0;
     virtual const FillTable& fillTable(int n) const = 0;
-    // The targets tool n makes draggable in the current process (empty for none).
-    virtual ObjectRefs toolTargets(int n) = 0;
+    // The targets tool n makes draggable in the current process (empty for none): the scene's
+    // `targets`, in their order.
+    virtual ObjectRefs toolTargets(int n);
+    // The level's list a take names ("cuts"; "knifeBtn" as a list of one). The default knows
+    // the lists every level has; a level adds its own and hands the rest on. Throws
+    // std::invalid_argument for a list the level does not have.
+    virtual ObjectRefs targetList(const std::string& name);
     // Whether this process is the level's knife process.
     virtual bool isKnifeProcess() const = 0;
     // Whether knife line k is cut; and the cut itself once its points met (see knifeCut()).

@@ -53,6 +53,34 @@ TEST_F(RoomTest, ButtonsFillRowsOfFiveAndAShortRowIsCentred) {
     }
 }
 
+// More tiles than a page holds: the next page shows only the rest, laid out on their own, and
+// the arrows show where there is a page to turn to.
+TEST_F(RoomTest, TilesBeyondAPageWaitOnTheNextPage) {
+    auto* grid = MakeUi("Grid", canvas);
+    for (int i = 0; i < 17; ++i) MakeUi("Game-" + std::to_string(i), grid);
+    auto* room = Make("Room")->Add<ActivitiesManager>();
+    room->grid = grid;
+    room->prevPage = MakeUi("PrevPage", canvas);
+    room->nextPage = MakeUi("NextPage", canvas);
+    room->cellWidth = 215;
+    room->cellHeight = 180;
+    room->ShowPage(0);
+    EXPECT_EQ(room->pageCount(), 2);
+    EXPECT_TRUE(grid->child(14)->on());
+    EXPECT_FALSE(grid->child(15)->on());
+    EXPECT_FALSE(room->prevPage->on());
+    EXPECT_TRUE(room->nextPage->on());
+    room->ShowPage(5);  // past the end: the last page
+    EXPECT_EQ(room->page(), 1);
+    EXPECT_FALSE(grid->child(0)->on());
+    const auto a = grid->child(15)->place().ownPosition(),
+               b = grid->child(16)->place().ownPosition();
+    EXPECT_EQ((sw::Vec2{a.x, a.y}), (sw::Vec2{-107.5f, 0}));
+    EXPECT_EQ((sw::Vec2{b.x, b.y}), (sw::Vec2{107.5f, 0}));
+    EXPECT_TRUE(room->prevPage->on());
+    EXPECT_FALSE(room->nextPage->on());
+}
+
 class KitTest : public MinigameTest {
   protected:
     void SetUp() override {

@@ -1,8 +1,7 @@
-// The patient roster: the game's own file, what a broken file is told, and a sixth patient
-// played from the menu to its level scene through the pointer, as a child would.
+// The patient roster: the game's own file and what a broken file is told. A sixth patient
+// played through is in content_from_data_test.cpp.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,9 +10,6 @@
 #include "game/core/common_manager.h"
 #include "game/core/patients.h"
 #include "platform/core/assets.h"
-#include "platform/input/input.h"
-#include "platform/ui/graphics.h"
-#include "platform/ui/ui.h"
 
 namespace {
 
@@ -25,25 +21,6 @@ class Roster : public FlowTest {
     void TearDown() override {
         patients::Reset();
         FlowTest::TearDown();
-    }
-    static std::string Data() {
-        const char* data = std::getenv("SW_TEST_DATA");
-        EXPECT_NE(data, nullptr) << "run through ctest, which sets SW_TEST_DATA";
-        return data ? data : "";
-    }
-    // A tap on the object's centre, through the event system's hit test.
-    static void Tap(const std::string& name) {
-        sw::input::PointerDown(sw::ui::ScreenPointOf(Named(name)));
-        Frames(1);
-        sw::input::PointerUp();
-        Frames(1);
-    }
-    static bool UntilScene(const std::string& scene, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (sw::scenes::ActiveName() == scene) return true;
-            Frames(1);
-        }
-        return sw::scenes::ActiveName() == scene;
     }
 };
 
@@ -124,45 +101,6 @@ TEST_F(Roster, APatientsFirstSlotFollowsFromThePatientsBefore) {
     EXPECT_EQ(patients::SlotCount(), 5);
     EXPECT_EQ(CommonManager::processFinished.size(), 5u);
     EXPECT_NE(patients::Load(::testing::TempDir() + "/no_such_roster.json"), "");
-}
-
-// A sixth patient is a roster line and a level scene: the menu grows a button and its lock,
-// the introduction types the new texts, the operation room grows process buttons, and the
-// button loads the roster's level scene.
-TEST_F(Roster, ASixthPatientIsPlayedFromTheMenuToItsLevelScene) {
-    sw::assets::AddRoot(Data() + "/fixtures/game");
-    ASSERT_EQ(patients::Load(Data() + "/fixtures/game/roster/patients.json"), "");
-    ASSERT_EQ(patients::Count(), 6);
-    ASSERT_EQ(CommonManager::processFinished.size(), 15u);
-    // Ava's slot is no longer finished from the start in this roster; Noa's is.
-    CommonManager::finishedLevels = {0, 0, 0, 0, 1};
-
-    ASSERT_EQ(sw::scenes::LoadNow("Menu"), "");
-    Seconds(4);
-    EXPECT_TRUE(Named("Lock-3").on()) << "Ava waits for Sam now";
-    EXPECT_FALSE(Named("Lock-4").on()) << "Noa is open from the start";
-    EXPECT_EQ(Named("Canvas/Patient-5/Name").Get<sw::ui::Text>()->text, "Noa");
-    EXPECT_GT(Named("Patient-5").place().ownScale().x, 0.9f) << "popped in with the others";
-    EXPECT_LT(sw::ui::ScreenPointOf(Named("Patient-5")).x, 1280.f) << "on screen";
-
-    Tap("Patient-5");
-    EXPECT_EQ(CommonManager::curCharId, 5);
-    EXPECT_EQ(CommonManager::min, 9);
-    ASSERT_TRUE(UntilScene("Intro", 2));
-    Seconds(3);
-    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, "Hi, I am Noa.");
-    Tap("Continue-0");
-    Seconds(3);
-    EXPECT_EQ(Named("InfoTxt").Get<sw::ui::Text>()->text, "Fix me up!");
-    Tap("Continue-1");
-    ASSERT_TRUE(UntilScene("OperationRoom", 8));
-    Seconds(1);
-    EXPECT_TRUE(Named("Process-13").onInTree());
-    EXPECT_TRUE(Named("Process-14").onInTree());
-    EXPECT_FALSE(Named("Tick-14").on());
-    Tap("Process-14");
-    EXPECT_EQ(CommonManager::processNo, 1);
-    EXPECT_TRUE(UntilScene("Level6", 3));
 }
 
 }  // namespace

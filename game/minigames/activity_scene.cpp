@@ -30,26 +30,17 @@ sw::Ref<SettingsManager> FindSettingPanel() {
 
 // Activities room --------------------------------------------------------------------------
 
-namespace sw {
-std::string FieldCodec<Activity>::Read(const nlohmann::json& j, Activity& v, LoadContext& ctx) {
-    if (!j.is_object() || !j.contains("scene") || !j.contains("picture"))
-        return "write {\"scene\": NAME, \"picture\": PICTURE}";
-    for (auto& [key, value] : j.items()) {
-        std::string e;
-        if (key == "scene") {
-            e = FieldCodec<std::string>::Read(value, v.scene, ctx);
-            if (e.empty() && !assets::Find(AssetKind::Scene, v.scene))
-                e = "no scene '" + v.scene + "'";
-        } else if (key == "picture") {
-            e = FieldCodec<Sprite>::Read(value, v.picture, ctx);
-        } else {
-            e = "unknown key '" + key + "'";
-        }
-        if (!e.empty()) return key + ": " + e;
-    }
-    return {};
+std::string sw::FieldCodec<Activity>::Read(const nlohmann::json& j, Activity& v, LoadContext& ctx) {
+    auto scene = [&](const nlohmann::json& value) {
+        std::string e = FieldCodec<std::string>::Read(value, v.scene, ctx);
+        if (e.empty() && !assets::Find(AssetKind::Scene, v.scene)) e = "no scene '" + v.scene + "'";
+        return e;
+    };
+    auto picture = [&](const nlohmann::json& value) {
+        return FieldCodec<Sprite>::Read(value, v.picture, ctx);
+    };
+    return ReadKeys(j, Name(), {{"scene", true, scene}, {"picture", true, picture}});
 }
-}  // namespace sw
 
 void ActivitiesManager::OnCreate() {
     if (!grid) return;

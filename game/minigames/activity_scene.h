@@ -21,13 +21,8 @@ struct Activity {
 };
 
 namespace sw {
-template <>
-struct FieldCodec<Activity> {
-    static const char* Name() { return "activity {scene, picture}"; }
-    static std::string Read(const nlohmann::json& j, Activity& v, LoadContext& ctx);
-    static void Remap(Activity&, const CloneMap&) {}
-};
-}  // namespace sw
+SW_VALUE_CODEC(Activity, "activity {scene, picture}")
+}
 
 // Behaviour of the "Activities" scene. Every entry of `activities` gets a tile (prefab
 // minigames/ActivityButton, "Game-<Scene>") under `grid`, which opens its scene. The tiles

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
@@ -77,37 +78,28 @@ void ShowUnfinished(sw::Node* n, bool on, float phase) {
 
 }  // namespace
 
-namespace sw {
-std::string FieldCodec<ToolTargets>::Read(const nlohmann::json& j, ToolTargets& v,
-                                          LoadContext& ctx) {
-    if (!j.is_object()) return codec_detail::Mismatch(Name(), j);
-    if (!j.contains("process") || !j.contains("tool") || !j.contains("take"))
-        return "write {\"process\": P, \"tool\": T, \"take\": [...]}";
-    for (auto& [key, value] : j.items()) {
-        std::string e;
-        if (key == "process") {
-            e = FieldCodec<int>::Read(value, v.process, ctx);
-            if (e.empty() && v.process < 0) e = "a process is numbered from 0";
-        } else if (key == "tool") {
-            e = FieldCodec<int>::Read(value, v.tool, ctx);
-            if (e.empty() && (v.tool < 0 || v.tool > kTweezers))
-                e = "tools are 0 (knife) to 6 (tweezers)";
-        } else if (key == "take") {
-            std::vector<std::string> texts;
-            e = FieldCodec<std::vector<std::string>>::Read(value, texts, ctx);
-            v.take.clear();
-            for (const auto& t : texts) {
-                if (!e.empty()) break;
-                e = ReadTake(t, v.take.emplace_back());
-            }
-        } else {
-            e = "unknown key '" + key + "'";
-        }
-        if (!e.empty()) return key + ": " + e;
-    }
-    return {};
+std::string sw::FieldCodec<ToolTargets>::Read(const nlohmann::json& j, ToolTargets& v,
+                                              LoadContext& ctx) {
+    auto number = [&](int& out, int least, int most, const char* range) {
+        return [&out, least, most, range, &ctx](const nlohmann::json& value) {
+            std::string e = FieldCodec<int>::Read(value, out, ctx);
+            return e.empty() && (out < least || out > most) ? std::string(range) : e;
+        };
+    };
+    auto take = [&](const nlohmann::json& value) {
+        std::vector<std::string> texts;
+        std::string e = FieldCodec<std::vector<std::string>>::Read(value, texts, ctx);
+        v.take.clear();
+        for (std::size_t i = 0; i < texts.size() && e.empty(); ++i)
+            e = ReadTake(texts[i], v.take.emplace_back());
+        return e;
+    };
+    return ReadKeys(
+        j, Name(),
+        {{"process", true, number(v.process, 0, INT_MAX, "a process is numbered from 0")},
+         {"tool", true, number(v.tool, 0, kTweezers, "tools are 0 (knife) to 6 (tweezers)")},
+         {"take", true, take}});
 }
-}  // namespace sw
 
 // OnStart and the shared helpers --------------------------------------------------------------
 

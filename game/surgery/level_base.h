@@ -59,13 +59,8 @@ struct ToolTargets {
 };
 
 namespace sw {
-template <>
-struct FieldCodec<ToolTargets> {
-    static const char* Name() { return "tool targets {process, tool, take}"; }
-    static std::string Read(const nlohmann::json& j, ToolTargets& v, LoadContext& ctx);
-    static void Remap(ToolTargets&, const CloneMap&) {}
-};
-}  // namespace sw
+SW_VALUE_CODEC(ToolTargets, "tool targets {process, tool, take}")
+}
 
 // The next step a child can take, for the hint hand: take a tool (at = its button), tap a cut,
 // rub a stitch, cover, fat or bruise, or drag a knife point onto its partner (at → to).

@@ -3,24 +3,20 @@
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include "game/core/drag_id.h"
 
 namespace {
 
-struct IdCase {
-    const char* name;
-    int piece;
-    int id;
-};
-
 TEST(DragIds, TheIdAfterEachHyphenIsParsed) {
-    const IdCase cases[] = {
+    // name, piece, id
+    const std::tuple<const char*, int, int> cases[] = {
         {"dust-3", 1, 3},       {"point-0-1", 1, 0}, {"point-0-1", 2, 1},
         {"knifeBtn-99", 1, 99}, {"cut-12", 1, 12},   {"round-6", 1, 6},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DragIdPiece(c.name, c.piece), c.id) << c.name << " " << c.piece;
+    for (const auto& [name, piece, id] : cases)
+        EXPECT_EQ(DragIdPiece(name, piece), id) << name << " " << piece;
 }
 
 TEST(DragIds, OnlyNamesWithTheThirdPieceHaveAKnifeNumber) {

@@ -69,8 +69,10 @@ TEST(ToolTargetsInScenes, AMistakeIsNamedWhenTheSceneIsRead) {
         {R"({"process": 0, "tool": 1, "take": ["cuts -1"]})", "'cuts -1' is not a take"},
         {R"({"process": 0, "tool": 7, "take": []})", "tool: tools are 0 (knife) to 6 (tweezers)"},
         {R"({"process": -1, "tool": 1, "take": []})", "process: a process is numbered from 0"},
-        {R"({"process": 0, "tool": 1, "take": [], "when": 1})", "when: unknown key 'when'"},
-        {R"({"tool": 1, "take": []})", R"(write {"process": P, "tool": T, "take": [...]})"},
+        {R"({"process": 0, "tool": 1, "take": [], "when": 1})",
+         "when: unknown key in tool targets"},
+        {R"({"tool": 1, "take": []})", "missing 'process' of tool targets {process, tool, take}"},
+        {R"(["cuts 0-2"])", "expected tool targets {process, tool, take}, got a list"},
         {R"({"process": 0, "tool": 1, "take": "cuts"})", "take: "},
     };
     for (const auto& c : cases) {

@@ -81,6 +81,31 @@ TEST_F(RoomTest, TilesBeyondAPageWaitOnTheNextPage) {
     EXPECT_FALSE(room->nextPage->on());
 }
 
+// A line of the room's list that names no scene or picture there is refused when the room's
+// scene is read, saying which.
+TEST_F(RoomTest, AnActivityLineWithAMistakeIsRefusedNamingIt) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"scene": "Fridj", "picture": "mg-milk"})", "scene: no scene 'Fridj'"},
+        {R"({"scene": "Fridge", "picture": "mg-nothing"})", "missing asset: picture 'mg-nothing'"},
+        {R"({"scene": "Fridge"})", "missing 'picture' of activity {scene, picture}"},
+        {R"({"scene": "Fridge", "picture": "mg-milk", "page": 2})", "page: unknown key"},
+    };
+    for (const auto& c : cases) {
+        WriteScene("Room", std::string(R"({"objects": [{"name": "Room", "components": [)") +
+                               R"({"type": "ActivitiesManager", "activities": [)" + c.line +
+                               "]}]}]}");
+        const std::string error = sw::scenes::Validate("Room");
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+    }
+    WriteScene("Room", R"({"objects": [{"name": "Room", "components": [{"type": "ActivitiesManager",
+        "activities": [{"scene": "Fridge", "picture": "mg-milk"}]}]}]})");
+    EXPECT_EQ(sw::scenes::Validate("Room"), "");
+}
+
 class KitTest : public MinigameTest {
   protected:
     void SetUp() override {

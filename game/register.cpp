@@ -4,10 +4,6 @@
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
-#include "game/minigames/cleaning.h"
-#include "game/minigames/donut_mixing.h"
-#include "game/minigames/money.h"
-#include "game/minigames/reward.h"
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/hint_hand.h"
 #include "game/surgery/level1.h"
@@ -41,16 +37,9 @@ void RegisterGameTypes() {
     Level3::RegisterType();
     Level4::RegisterType();
     Level5::RegisterType();
-    // Cleaning mini-games.
-    RegisterCleaningTypes();
-    RegisterMoneyTypes();
-    RegisterRewardTypes();
-    RegisterDonutTypes();
 
-    // ---- Scene flow: registered by its own module ----
+    // Scene flow and the activity scenes, each by its own module.
     RegisterFlowTypes();
-    // ---- end of scene flow ----
-
     RegisterMinigameTypes();
 
     RegisterGameState();

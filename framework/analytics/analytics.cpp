@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "framework/ads/mediation/drovan_mediation_handler.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/time/clock.h"

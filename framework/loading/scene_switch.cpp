@@ -1,6 +1,6 @@
 #include "framework/loading/scene_switch.h"
 
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/object.h"
 #include "platform/reflect/registry.h"
 

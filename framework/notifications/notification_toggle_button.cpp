@@ -1,6 +1,6 @@
 #include "framework/notifications/notification_toggle_button.h"
 
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/reflect/registry.h"
 
 namespace Tarnvale::Notifications::UI {

@@ -17,7 +17,7 @@ std::vector<Patient> roster;
 bool loaded = false;
 
 // One entry, or an error text saying which field is wrong.
-std::string ReadPatient(const json& j, int index, int expectedSlot, Patient& p) {
+std::string ReadPatient(const json& j, int index, Patient& p) {
     const std::string where = "patient " + std::to_string(index);
     if (!j.is_object()) return where + ": not an object";
     auto text = [&](const char* key, std::string& out, bool required) -> std::string {
@@ -47,10 +47,6 @@ std::string ReadPatient(const json& j, int index, int expectedSlot, Patient& p) 
     if (auto e = text("nameKey", p.nameKey, false); !e.empty()) return e;
     if (auto e = number("minutes", p.minutes, 0); !e.empty()) return e;
     if (auto e = number("processes", p.processes, 1); !e.empty()) return e;
-    if (auto e = number("firstSlot", p.firstSlot, 0); !e.empty()) return e;
-    if (p.firstSlot != expectedSlot)
-        return where + ": \"firstSlot\" is " + std::to_string(p.firstSlot) + ", but the slots of " +
-               "the patients before end at " + std::to_string(expectedSlot);
     auto intro = j.find("intro");
     if (intro == j.end() || !intro->is_array() || intro->size() != 2)
         return where + ": \"intro\" must hold two texts";
@@ -58,6 +54,15 @@ std::string ReadPatient(const json& j, int index, int expectedSlot, Patient& p) 
     for (const auto& t : *intro) {
         if (!t.is_string()) return where + ": \"intro\" must hold two texts";
         p.intro.push_back(t.get<std::string>());
+    }
+    if (auto it = j.find("eyes"); it != j.end()) {
+        const char* want = ": \"eyes\" must hold three picture names (open, half shut, shut)";
+        if (!it->is_array() || it->size() != 3) return where + want;
+        p.eyes.clear();
+        for (const auto& e : *it) {
+            if (!e.is_string() || e.get<std::string>().empty()) return where + want;
+            p.eyes.push_back(e.get<std::string>());
+        }
     }
     if (auto it = j.find("openFromStart"); it != j.end()) {
         if (!it->is_boolean()) return where + ": \"openFromStart\" must be true or false";
@@ -89,8 +94,9 @@ std::string Load(const std::string& path) {
     int slot = 0;
     for (const auto& entry : *list) {
         Patient p;
-        if (auto e = ReadPatient(entry, static_cast<int>(read.size()), slot, p); !e.empty())
+        if (auto e = ReadPatient(entry, static_cast<int>(read.size()), p); !e.empty())
             return path + ": " + e;
+        p.firstSlot = slot;
         slot += p.processes;
         read.push_back(std::move(p));
     }

@@ -5,18 +5,21 @@
 //   {"patients": [{"name": "Mia", "nameKey": "patient.mia",
 //                  "intro": ["intro.mia.1", "intro.mia.2"],
 //                  "introScene": "Intro", "levelScene": "Level1",
-//                  "minutes": 4, "processes": 2, "firstSlot": 0,
+//                  "minutes": 4, "processes": 2,
 //                  "picture": "patient-0", "bodyPicture": "patient-body-0",
-//                  "buttonPicture": "patient-btn-0", "openFromStart": false}, ...]}
+//                  "buttonPicture": "patient-btn-0",
+//                  "eyes": ["eyes-0", "eyes-half-0", "eyes-closed-0"],
+//                  "openFromStart": false}, ...]}
 //
 // The name is the roster's own (English); what the menu shows is the text of "nameKey" in the
 // text table (the name as written where there is no key), and "intro" holds the table's keys of
 // the two texts typed in the introduction.
 //
-// The first slots are where each patient's processes start in CommonManager::processFinished:
-// they follow one another (first slot of the next = first slot + processes). A patient open
-// from the start is never locked in the menu; every other patient after the first waits for
-// the one before it to succeed.
+// Each patient's processes have their slots in CommonManager::processFinished one after
+// another, in the roster's order: the first slot of a patient is the sum of the processes of
+// the patients before. A patient open from the start is never locked in the menu; every other
+// patient after the first waits for the one before it to succeed. "eyes" (open, half shut,
+// shut) make the menu's button blink; without them it does not.
 #pragma once
 #include <string>
 #include <vector>
@@ -29,10 +32,11 @@ struct Patient {
     std::string levelScene;
     int minutes = 0;
     int processes = 0;
-    int firstSlot = 0;
-    std::string picture;        // standing, with eyes drawn apart (introduction, success, lost)
-    std::string bodyPicture;    // lying on the table (operation room)
-    std::string buttonPicture;  // the menu's patient button
+    int firstSlot = 0;              // follows from the patients before
+    std::string picture;            // standing, with eyes drawn apart (introduction, success, lost)
+    std::string bodyPicture;        // lying on the table (operation room)
+    std::string buttonPicture;      // the menu's patient button
+    std::vector<std::string> eyes;  // the button's blink: open, half shut, shut; or none
     bool openFromStart = false;
 };
 

@@ -1,10 +1,13 @@
 #include "game/flow/scene_controllers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/core/patients.h"
+#include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
 #include "game/surgery/level_constants.h"
@@ -12,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/prefabs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 #include "platform/ui/controls.h"
@@ -52,19 +56,45 @@ void ShowEyes(const ObjectRefs& eyes) {
     if (n < eyes.size() && eyes[n]) eyes[n]->SetOn(true);
 }
 
-// Points the copy's bindings of `method` at a new argument.
+// Points the button's bindings of `method` at a new argument.
 void Rebind(sw::Node& node, const std::string& method, const sw::Arg& arg) {
     if (auto* b = node.Get<sw::ui::Button>())
         for (auto& binding : b->onClick)
             if (binding.method == method) binding.arg = arg;
 }
 
-// A copy of `original` beside it, under the same parent, named `name`.
-sw::Node* CopyBeside(sw::Node& original, const std::string& name) {
-    sw::Node* copy =
-        sw::World::Get().Clone(original, EM::GetPosition(&original), {}, original.parent());
-    copy->setName(name);
-    return copy;
+// Entry k of `count` in a row centred on `centre`, at most `most` apart and within `width`.
+float RowX(int k, int count, float centre, float width, float most) {
+    const float step = count > 1 ? std::min(most, width / static_cast<float>(count - 1)) : 0.f;
+    return centre + (static_cast<float>(k) - static_cast<float>(count - 1) / 2) * step;
+}
+
+// A new object from the prefab under parent, renamed and placed; the prefab must be there.
+sw::Node* Make(const std::string& prefab, sw::Node* parent, const std::string& name, float x,
+               float y) {
+    sw::Node* made = sw::prefabs::Create(prefab, parent);
+    if (!made) throw std::runtime_error("no prefab " + prefab + " to build '" + name + "' from");
+    made->setName(name);
+    EM::SetLocalPosition(made, x, y, 0);
+    return made;
+}
+
+void SetText(sw::Node& node, const char* child, const std::string& text) {
+    if (sw::Node* label = node.Find(child))
+        if (auto* t = label->Get<sw::ui::Text>()) t->text = text;
+}
+
+// The patient's name as the menu shows it: its text in the table, else the roster's own.
+void ShowName(sw::Node& button, const Patient& p) {
+    sw::Node* label = button.Find("Name");
+    auto* t = label ? label->Get<sw::ui::Text>() : nullptr;
+    if (!t) return;
+    if (p.nameKey.empty()) {
+        t->key.clear();
+        t->text = p.name;
+    } else {
+        t->SetKey(p.nameKey);
+    }
 }
 }  // namespace
 
@@ -109,9 +139,42 @@ void HomeManager::RegisterType() {
 
 // Menu -----------------------------------------------------------------------------------
 
+void MenuManager::OnCreate() {
+    const int count = patients::Count();
+    if (levelNames.empty())
+        for (int n = 0; n < count; ++n) levelNames.push_back(patients::At(n).introScene);
+    if (LevelMinutes.empty())
+        for (int n = 0; n < count; ++n) LevelMinutes.push_back(patients::At(n).minutes);
+    Btns.clear();
+    blockImg.clear();
+    for (int n = 0; n < count; ++n) {
+        const Patient& p = patients::At(n);
+        const float x = RowX(n, count, 0, rowWidth, spacing);
+        sw::Node* b = Make("PatientButton", row.get(), "Patient-" + std::to_string(n), x, rowY);
+        Rebind(*b, "LoadLevel", n);
+        b->Get<sw::ui::Image>()->sprite = sw::LoadSprite(p.buttonPicture);
+        ShowName(*b, p);
+        if (sw::Node* eyes = b->Find("Eyes")) {
+            sw::Node* blink = eyes->Find("Blink");
+            if (p.eyes.empty() || !blink) {
+                eyes->SetOn(false);
+            } else {
+                blink->Get<sw::ui::Image>()->sprite = sw::LoadSprite(p.eyes.front());
+                auto& sprs = blink->Get<EyeBlinkControl>()->sprs1;
+                sprs.clear();
+                for (const std::string& e : p.eyes) sprs.push_back(sw::LoadSprite(e));
+            }
+        }
+        Btns.emplace_back(b);
+    }
+    // The locks come after every button, so that each is drawn over its button.
+    for (int n = 1; n < count; ++n)
+        blockImg.emplace_back(Make("PatientLock", row.get(), "Lock-" + std::to_string(n - 1),
+                                   RowX(n, count, 0, rowWidth, spacing), rowY));
+}
+
 void MenuManager::OnStart() {
     settingsMngr = FindSettingsPanel();
-    TakeRoster();
     for (auto& b : Btns) EM::SetScale(b.get(), 0);
     // Locked from the first frame: the buttons take taps while they still pop in.
     ApplyLocks();
@@ -131,51 +194,6 @@ sw::Routine MenuManager::ShowButtons() {
     }
     for (auto& b : Btns) EM::EnableAnimation(b.get(), true);
     ApplyLocks();
-}
-
-// Scene names and minutes the scene leaves unset come from the roster, and a patient the
-// scene has no button for gets a copy of the last button (and of its lock), the row spread
-// again across the same width.
-void MenuManager::TakeRoster() {
-    const int count = patients::Count();
-    if (levelNames.empty())
-        for (int n = 0; n < count; ++n) levelNames.push_back(patients::At(n).introScene);
-    if (LevelMinutes.empty())
-        for (int n = 0; n < count; ++n) LevelMinutes.push_back(patients::At(n).minutes);
-    const int had = static_cast<int>(Btns.size());
-    if (had == 0 || count <= had) return;
-    const float left = EM::GetLocalPosition(Btns.front().get()).x;
-    const float right = EM::GetLocalPosition(Btns.back().get()).x;
-    for (int n = had; n < count; ++n) {
-        sw::Node* b = CopyBeside(*Btns.back(), "Patient-" + std::to_string(n));
-        Rebind(*b, "LoadLevel", n);
-        if (auto* img = b->Get<sw::ui::Image>())
-            img->sprite = sw::LoadSprite(patients::At(n).buttonPicture);
-        // The badge's blink is drawn for the patient it was copied from.
-        if (sw::Node* eyes = b->Find("Eyes")) eyes->SetOn(false);
-        if (sw::Node* label = b->Find("Name"))
-            if (auto* t = label->Get<sw::ui::Text>()) {
-                const Patient& p = patients::At(n);
-                if (p.nameKey.empty()) {
-                    t->key.clear();
-                    t->text = p.name;
-                } else {
-                    t->SetKey(p.nameKey);
-                }
-            }
-        Btns.emplace_back(b);
-        if (!blockImg.empty())
-            blockImg.emplace_back(CopyBeside(*blockImg.back(), "Lock-" + std::to_string(n - 1)));
-    }
-    for (int n = 0; n < count; ++n) {
-        const float x =
-            left + (right - left) * static_cast<float>(n) / static_cast<float>(count - 1);
-        const sw::Vec3 p = EM::GetLocalPosition(Btns[n].get());
-        EM::SetLocalPosition(Btns[n].get(), x, p.y, p.z);
-        if (n >= 1 && static_cast<std::size_t>(n - 1) < blockImg.size())
-            EM::SetLocalPosition(blockImg[n - 1].get(), x,
-                                 EM::GetLocalPosition(blockImg[n - 1].get()).y, p.z);
-    }
 }
 
 // Lock picture j covers button j + 1, which waits for patient j to succeed; a patient open
@@ -208,10 +226,12 @@ void MenuManager::loadLevel() {
 void MenuManager::RegisterType() {
     sw::Register<MenuManager>("MenuManager", [](auto& t) {
         t.Field("levelNames", &MenuManager::levelNames);
-        t.Field("Btns", &MenuManager::Btns);
-        t.Field("blockImg", &MenuManager::blockImg);
         t.Field("Door", &MenuManager::Door);
         t.Field("LevelMinutes", &MenuManager::LevelMinutes);
+        t.Field("row", &MenuManager::row);
+        t.Field("rowY", &MenuManager::rowY);
+        t.Field("rowWidth", &MenuManager::rowWidth);
+        t.Field("spacing", &MenuManager::spacing);
         t.Method("LoadLevel", &MenuManager::LoadLevel);
         t.Method("loadLevel", &MenuManager::loadLevel);
     });
@@ -347,9 +367,40 @@ void InfoLevel::RegisterType() {
 
 // Operation room -------------------------------------------------------------------------
 
+void OperationTheatre::OnCreate() {
+    const int count = patients::Count();
+    startIndx.clear();
+    cuts.clear();
+    btns.clear();
+    ticks.clear();
+    highlight.clear();
+    for (int n = 0; n < count; ++n) {
+        const Patient& p = patients::At(n);
+        startIndx.push_back(p.firstSlot);
+        sw::Node* group = sw::World::Get().CreateObject("Cuts-" + std::to_string(n), chars.get());
+        group->SetOn(false);
+        cuts.emplace_back(group);
+        for (int k = 0; k < p.processes; ++k) {
+            const std::string slot = std::to_string(p.firstSlot + k);
+            const float x = RowX(k, p.processes, markersAt.x, markersWidth, markersWidth);
+            sw::Node* b = Make("ProcessButton", group, "Process-" + slot, x, markersAt.y);
+            Rebind(*b, "setprocessId", k);
+            Rebind(*b, "LoadLevel", p.levelScene);
+            SetText(*b, "Number", std::to_string(k + 1));
+            sw::Node* h = b->Find("Highlight");
+            sw::Node* t = b->Find("Tick");
+            h->setName("Highlight-" + slot);
+            t->setName("Tick-" + slot);
+            btns.emplace_back(b);
+            highlight.emplace_back(h);
+            ticks.emplace_back(t);
+        }
+    }
+    startIndx.push_back(patients::SlotCount());
+}
+
 void OperationTheatre::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
-    TakeRoster();
     ShowPatient(chars, charSpr, &Patient::bodyPicture);
     cuts.at(CommonManager::curCharId)->SetOn(true);
     lvlNo = CommonManager::curCharId;
@@ -363,54 +414,6 @@ void OperationTheatre::OnStart() {
     int done = 0;
     for (int i = first; i < end; ++i) done += CommonManager::processFinished[i] == 1;
     if (done >= end - first) continueBtn->SetOn(true);
-}
-
-// The first slots and level scenes come from the roster; a patient the scene has no process buttons
-// for gets copies of the first patient's first button, one per process, loading its level scene.
-void OperationTheatre::TakeRoster() {
-    const int count = patients::Count();
-    startIndx.clear();
-    for (int n = 0; n < count; ++n) startIndx.push_back(patients::At(n).firstSlot);
-    startIndx.push_back(patients::SlotCount());
-    // Every process button loads its patient's level scene as the roster names it.
-    for (int n = 0; n < count; ++n)
-        for (int slot = startIndx[n]; slot < startIndx[n + 1]; ++slot)
-            if (static_cast<std::size_t>(slot) < btns.size() && btns[slot])
-                Rebind(*btns[slot], "LoadLevel", patients::At(n).levelScene);
-    if (cuts.empty() || btns.empty()) return;
-    for (int n = static_cast<int>(cuts.size()); n < count; ++n) {
-        const Patient& p = patients::At(n);
-        sw::Node* group =
-            sw::World::Get().CreateObject("Cuts-" + std::to_string(n), cuts.front()->parent());
-        group->SetOn(false);
-        cuts.emplace_back(group);
-        sw::Node& model = *btns.front();
-        const sw::Vec3 at = EM::GetLocalPosition(&model);
-        for (int k = 0; k < p.processes; ++k) {
-            const int slot = p.firstSlot + k;
-            sw::Node* b = sw::World::Get().Clone(model, EM::GetPosition(&model), {}, group);
-            b->setName("Process-" + std::to_string(slot));
-            EM::SetLocalPosition(b, at.x + 150.f * static_cast<float>(k), at.y, at.z);
-            Rebind(*b, "setprocessId", k);
-            Rebind(*b, "LoadLevel", p.levelScene);
-            if (sw::Node* number = b->Find("Number"))
-                if (auto* t = number->Get<sw::ui::Text>()) t->text = std::to_string(k + 1);
-            for (sw::Node* child : b->children()) {
-                const std::string& name = child->name();
-                if (name.rfind("Tick-", 0) == 0) {
-                    child->setName("Tick-" + std::to_string(slot));
-                    ticks.resize(static_cast<std::size_t>(slot) + 1);
-                    ticks[static_cast<std::size_t>(slot)] = child;
-                } else if (name.rfind("Highlight-", 0) == 0) {
-                    child->setName("Highlight-" + std::to_string(slot));
-                    highlight.resize(static_cast<std::size_t>(slot) + 1);
-                    highlight[static_cast<std::size_t>(slot)] = child;
-                }
-            }
-            btns.resize(static_cast<std::size_t>(slot) + 1);
-            btns[static_cast<std::size_t>(slot)] = b;
-        }
-    }
 }
 
 void OperationTheatre::setprocessId(int n) {
@@ -433,14 +436,12 @@ void OperationTheatre::RegisterType() {
     sw::Register<OperationTheatre>("OperationTheatre", [](auto& t) {
         t.Field("chars", &OperationTheatre::chars);
         t.Field("charSpr", &OperationTheatre::charSpr);
-        t.Field("cuts", &OperationTheatre::cuts);
-        t.Field("btns", &OperationTheatre::btns);
-        t.Field("ticks", &OperationTheatre::ticks);
-        t.Field("highlight", &OperationTheatre::highlight);
         t.Field("continueBtn", &OperationTheatre::continueBtn);
         t.Field("Door", &OperationTheatre::Door);
         t.Field("heart", &OperationTheatre::heart);
         t.Field("sceneSwitch", &OperationTheatre::sceneSwitch);
+        t.Field("markersAt", &OperationTheatre::markersAt);
+        t.Field("markersWidth", &OperationTheatre::markersWidth);
         t.Method("setprocessId", &OperationTheatre::setprocessId);
         t.Method("GotoSuccess", &OperationTheatre::GotoSuccess);
         t.Method("loadLevel", &OperationTheatre::loadLevel);

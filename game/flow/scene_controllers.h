@@ -10,6 +10,7 @@
 #include "game/core/extension_methods.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 #include "platform/ui/graphics.h"
 
 class SettingsManager;
@@ -37,6 +38,9 @@ class HomeManager : public sw::Behaviour {
     float posY = 0;
 };
 
+// Every patient on the roster gets a button (prefab PatientButton, "Patient-<n>") under `row`,
+// in a row centred on x = 0 at height rowY, at most `spacing` apart and within rowWidth; every
+// patient after the first gets a lock over its button (prefab PatientLock, "Lock-<n - 1>").
 class MenuManager : public sw::Behaviour {
   public:
     static void RegisterType();
@@ -44,18 +48,25 @@ class MenuManager : public sw::Behaviour {
     void loadLevel();
 
     std::vector<std::string> levelNames;
-    ObjectRefs Btns;
-    ObjectRefs blockImg;
     ObjectRef Door;
     // Unset in the scene: the roster's (4, 4, 7, 11, 14 for the game's patients).
     std::vector<int> LevelMinutes;
+    ObjectRef row;
+    float rowY = -10;
+    float rowWidth = 960;
+    float spacing = 240;
+
+    // Built from the roster when the scene is made: patient button n, and lock j over button
+    // j + 1.
+    ObjectRefs Btns;
+    ObjectRefs blockImg;
 
   protected:
+    void OnCreate() override;
     void OnStart() override;
 
   private:
     sw::Routine ShowButtons();
-    void TakeRoster();
     void ApplyLocks();
 
     sw::Ref<SettingsManager> settingsMngr;
@@ -109,6 +120,10 @@ class InfoLevel : public sw::Behaviour {
     int InfoStep = 0;
 };
 
+// Every patient on the roster gets a group of process markers on the patient's picture (`chars`,
+// "Cuts-<n>", shown for the patient operated on), one button per process (prefab ProcessButton,
+// "Process-<slot>" with its "Highlight-<slot>" and "Tick-<slot>"), spread along markersWidth
+// around markersAt (a single process in the middle).
 class OperationTheatre : public sw::Behaviour {
   public:
     static void RegisterType();
@@ -118,21 +133,25 @@ class OperationTheatre : public sw::Behaviour {
 
     ObjectRef chars;
     std::vector<sw::Sprite> charSpr;
-    ObjectRefs cuts;
-    ObjectRefs btns;
-    ObjectRefs ticks;
-    ObjectRefs highlight;
     ObjectRef continueBtn;
     ObjectRef Door;
     sw::Ref<HeartMonitor> heart;
     SwitchSceneRef sceneSwitch;
+    sw::Vec2 markersAt{100, 20};
+    float markersWidth = 400;
+
+    // Built from the roster when the scene is made: per patient its group of markers, per
+    // process slot its button, done tick and highlight.
+    ObjectRefs cuts;
+    ObjectRefs btns;
+    ObjectRefs ticks;
+    ObjectRefs highlight;
 
   protected:
+    void OnCreate() override;
     void OnStart() override;
 
   private:
-    void TakeRoster();
-
     // First process slot of each patient, and the end (0, 2, 4, 8, 12, 13 for the game's).
     std::vector<int> startIndx;
     int lvlNo = 0;

@@ -1,11 +1,16 @@
 #include "game/minigames/activity_scene.h"
 
+#include <algorithm>
+
 #include "game/core/settings_manager.h"
 #include "platform/anim/particles.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/scene/prefabs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
 
 namespace {
 using EM = ExtensionMethods;
@@ -25,38 +30,92 @@ sw::Ref<SettingsManager> FindSettingPanel() {
 
 // Activities room --------------------------------------------------------------------------
 
+std::string sw::FieldCodec<Activity>::Read(const nlohmann::json& j, Activity& v, LoadContext& ctx) {
+    auto scene = [&](const nlohmann::json& value) {
+        std::string e = FieldCodec<std::string>::Read(value, v.scene, ctx);
+        if (e.empty() && !assets::Find(AssetKind::Scene, v.scene)) e = "no scene '" + v.scene + "'";
+        return e;
+    };
+    auto picture = [&](const nlohmann::json& value) {
+        return FieldCodec<Sprite>::Read(value, v.picture, ctx);
+    };
+    return ReadKeys(j, Name(), {{"scene", true, scene}, {"picture", true, picture}});
+}
+
+void ActivitiesManager::OnCreate() {
+    if (!grid) return;
+    for (const Activity& a : activities) {
+        sw::Node* tile = sw::prefabs::Create("minigames/ActivityButton", grid.get());
+        if (!tile) return;  // the prefab's error is on the log
+        tile->setName("Game-" + a.scene);
+        if (auto* b = tile->Get<sw::ui::Button>())
+            for (auto& binding : b->onClick)
+                if (binding.method == "OpenActivity") binding.arg = a.scene;
+        if (sw::Node* icon = tile->Find("Icon"))
+            if (auto* img = icon->Get<sw::ui::Image>()) img->sprite = a.picture;
+    }
+}
+
 void ActivitiesManager::OnStart() {
     settingMngr = FindSettingPanel();
     if (Door) EM::Play(Door.get(), "DoorOpen", true);
+    ShowPage(0);
+}
+
+int ActivitiesManager::pageCount() const {
+    const int n = grid ? static_cast<int>(grid->children().size()) : 0;
+    return std::max(1, (n + perPage() - 1) / perPage());
+}
+
+void ActivitiesManager::ShowPage(int p) {
+    page_ = std::clamp(p, 0, pageCount() - 1);
+    if (prevPage) prevPage->SetOn(page_ > 0);
+    if (nextPage) nextPage->SetOn(page_ + 1 < pageCount());
+    if (!grid) return;
+    std::vector<ObjectRef> shown;
+    const auto& kids = grid->children();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        const bool on = static_cast<int>(i) / perPage() == page_;
+        kids[i]->SetOn(on);
+        if (on) shown.emplace_back(kids[i]);
+    }
     Layout();
-    StartRoutine(PopButtons());
+    StopRoutine(popping_);
+    popping_ = StartRoutine(PopButtons(std::move(shown)));
+}
+
+void ActivitiesManager::NextPage() {
+    if (settingMngr) settingMngr->BtnClickSnd();
+    ShowPage(page_ + 1);
+}
+
+void ActivitiesManager::PrevPage() {
+    if (settingMngr) settingMngr->BtnClickSnd();
+    ShowPage(page_ - 1);
 }
 
 // Cells fill rows left to right, top to bottom, centred on the grid object.
 void ActivitiesManager::Layout() {
     if (!grid || columns <= 0) return;
     const auto& kids = grid->children();
-    const int n = static_cast<int>(kids.size());
-    const int rows = (n + columns - 1) / columns;
+    const int first = page_ * perPage();
+    const int n = std::clamp(static_cast<int>(kids.size()) - first, 0, perPage());
+    const int rowsUsed = (n + columns - 1) / columns;
     for (int i = 0; i < n; ++i) {
         const int row = i / columns;
-        const int inRow = row + 1 < rows ? columns : n - row * columns;
+        const int inRow = row + 1 < rowsUsed ? columns : n - row * columns;
         const int col = i % columns;
         const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * cellWidth;
-        const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * cellHeight;
-        kids[static_cast<std::size_t>(i)]->place().setOwnPosition({x, y, 0});
+        const float y =
+            (static_cast<float>(rowsUsed - 1) / 2 - static_cast<float>(row)) * cellHeight;
+        kids[static_cast<std::size_t>(first + i)]->place().setOwnPosition({x, y, 0});
     }
 }
 
-sw::Routine ActivitiesManager::PopButtons() {
-    if (!grid) co_return;
-    std::vector<ObjectRef> kids;
-    for (sw::Node* k : grid->children()) {
-        kids.emplace_back(k);
-        EM::SetScale(k, 0);
-    }
+sw::Routine ActivitiesManager::PopButtons(std::vector<ObjectRef> tiles) {
+    for (auto& k : tiles) EM::SetScale(k.get(), 0);
     co_await sw::WaitSeconds{0.4};
-    for (auto& k : kids) {
+    for (auto& k : tiles) {
         if (!k) continue;
         EM::popUp(k.get(), 0, 1, 0.5f);
         co_await sw::WaitSeconds{0.05};
@@ -81,13 +140,19 @@ void ActivitiesManager::loadLevel() {
 
 void ActivitiesManager::RegisterType() {
     sw::Register<ActivitiesManager>("ActivitiesManager", [](auto& t) {
+        t.Field("activities", &ActivitiesManager::activities);
         t.Field("Door", &ActivitiesManager::Door);
         t.Field("grid", &ActivitiesManager::grid);
+        t.Field("prevPage", &ActivitiesManager::prevPage);
+        t.Field("nextPage", &ActivitiesManager::nextPage);
         t.Field("columns", &ActivitiesManager::columns);
+        t.Field("rows", &ActivitiesManager::rows);
         t.Field("cellWidth", &ActivitiesManager::cellWidth);
         t.Field("cellHeight", &ActivitiesManager::cellHeight);
         t.Method("OpenActivity", &ActivitiesManager::OpenActivity);
         t.Method("GoHome", &ActivitiesManager::GoHome);
+        t.Method("NextPage", &ActivitiesManager::NextPage);
+        t.Method("PrevPage", &ActivitiesManager::PrevPage);
         t.Method("loadLevel", &ActivitiesManager::loadLevel);
     });
 }

@@ -3,6 +3,7 @@
 // when an activity starts, leads back to the room and celebrates the activity's completion.
 // How a scene uses them: game/minigames/README.md.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,29 +14,58 @@
 
 class SettingsManager;
 
-// Behaviour of the "Activities" scene. Its buttons call OpenActivity with a scene name; the
-// picture buttons under `grid` are laid out in rows of `columns`, in the order of the children.
+// One tile of the activities room: the scene it opens and the picture on it.
+struct Activity {
+    std::string scene;
+    sw::Sprite picture;
+};
+
+namespace sw {
+SW_VALUE_CODEC(Activity, "activity {scene, picture}")
+}
+
+// Behaviour of the "Activities" scene. Every entry of `activities` gets a tile (prefab
+// minigames/ActivityButton, "Game-<Scene>") under `grid`, which opens its scene. The tiles
+// come in pages of `columns` x `rows`, each page laid out in rows left to right, top to
+// bottom, centred on the grid; `prevPage` and `nextPage` turn the pages and show only where
+// there is a page to turn to.
 class ActivitiesManager : public sw::Behaviour {
   public:
     static void RegisterType();
     void OpenActivity(const std::string& scene);
     void GoHome();
     void loadLevel();
+    void NextPage();
+    void PrevPage();
+    // Shows page p (clamped to the pages there are): its tiles laid out and popping in, the
+    // arrows that lead somewhere.
+    void ShowPage(int p);
+    // Lays out the tiles of the page shown.
     void Layout();
+    int page() const { return page_; }
+    int pageCount() const;
 
+    std::vector<Activity> activities;
     ObjectRef Door;
     ObjectRef grid;
+    ObjectRef prevPage;
+    ObjectRef nextPage;
     int columns = 5;
+    int rows = 3;
     float cellWidth = 230;
     float cellHeight = 190;
 
   protected:
+    void OnCreate() override;
     void OnStart() override;
 
   private:
-    sw::Routine PopButtons();
+    sw::Routine PopButtons(std::vector<ObjectRef> tiles);
+    int perPage() const { return std::max(1, columns * rows); }
     sw::Ref<SettingsManager> settingMngr;
     std::string nextScene;
+    int page_ = 0;
+    sw::RoutineId popping_{};
 };
 
 // On the root of the activity kit prefab (minigames/ActivityKit). Finds its parts by their

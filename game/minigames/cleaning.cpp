@@ -4,8 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "game/core/drag_id.h"
 #include "game/core/settings_manager.h"
-#include "game/surgery/level_base.h"
 #include "platform/anim/tween.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"

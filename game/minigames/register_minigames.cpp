@@ -2,8 +2,12 @@
 
 #include "game/minigames/activity_scene.h"
 #include "game/minigames/activity_steps.h"
+#include "game/minigames/cleaning.h"
+#include "game/minigames/donut_mixing.h"
 #include "game/minigames/drag_and_drop.h"
 #include "game/minigames/dressup.h"
+#include "game/minigames/money.h"
+#include "game/minigames/reward.h"
 
 void RegisterMinigameTypes() {
     ActivitiesManager::RegisterType();
@@ -16,5 +20,9 @@ void RegisterMinigameTypes() {
     SimpleDragManager::RegisterType();
     FeedingRounds::RegisterType();
     WhenShown::RegisterType();
+    RegisterCleaningTypes();
     RegisterDressupTypes();
+    RegisterDonutTypes();
+    RegisterMoneyTypes();
+    RegisterRewardTypes();
 }

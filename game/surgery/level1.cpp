@@ -44,36 +44,8 @@ const FillTable& Level1::fillTable(int n) const {
     return n == 2 ? stich3Count : stich1Count;
 }
 
-ObjectRefs Level1::toolTargets(int n) {
-    if (processNo == 0) {
-        switch (n) {
-            case 0: {
-                ObjectRefs knifeTargets = knife0Points;
-                knifeTargets.push_back(knifeBtn);
-                return knifeTargets;
-            }
-            case 1:
-                return Slice(cuts, 0, 2);
-            case 2:
-                return Slice(stiches, 0, 2);
-            case 3:
-                return Slice(dust, 0, 2);
-            default:
-                return {};
-        }
-    }
-    switch (n) {
-        case 1:
-            return Slice(cuts, 3, 4);
-        case 2:
-            return Slice(stiches, 3, 4);
-        case 3:
-            return Slice(dust, 3, 4);
-        case 4:
-            return {wound};
-        default:
-            return {};
-    }
+ObjectRefs Level1::targetList(const std::string& name) {
+    return name == "wound" ? ObjectRefs{wound} : LevelBase::targetList(name);
 }
 
 void Level1::cutLine(int) {

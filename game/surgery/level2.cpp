@@ -40,36 +40,8 @@ const FillTable& Level2::fillTable(int n) const {
     return n == 6 ? stich3Count : stich2Count;
 }
 
-ObjectRefs Level2::toolTargets(int n) {
-    if (processNo == 1) {
-        switch (n) {
-            case 0: {
-                ObjectRefs knifeTargets = knife0Points;
-                knifeTargets.push_back(knifeBtn);
-                return knifeTargets;
-            }
-            case 1:
-                return Slice(cuts, 2, 6);
-            case 2:
-                return Slice(stiches, 2, 6);
-            case 3:
-                return Slice(dust, 2, 6);
-            default:
-                return {};
-        }
-    }
-    switch (n) {
-        case 1:
-            return Slice(cuts, 0, 1);
-        case 2:
-            return Slice(stiches, 0, 1);
-        case 3:
-            return Slice(dust, 0, 1);
-        case 4:
-            return {wound};
-        default:
-            return {};
-    }
+ObjectRefs Level2::targetList(const std::string& name) {
+    return name == "wound" ? ObjectRefs{wound} : LevelBase::targetList(name);
 }
 
 // The ice has nothing to treat in process 1, and taking it there changes nothing at all.

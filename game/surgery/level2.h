@@ -32,7 +32,7 @@ class Level2 : public LevelBase {
     bool& wiped(int n) override;
     int& stichCounter(int n) override;
     const FillTable& fillTable(int n) const override;
-    ObjectRefs toolTargets(int n) override;
+    ObjectRefs targetList(const std::string& name) override;
     sw::Node* linePicture(int k) override {
         return k == 0 && isKnifeProcess() ? line1.get() : nullptr;
     }

@@ -33,32 +33,14 @@ void CutArrayLevel::beginDragWound1(sw::Node* obj) {
     beginDragWound();
 }
 
-ObjectRefs CutArrayLevel::Present(const ObjectRefs& from, int first, int last) {
-    ObjectRefs out;
-    for (int i = first; i <= last; ++i)
-        if (const ObjectRef& o = sw::At(from, i)) out.push_back(o);
-    return out;
-}
-
 bool CutArrayLevel::allWiped(int first, int last) {
     for (int i = first; i <= last; ++i)
         if (!wiped(i)) return false;
     return true;
 }
 
-ObjectRefs CutArrayLevel::cutTargets(int n, int first, int last) {
-    switch (n) {
-        case 1:
-            return Slice(cuts, first, last);
-        case 2:
-            return Slice(stiches, first, last);
-        case 3:
-            return Slice(dust, first, last);
-        case 5:
-            return Present(fat, first, last);
-        default:
-            return {};
-    }
+ObjectRefs CutArrayLevel::targetList(const std::string& name) {
+    return name == "wound" ? wound : LevelBase::targetList(name);
 }
 
 void CutArrayLevel::RegisterArrayBase() {
@@ -71,24 +53,6 @@ void CutArrayLevel::RegisterArrayBase() {
 }
 
 // Level3 -------------------------------------------------------------------------------------
-
-ObjectRefs Level3::toolTargets(int n) {
-    switch (processNo) {
-        case 0:
-            return n == kIceTool ? ObjectRefs{sw::At(wound, 0)} : cutTargets(n, 0, 2);
-        case 1:
-            if (n == 0) {
-                ObjectRefs knifeTargets = knife0Points;
-                knifeTargets.push_back(knifeBtn);
-                return knifeTargets;
-            }
-            return cutTargets(n, 3, 9);
-        case 2:
-            return n == kIceTool ? Slice(wound, 1, 3) : cutTargets(n, 10, 13);
-        default:
-            return cutTargets(n, 14, 15);
-    }
-}
 
 int Level3::woundIndex() const {
     if (processNo == 0) return 0;

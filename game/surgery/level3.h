@@ -43,13 +43,9 @@ class CutArrayLevel : public LevelBase {
     bool& healed(int i) override { return sw::At(isWoundHealed, i); }
     void onLevelStart() override;
 
-    // The entries first..last of a scene array that the scene has set.
-    static ObjectRefs Present(const ObjectRefs& from, int first, int last);
     // Whether every cut first..last (inclusive) is wiped.
     bool allWiped(int first, int last);
-    // The stitching, welding, wiping and fat targets of cuts first..last for tool n (fat and
-    // other entries absent from the scene left out); empty for other tools.
-    ObjectRefs cutTargets(int n, int first, int last);
+    ObjectRefs targetList(const std::string& name) override;
 };
 
 class Level3 : public CutArrayLevel {
@@ -62,7 +58,6 @@ class Level3 : public CutArrayLevel {
 
   protected:
     bool isBigCut(int n) const override { return n == 9; }
-    ObjectRefs toolTargets(int n) override;
     sw::Node* linePicture(int k) override {
         return k == 0 && isKnifeProcess() ? line1.get() : nullptr;
     }

@@ -23,30 +23,10 @@ void Level4::onLevelStart() {
         if (!fat[i]) sw::At(isCleaned, static_cast<long>(i)) = true;
 }
 
-ObjectRefs Level4::toolTargets(int n) {
-    int first = 0, last = 2, bruise = 0;
-    switch (processNo) {
-        case 0:
-            break;
-        case 1:
-            if (n == 0) {
-                ObjectRefs knifeTargets = knife0Points;
-                knifeTargets.insert(knifeTargets.end(), knife1Points.begin(), knife1Points.end());
-                knifeTargets.push_back(knifeBtn);
-                return knifeTargets;
-            }
-            first = 8, last = 14, bruise = -1;
-            break;
-        case 2:
-            first = 3, last = 4, bruise = 1;
-            break;
-        default:
-            first = 5, last = 7, bruise = 2;
-            break;
-    }
-    if (n == kIceTool) return bruise < 0 ? ObjectRefs{} : ObjectRefs{sw::At(wound, bruise)};
-    if (n == kTweezers) return Present(glass, first, last);
-    return cutTargets(n, first, last);
+ObjectRefs Level4::targetList(const std::string& name) {
+    if (name == "knife1Points") return knife1Points;
+    if (name == "glass") return glass;
+    return CutArrayLevel::targetList(name);
 }
 
 int Level4::woundIndex() const {

@@ -31,7 +31,7 @@ class Level4 : public CutArrayLevel {
   protected:
     bool isBigCut(int n) const override { return n == 8 || n == 9; }
     bool cueBeforeShow(int) const override { return true; }
-    ObjectRefs toolTargets(int n) override;
+    ObjectRefs targetList(const std::string& name) override;
     sw::Node* linePicture(int k) override {
         return isKnifeProcess() && k < static_cast<int>(Lines.size())
                    ? Lines[static_cast<std::size_t>(k)].get()

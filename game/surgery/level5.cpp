@@ -97,39 +97,36 @@ ObjectRefs Level5::linePoints(int first, int last) {
     return points;
 }
 
-ObjectRefs Level5::allTargets() {
-    ObjectRefs all = linePoints(0, kLastLine);
-    for (const ObjectRefs* group : {&stiches, &cuts, &dust}) {
-        ObjectRefs part = Slice(*group, 0, kLastLine);
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    all.push_back(knifeBtn);
-    all.push_back(knifeBigBtn);
-    ObjectRefs pieces = Slice(fat, 0, kFat - 1);
-    all.insert(all.end(), pieces.begin(), pieces.end());
-    return all;
+ObjectRefs Level5::targetList(const std::string& name) {
+    if (name == "knife1Points") return knife1Points;
+    if (name == "knife2Points") return knife2Points;
+    if (name == "knife3Points") return knife3Points;
+    if (name == "knifeBigBtn") return {knifeBigBtn};
+    return LevelBase::targetList(name);
 }
 
+// The fourth line and its cut are left out until the fourth line is on offer.
 ObjectRefs Level5::toolTargets(int n) {
-    const int last = isFourOn ? kLastLine : kLastLine - 1;
-    switch (n) {
-        case 0: {
-            ObjectRefs targets = linePoints(0, last);
-            targets.push_back(knifeBtn);
-            targets.push_back(knifeBigBtn);
-            return targets;
-        }
-        case 1:
-            return Slice(cuts, 0, last);
-        case 2:
-            return Slice(stiches, 0, last);
-        case 3:
-            return Slice(dust, 0, last);
-        case 5:
-            return Slice(fat, 0, kFat - 1);
-        default:
-            return {};
+    ObjectRefs targets = LevelBase::toolTargets(n);
+    if (isFourOn) return targets;
+    ObjectRefs fourth = knife3Points;
+    for (const ObjectRefs* group : {&cuts, &stiches, &dust})
+        if (static_cast<int>(group->size()) > kLastLine)
+            fourth.push_back(sw::At(*group, kLastLine));
+    std::erase_if(targets, [&](const ObjectRef& t) {
+        return std::find(fourth.begin(), fourth.end(), t) != fourth.end();
+    });
+    return targets;
+}
+
+// Every target of every tool, the fourth line's too, whether it is on offer yet or not.
+ObjectRefs Level5::allTargets() {
+    ObjectRefs all;
+    for (int tool = 0; tool < static_cast<int>(toolHighLight.size()); ++tool) {
+        ObjectRefs t = LevelBase::toolTargets(tool);
+        all.insert(all.end(), t.begin(), t.end());
     }
+    return all;
 }
 
 // Knife lines and pop-ups -----------------------------------------------------------------

@@ -66,6 +66,7 @@ class Level5 : public LevelBase {
     int& stichCounter(int n) override;
     const FillTable& fillTable(int) const override { return stich3Count; }
     ObjectRefs toolTargets(int n) override;
+    ObjectRefs targetList(const std::string& name) override;
     bool levelStep(StepHint& out, sw::Node* openPopup) override;
     sw::Node* linePicture(int k) override {
         return isKnifeProcess() && k < static_cast<int>(Lines.size())

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "game/core/common_manager.h"
 #include "game/core/patients.h"
@@ -29,18 +31,35 @@ const FillTable kThirteenStepB{0,     0.05f, 0.14f, 0.2f,  0.3f,  0.4f, 0.48f,
 
 namespace {
 
-// The piece-th part of name between hyphens, or false when there are fewer parts.
-bool Piece(const std::string& name, int piece, std::string_view& out) {
-    std::string_view rest = name;
-    for (int i = 0;; ++i) {
-        const auto dash = rest.find('-');
-        if (i == piece) {
-            out = rest.substr(0, dash);
-            return true;
-        }
-        if (dash == std::string_view::npos) return false;
-        rest.remove_prefix(dash + 1);
+// The lists a take may name, over all the levels (a level without one refuses it when asked).
+constexpr std::string_view kTargetLists[] = {
+    "knife0Points", "knife1Points", "knife2Points", "knife3Points", "knifeBtn", "knifeBigBtn",
+    "cuts",         "stiches",      "dust",         "fat",          "wound",    "glass"};
+
+// "cuts", "cuts 9" or "cuts 0-2"; an error text naming the form, or "".
+std::string ReadTake(const std::string& text, ToolTargets::Take& take) {
+    const std::string form = "'" + text + "' is not a take: write LIST, LIST N or LIST FIRST-LAST";
+    const auto space = text.find(' ');
+    take.list = text.substr(0, space);
+    if (std::find(std::begin(kTargetLists), std::end(kTargetLists), take.list) ==
+        std::end(kTargetLists)) {
+        std::string known;
+        for (auto name : kTargetLists) known += (known.empty() ? "" : ", ") + std::string(name);
+        return "no target list '" + take.list + "' (" + known + ")";
     }
+    if (space == std::string::npos) return "";
+    const std::string range = text.substr(space + 1);
+    const char* at = range.data();
+    const char* end = range.data() + range.size();
+    auto [p, ec] = std::from_chars(at, end, take.first);
+    if (ec != std::errc{} || take.first < 0) return form;
+    take.last = take.first;
+    if (p != end) {
+        if (*p != '-') return form;
+        auto [q, ec2] = std::from_chars(p + 1, end, take.last);
+        if (ec2 != std::errc{} || q != end || take.last < take.first) return form;
+    }
+    return "";
 }
 
 // A fade a child rubs counts once it looks finished: within this much of its end it jumps
@@ -59,22 +78,27 @@ void ShowUnfinished(sw::Node* n, bool on, float phase) {
 
 }  // namespace
 
-bool HasDragIdPiece(const std::string& name, int piece) {
-    std::string_view p;
-    return Piece(name, piece, p);
-}
-
-int DragIdPiece(const std::string& name, int piece) {
-    std::string_view p;
-    int value = 0;
-    if (!Piece(name, piece, p) || p.empty())
-        throw std::invalid_argument("drag object '" + name + "' has no id " +
-                                    std::to_string(piece));
-    const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), value);
-    if (ec != std::errc{} || end != p.data() + p.size())
-        throw std::invalid_argument("drag object '" + name + "' has no integer id " +
-                                    std::to_string(piece));
-    return value;
+std::string sw::FieldCodec<ToolTargets>::Read(const nlohmann::json& j, ToolTargets& v,
+                                              LoadContext& ctx) {
+    auto number = [&](int& out, int least, int most, const char* range) {
+        return [&out, least, most, range, &ctx](const nlohmann::json& value) {
+            std::string e = FieldCodec<int>::Read(value, out, ctx);
+            return e.empty() && (out < least || out > most) ? std::string(range) : e;
+        };
+    };
+    auto take = [&](const nlohmann::json& value) {
+        std::vector<std::string> texts;
+        std::string e = FieldCodec<std::vector<std::string>>::Read(value, texts, ctx);
+        v.take.clear();
+        for (std::size_t i = 0; i < texts.size() && e.empty(); ++i)
+            e = ReadTake(texts[i], v.take.emplace_back());
+        return e;
+    };
+    return ReadKeys(
+        j, Name(),
+        {{"process", true, number(v.process, 0, INT_MAX, "a process is numbered from 0")},
+         {"tool", true, number(v.tool, 0, kTweezers, "tools are 0 (knife) to 6 (tweezers)")},
+         {"take", true, take}});
 }
 
 // OnStart and the shared helpers --------------------------------------------------------------
@@ -155,6 +179,31 @@ void LevelBase::EnableTool(int n) {
     EM::VisibleObj(sw::At(toolHighLight, n).get(), true);
     EM::EnableDrag(toolTargets(n), true);
     afterEnableTool(n);
+}
+
+ObjectRefs LevelBase::toolTargets(int n) {
+    ObjectRefs out;
+    for (const ToolTargets& t : targets) {
+        if (t.process != processNo || t.tool != n) continue;
+        for (const ToolTargets::Take& take : t.take) {
+            const ObjectRefs list = targetList(take.list);
+            const int first = take.first < 0 ? 0 : take.first;
+            const int last = take.first < 0 ? static_cast<int>(list.size()) - 1 : take.last;
+            for (int i = first; i <= last; ++i)
+                if (const ObjectRef& o = sw::At(list, i)) out.push_back(o);
+        }
+    }
+    return out;
+}
+
+ObjectRefs LevelBase::targetList(const std::string& name) {
+    if (name == "knife0Points") return knife0Points;
+    if (name == "knifeBtn") return {knifeBtn};
+    if (name == "cuts") return cuts;
+    if (name == "stiches") return stiches;
+    if (name == "dust") return dust;
+    if (name == "fat") return fat;
+    throw std::invalid_argument("this level has no target list '" + name + "'");
 }
 
 ObjectRefs LevelBase::allTargets() {
@@ -575,6 +624,7 @@ void LevelBase::onLevelStart() {}
 
 void LevelBase::RegisterBase() {
     sw::Register<LevelBase>("LevelBase", [](auto& t) {
+        t.Field("targets", &LevelBase::targets);
         t.Field("processPanel", &LevelBase::processPanel);
         t.Field("toolHighLight", &LevelBase::toolHighLight);
         t.Field("knife0Points", &LevelBase::knife0Points);

@@ -1,12 +1,13 @@
-// What the five surgery level scripts share: the editor fields every level scene sets, the
-// stitch fill tables, drag-id parsing, and the tool handler families (knife, stitching,
-// welding, wiping, ice, fat) with the wrong-attempt count, the zoom pop-up and the end of a
-// process. A level derives from LevelBase, keeps its own per-cut flags and counters, and
-// answers the hooks below; the handlers bound in the scene are the ones declared here.
+// What the five surgery level scripts share: the editor fields every level scene sets (what
+// each tool makes draggable among them), the stitch fill tables, and the tool handler families
+// (knife, stitching, welding, wiping, ice, fat) with the wrong-attempt count, the zoom pop-up
+// and the end of a process. A level derives from LevelBase, keeps its own per-cut flags and
+// counters, and answers the hooks below; the handlers bound in the scene are the ones declared
+// here.
 //
 // Tools: 0 knife, 1 needle, 2 welder, 3 cotton, 4 ice, 5 fat remover, 6 tweezers.
-// Drag ids: a dragged object is named word-id ("dust-3"); knife points of levels with several
-// lines add the line number ("point-0-1": id 0, line 1).
+// Drag ids (game/core/drag_id.h): a dragged object is named word-id ("dust-3"); knife points of
+// levels with several lines add the line number ("point-0-1": id 0, line 1).
 //
 // Registering a level:
 //   void Level1::RegisterType() {
@@ -22,10 +23,12 @@
 #include <vector>
 
 #include "framework/loading/scene_switch.h"
+#include "game/core/drag_id.h"
 #include "game/core/extension_methods.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/reflect/codec.h"
 
 class SettingsManager;
 class HeartMonitor;
@@ -36,6 +39,28 @@ class Particles;
 }
 
 using FillTable = std::vector<float>;
+
+// What a tool makes draggable in one process: entries of the level's own lists, written in the
+// level scene as
+//   "targets": [{"process": 0, "tool": 0, "take": ["knife0Points", "knifeBtn"]},
+//               {"process": 0, "tool": 1, "take": ["cuts 0-2"]}, ...]
+// A take names a list of the level, alone (all of it: a single object is a list of one) or with
+// one entry or a range of them ("cuts 9", "cuts 0-2"). Entries the scene leaves empty (a cut
+// without fat) are left out; a tool with no entry for the process makes nothing draggable.
+struct ToolTargets {
+    struct Take {
+        std::string list;
+        int first = -1;  // -1: the whole list
+        int last = -1;
+    };
+    int process = 0;
+    int tool = 0;
+    std::vector<Take> take;
+};
+
+namespace sw {
+SW_VALUE_CODEC(ToolTargets, "tool targets {process, tool, take}")
+}
 
 // The next step a child can take, for the hint hand: take a tool (at = its button), tap a cut,
 // rub a stitch, cover, fat or bruise, or drag a knife point onto its partner (at → to).
@@ -52,13 +77,6 @@ struct StepHint {
 extern const FillTable kTenStepFill;    // done after 9 stitches
 extern const FillTable kThirteenStepA;  // done after 12
 extern const FillTable kThirteenStepB;  // done after 12
-
-// The piece-th hyphen-separated part of a drag name as a decimal integer ("point-0-1", 2 → 1).
-// A name without that piece, or with a piece that is not an integer, is a scene set-up error
-// and throws std::invalid_argument.
-int DragIdPiece(const std::string& name, int piece);
-// Whether the name has that piece at all ("point-0" has pieces 0 and 1 only).
-bool HasDragIdPiece(const std::string& name, int piece);
 
 class LevelBase : public sw::Behaviour {
   public:
@@ -96,6 +114,7 @@ class LevelBase : public sw::Behaviour {
     void loadLevel();
 
     // Editor fields shared by every level.
+    std::vector<ToolTargets> targets;
     ObjectRefs processPanel;
     ObjectRefs toolHighLight;
     ObjectRefs knife0Points;
@@ -144,8 +163,13 @@ class LevelBase : public sw::Behaviour {
     virtual bool& wiped(int n) = 0;
     virtual int& stichCounter(int n) = 0;
     virtual const FillTable& fillTable(int n) const = 0;
-    // The targets tool n makes draggable in the current process (empty for none).
-    virtual ObjectRefs toolTargets(int n) = 0;
+    // The targets tool n makes draggable in the current process (empty for none): the scene's
+    // `targets`, in their order.
+    virtual ObjectRefs toolTargets(int n);
+    // The level's list a take names ("cuts"; "knifeBtn" as a list of one). The default knows
+    // the lists every level has; a level adds its own and hands the rest on. Throws
+    // std::invalid_argument for a list the level does not have.
+    virtual ObjectRefs targetList(const std::string& name);
     // Whether this process is the level's knife process.
     virtual bool isKnifeProcess() const = 0;
     // Whether knife line k is cut; and the cut itself once its points met (see knifeCut()).

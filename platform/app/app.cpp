@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -348,6 +350,63 @@ void CollectBoxes(const std::string& scene, const Node& n, const std::string& pa
     for (const Node* child : n.children()) CollectBoxes(scene, *child, here, out);
 }
 
+// The keyed texts of prefabs that code places at run time (a menu's patient buttons) lie in no
+// scene file: their boxes are read from the prefab files themselves, as placed under a canvas
+// (a rectangle's size in reference pixels, times the scales inside the prefab).
+void CollectPrefabBoxes(const nlohmann::json& j, const std::string& where, float scale,
+                        std::vector<TextBox>& out) {
+    if (!j.is_object()) return;
+    const std::string here = where + "/" + j.value("name", std::string("?"));
+    if (auto s = j.find("scale"); s != j.end())
+        scale *= s->is_number() ? s->get<float>()
+                 : s->is_array() && s->size() > 1 && (*s)[1].is_number() ? (*s)[1].get<float>()
+                                                                          : 1.f;
+    const nlohmann::json* rect = nullptr;
+    const nlohmann::json* text = nullptr;
+    if (auto c = j.find("components"); c != j.end() && c->is_array())
+        for (const auto& part : *c) {
+            if (!part.is_object()) continue;
+            const std::string type = part.value("type", std::string());
+            if (type == "Rect") rect = &part;
+            if (type == "Text") text = &part;
+        }
+    if (rect && text && rect->contains("size") && (*rect)["size"].is_array() &&
+        (*rect)["size"].size() == 2) {
+        TextBox box{"prefab " + here, {}, 0, 0, 0, text->value("bold", false)};
+        if (auto a = text->find("alsoShows"); a != text->end() && a->is_array())
+            for (const auto& k : *a)
+                if (k.is_string()) box.shows.push_back(k.get<std::string>());
+        if (text->contains("key") && (*text)["key"].is_string())
+            box.shows.push_back((*text)["key"].get<std::string>());
+        const auto& size = (*rect)["size"];
+        if (!box.shows.empty() && size[0].is_number() && size[1].is_number()) {
+            box.width = static_cast<int>(std::lround(size[0].get<float>() * std::fabs(scale)));
+            box.height = static_cast<int>(std::lround(size[1].get<float>() * std::fabs(scale)));
+            box.pixelSize =
+                static_cast<int>(std::lround(text->value("fontSize", 14.f) * std::fabs(scale)));
+            out.push_back(std::move(box));
+        }
+    }
+    if (auto c = j.find("children"); c != j.end() && c->is_array())
+        for (const auto& child : *c) CollectPrefabBoxes(child, here, scale, out);
+}
+
+std::string CollectPrefabBoxes(std::vector<TextBox>& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root = fs::path(assets::Root()) / "prefabs";
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::ifstream in(it->path());
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) return it->path().string() + ": not JSON";
+        CollectPrefabBoxes(j, fs::relative(it->path(), root, ec).replace_extension().string(), 1.f,
+                           out);
+    }
+    return {};
+}
+
 // Every keyed text of every language drawn in each box it is shown in, at its size, shrunk as
 // the game shrinks it: none may still overflow at the smallest size, and every key English has
 // must be in some box.
@@ -366,6 +425,10 @@ int CheckTextFit() {
             std::cerr << "text check failed: " << err << "\n";
             return 1;
         }
+    }
+    if (auto err = CollectPrefabBoxes(boxes); !err.empty()) {
+        std::cerr << "text check failed: " << err << "\n";
+        return 1;
     }
     // A prefab placed many times is one box.
     auto same = [](const TextBox& a, const TextBox& b) {
@@ -581,7 +644,8 @@ int Main(int argc, char** argv, const Game& game) {
 
 namespace {
 
-// Opens the preferences and takes their run lock; an exit code when the run ends here.
+// Opens the preferences and takes their run lock; an exit code when the run ends here (the
+// caller takes down what was started).
 std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
     std::string prefsPath = o.prefs;
     // A private folder, not a bare name in /tmp: the store also writes "<file>.tmp" and moves
@@ -604,19 +668,39 @@ std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
         if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
             std::cerr << "stitchwell: " << busy
                       << "; close it first, or give this copy its own --prefs FILE\n";
-            SDL_Quit();
             return 1;
         }
         refused = prefs::Global().Open(prefsPath, folder);
     }
     if (!refused.empty()) {
         std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
-        g_prefsLock.Release();
-        SDL_Quit();
         return named ? 2 : 1;
     }
     return std::nullopt;
 }
+
+// Takes down what start-up has begun when it stops on the way, whichever way that is; a start
+// that reaches the first scene dismisses it and ShutDown does the same at the end of the run.
+class StartUndo {
+  public:
+    StartUndo() = default;  // made once SDL has started
+    StartUndo(const StartUndo&) = delete;
+    StartUndo& operator=(const StartUndo&) = delete;
+    ~StartUndo() {
+        if (kept_) return;
+        if (installed_) modules::Shutdown();
+        World::Reset();
+        g_run.renderer.reset();
+        g_prefsLock.Release();
+        SDL_Quit();
+    }
+    void Installed() { installed_ = true; }
+    void Keep() { kept_ = true; }
+
+  private:
+    bool installed_ = false;
+    bool kept_ = false;
+};
 
 // Start-up: log, assets, SDL, preferences, types, renderer, engine systems and the first scene.
 // Returns an exit code when the run ends here (bad flags, a failed start, --check-scenes).
@@ -647,9 +731,9 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         std::cerr << "stitchwell: cannot start SDL: " << SDL_GetError() << "\n";
         return 1;
     }
+    StartUndo undo;
     if (!g_run.headless && NoDisplay()) {
         std::cerr << kNoDisplay << "\n";
-        SDL_Quit();
         return 1;
     }
 
@@ -659,32 +743,22 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
 
     if (!o.checkScenes && !o.checkTexts)
-        if (auto rc = ChooseLanguage(o)) {
-            g_prefsLock.Release();
-            SDL_Quit();
-            return rc;
-        }
+        if (auto rc = ChooseLanguage(o)) return rc;
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();
     if (!registry::Problems().empty()) {
         std::cerr << "stitchwell: " << registry::Problems().front() << "\n";
-        g_prefsLock.Release();
-        SDL_Quit();
         return 1;
     }
     if (auto err = scenes::LoadBuildList(); !err.empty()) {
         // A named start scene can run without the list (fixtures); the game cannot.
         std::cerr << "stitchwell: " << err << "\n";
-        if (o.scene.empty()) {
-            SDL_Quit();
-            return 1;
-        }
+        if (o.scene.empty()) return 1;
     }
     if (o.checkScenes || o.checkTexts) {
         int rc = o.checkScenes ? CheckScenes() : 0;
         if (rc == 0 && o.checkTexts) rc = CheckTextFit();
-        SDL_Quit();
         return rc;
     }
 
@@ -704,13 +778,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     g_run.renderer = render::Renderer::Create(ro);
     if (!g_run.renderer && !g_run.headless) {
         std::cerr << "stitchwell: cannot open a window: " << SDL_GetError() << "\n";
-        SDL_Quit();
         return 1;
     }
     if (!g_run.headless) DressWindow(g_run.renderer->Window());
 
     auto& world = World::Get();
     modules::Install(modules::Setup{g_run.headless, o.ads, g_run.renderer.get()});
+    undo.Installed();
     world.AddSystem(Phase::Draw, [] {
         if (g_run.drawThisFrame) FrameDraw();
     });
@@ -731,8 +805,6 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         !resident.empty() && resident != first && scenes::BuildIndexOf(first) >= 0) {
         if (auto err = scenes::LoadNow(resident); !err.empty()) {
             std::cerr << "stitchwell: " << err << "\n";
-            World::Reset();
-            SDL_Quit();
             return 1;
         }
         // Its objects outlive the first scene's load even before their own start hooks ran
@@ -744,14 +816,13 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     }
     if (auto err = scenes::LoadNow(first); !err.empty()) {
         std::cerr << "stitchwell: " << err << "\n";
-        World::Reset();
-        SDL_Quit();
         return 1;
     }
     // A window's first frame finds the scene's pictures rasterised together on the workers
     // rather than one after another as it draws them.
     if (!g_run.headless && render::kPicturesAhead)
         g_run.renderer->EnterPictures(scenes::PicturesOf(first));
+    undo.Keep();  // the run goes on, and ShutDown takes it down
     return std::nullopt;
 }
 
@@ -761,8 +832,8 @@ int DriveScenario(const std::string& script) {
         std::cout << "scenario passed: " << script << " (" << out.checks << " checks)" << std::endl;
         return 0;
     }
-    std::cout << "scenario failed: " << script << ":" << out.line << ": " << out.reason
-              << std::endl;
+    std::cout << "scenario failed: " << (out.file.empty() ? script : out.file) << ":" << out.line
+              << ": " << out.reason << std::endl;
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/mobileads/overlay.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/renderer.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/draw.h"
@@ -124,8 +125,24 @@ void RegisterTypes() {
     anim::RegisterAnimTypes();
 }
 
+void AttachRenderer(render::Renderer* r) {
+    g_renderer = r;
+    ui::AttachRenderer(r);
+    // A renderer that draws gets each next scene's pictures ahead of its first frame; one that
+    // has never presented a frame (headless runs) skips the work.
+    if (r)
+        scenes::SetPrepareHook([r](const std::string& scene, bool loadingNow) {
+            if (r->FramesPresented() == 0) return;
+            if (loadingNow)
+                r->EnterPictures(scenes::PicturesOf(scene));
+            else
+                r->PreparePictures(scenes::PicturesOf(scene));
+        });
+    else
+        scenes::SetPrepareHook(nullptr);
+}
+
 void Install(const Setup& s) {
-    g_renderer = s.renderer;
     std::string adsPath = s.adsConfig;
     if (adsPath.empty()) adsPath = assets::Root() + "/ads.json";
     mobileads::Configure(mobileads::ReadConfigFile(adsPath));
@@ -137,7 +154,7 @@ void Install(const Setup& s) {
         time::SetPaused(mobileads::IsFullscreenAdShowing());
     });
     ui::InstallUi();
-    ui::AttachRenderer(s.renderer);
+    AttachRenderer(s.renderer);
     anim::InstallAnimation();
     // Where banners are shown, for scenarios: "Top", "Bottom", "Top,Bottom" or "".
     state::Register(

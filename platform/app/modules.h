@@ -19,6 +19,9 @@ struct Setup {
 
 void RegisterTypes();
 void Install(const Setup& s);
+// The renderer the game draws with (Install attaches Setup's): the pointer's window for the
+// event system, and each next scene's pictures made ready ahead of its first frame.
+void AttachRenderer(render::Renderer* r);
 void CollectDraws(render::Renderer& r);
 void HandleEvent(const SDL_Event& e);
 void Shutdown();

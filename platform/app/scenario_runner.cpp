@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -294,6 +293,8 @@ class Runner {
         if (!p) throw Failure{"no ad is shown"};
         TapAt(in, *p);
     }
+    // A parsed file has its includes played out; a lone line never reaches the runner.
+    void Do(const Include& i) { throw Failure{"'include " + i.file + "' was not read"}; }
     void Do(const AdWatch&) {
         ++checks;
         auto& in = app::ScenarioInput();
@@ -354,16 +355,10 @@ class Runner {
 
 Outcome RunFile(const std::string& path) {
     Outcome out;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        out.reason = "cannot open the scenario file";
-        return out;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    auto parsed = ParseScript(ss.str());
+    auto parsed = ParseFile(path);
     if (auto* err = std::get_if<ParseError>(&parsed)) {
         out.line = err->line;
+        out.file = err->file;
         out.reason = err->reason;
         return out;
     }
@@ -374,6 +369,7 @@ Outcome RunFile(const std::string& path) {
             runner.Run(c);
         } catch (const Failure& fail) {
             out.line = c.line;
+            out.file = c.file;
             out.reason = fail.reason;
             out.checks = runner.checks;
             return out;

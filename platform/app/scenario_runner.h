@@ -9,6 +9,7 @@ struct Outcome {
     bool passed = false;
     int checks = 0;
     int line = 0;
+    std::string file;  // the included file the line is in; empty for the scenario's own
     std::string reason;
 };
 

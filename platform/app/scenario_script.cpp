@@ -5,9 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -210,6 +213,10 @@ class Reader {
             return r;
         }
         if (v == "echo") return Done(Echo{Next("text", "echo").text}, "echo \"TEXT\"");
+        if (v == "include") {
+            if (depth > 0) throw Fail{"'include' stands alone on its line"};
+            return Done(Include{NonEmpty("file name", "include")}, "include FILE");
+        }
         if (v == "ad") {
             std::string_view what = Choose("ad", {"close", "tap", "watch"});
             if (what == "tap") return Done(AdTap{}, "ad tap");
@@ -414,9 +421,17 @@ LineResult ParseLine(std::string_view line, int lineNumber) {
     }
 }
 
-ScriptResult ParseScript(std::string_view text) {
+namespace {
+
+// Includes nest at most this deep, so that a mistake cannot read files without end.
+constexpr std::size_t kMaxIncludeDepth = 16;
+
+// The commands of one text in order; `include` lines go to `include`, which adds the included
+// file's commands or returns the error that stops the parse.
+template <typename OnInclude>
+std::optional<ParseError> ParseText(std::string_view text, std::vector<Command>& commands,
+                                    const OnInclude& include) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
-    std::vector<Command> commands;
     int lineNumber = 0;
     while (!text.empty()) {
         auto nl = text.find('\n');
@@ -424,8 +439,89 @@ ScriptResult ParseScript(std::string_view text) {
         text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
         LineResult r = ParseLine(line, ++lineNumber);
         if (auto* e = std::get_if<ParseError>(&r)) return *e;
-        if (auto* c = std::get_if<Command>(&r)) commands.push_back(std::move(*c));
+        auto* c = std::get_if<Command>(&r);
+        if (!c) continue;
+        if (auto* inc = std::get_if<Include>(&c->action)) {
+            if (auto e = include(inc->file, lineNumber)) return e;
+            continue;
+        }
+        commands.push_back(std::move(*c));
     }
+    return std::nullopt;
+}
+
+bool ReadWhole(const std::filesystem::path& path, std::string& text) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::stringstream ss;
+    ss << f.rdbuf();
+    text = ss.str();
+    return !f.bad();
+}
+
+// The text of one file of a scenario and, through its includes, the files below it. `path`
+// tells files apart; `label` names the file in errors, as the scenario's own name and its
+// includes spell it. `reading` holds the files being read, outermost first.
+std::optional<ParseError> ParseFileInto(std::string_view text, const std::filesystem::path& path,
+                                        const std::string& label,
+                                        std::vector<std::filesystem::path>& reading,
+                                        std::vector<Command>& commands) {
+    const bool top = reading.empty();
+    const std::string here = top ? "" : label;
+    reading.push_back(path);
+    const std::size_t first = commands.size();
+    auto include = [&](const std::string& name, int line) -> std::optional<ParseError> {
+        const auto next = (path.parent_path() / name).lexically_normal();
+        const auto nextLabel =
+            (std::filesystem::path(label).parent_path() / name).lexically_normal().string();
+        if (auto it = std::find(reading.begin(), reading.end(), next); it != reading.end()) {
+            std::string round;
+            for (; it != reading.end(); ++it) round += it->filename().string() + " includes ";
+            return ParseError{line,
+                              fmt::format("'include {}' goes round in a circle: {}{}", name, round,
+                                          next.filename().string()),
+                              here};
+        }
+        if (reading.size() > kMaxIncludeDepth)
+            return ParseError{
+                line, fmt::format("includes nested more than {} deep", kMaxIncludeDepth), here};
+        std::string included;
+        if (!ReadWhole(next, included))
+            return ParseError{line, fmt::format("cannot open the included file '{}'", nextLabel),
+                              here};
+        return ParseFileInto(included, next, nextLabel, reading, commands);
+    };
+    auto error = ParseText(text, commands, include);
+    reading.pop_back();
+    if (error) {
+        if (error->file.empty()) error->file = here;  // a line of this file's own
+        return error;
+    }
+    for (std::size_t i = first; i < commands.size(); ++i)
+        if (commands[i].file.empty()) commands[i].file = here;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScriptResult ParseScript(std::string_view text) {
+    std::vector<Command> commands;
+    auto refuse = [](const std::string&, int line) -> std::optional<ParseError> {
+        return ParseError{line, "'include' needs a scenario file to find its file from"};
+    };
+    if (auto e = ParseText(text, commands, refuse)) return *e;
+    return commands;
+}
+
+ScriptResult ParseFile(const std::string& path) {
+    std::string text;
+    if (!ReadWhole(path, text)) return ParseError{0, "cannot open the scenario file"};
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    std::vector<std::filesystem::path> reading;
+    std::vector<Command> commands;
+    if (auto e = ParseFileInto(text, full.lexically_normal(), path, reading, commands)) return *e;
     return commands;
 }
 

@@ -8,6 +8,11 @@
 //   expect visible Popup true          (what a player sees; `expect active` reads the flag)
 //   expect sound KnifeCut 1            (heard exactly once since the start; without N: at least
 //   once)
+//   include level5_process0.inc        (another file's commands in this line's place)
+//
+// `include FILE` stands alone on its line. FILE is read relative to the folder of the file that
+// includes it; includes nest, but a file never includes itself, directly or through others.
+// Shared steps are kept in *.inc files, which are not played on their own.
 //
 // `tap`, `press` and `drag` fail when the press would land on another object than the one
 // named (or its children): a pop-up over a cut takes the tap, not the cut.
@@ -124,27 +129,38 @@ struct Echo {
 struct AdClose {};
 struct AdTap {};
 struct AdWatch {};
+// Only ParseLine gives it: a file's commands have their includes played out already.
+struct Include {
+    std::string file;
+};
 
 using Action = std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog,
                             ExpectScene, ExpectActive, ExpectVisible, ExpectSound, KeyValue,
-                            Screenshot, IfActive, Repeat, Echo, AdClose, AdTap, AdWatch>;
+                            Screenshot, IfActive, Repeat, Echo, AdClose, AdTap, AdWatch, Include>;
 
 struct Command {
     int line;  // 1-based line in the file; nested commands share their parent's line
     Action action;
+    std::string file = {};  // the included file the line is in; empty for the scenario's own
 };
 
 struct ParseError {
     int line;
     std::string reason;
+    std::string file = {};  // as in Command
 };
 
 // One line: nothing (blank or only a comment), a command, or an error.
 using LineResult = std::variant<std::monostate, Command, ParseError>;
 LineResult ParseLine(std::string_view line, int lineNumber);
 
-// A whole file: every command, or the first error.
+// A whole text: every command, or the first error. It has no file to read includes from, so an
+// include is an error.
 using ScriptResult = std::variant<std::vector<Command>, ParseError>;
 ScriptResult ParseScript(std::string_view text);
+
+// A scenario file with its includes played out in place, or the first error (in the file
+// itself, or in an included file that the error names).
+ScriptResult ParseFile(const std::string& path);
 
 }  // namespace sw::scenario

@@ -1,5 +1,6 @@
 #include "platform/reflect/codec.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +40,22 @@ std::string Mismatch(const char* want, const nlohmann::json& j) {
 }
 }  // namespace codec_detail
 using codec_detail::Mismatch;
+
+std::string ReadKeys(const nlohmann::json& j, const char* name,
+                     const std::vector<KeyReader>& keys) {
+    if (!j.is_object()) return Mismatch(name, j);
+    for (const KeyReader& k : keys)
+        if (k.required && !j.contains(k.key))
+            return std::string("missing '") + k.key + "' of " + name;
+    for (auto& [key, value] : j.items()) {
+        auto it = std::find_if(keys.begin(), keys.end(),
+                               [&, &key = key](const KeyReader& k) { return key == k.key; });
+        const std::string e =
+            it == keys.end() ? "unknown key in " + std::string(name) : it->read(value);
+        if (!e.empty()) return key + ": " + e;
+    }
+    return {};
+}
 
 namespace {
 // An integer that fits an int (the JSON reader keeps large ones as unsigned 64-bit).

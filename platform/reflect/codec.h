@@ -91,27 +91,32 @@ namespace codec_detail {
 std::string Mismatch(const char* want, const nlohmann::json& j);
 }
 
-#define SW_SIMPLE_CODEC(T, NAME)                                              \
+// The codec of a value that holds no references, so that a copy keeps it as it is: the plain
+// values below, and a small settings struct of one's own, written as an object of named keys:
+//   namespace sw { SW_VALUE_CODEC(Activity, "activity {scene, picture}") }
+//   std::string sw::FieldCodec<Activity>::Read(const json& j, Activity& v, LoadContext& ctx) {
+//       return ReadKeys(j, Name(), {{"scene", true, [&](const json& k) { ... }}, ...});
+//   }
+#define SW_VALUE_CODEC(T, NAME)                                               \
     template <>                                                               \
     struct FieldCodec<T> {                                                    \
         static const char* Name() { return NAME; }                            \
         static std::string Read(const nlohmann::json& j, T& v, LoadContext&); \
         static void Remap(T&, const CloneMap&) {}                             \
     };
-SW_SIMPLE_CODEC(int, "integer")
-SW_SIMPLE_CODEC(long, "integer")
-SW_SIMPLE_CODEC(float, "number")
-SW_SIMPLE_CODEC(double, "number")
-SW_SIMPLE_CODEC(bool, "boolean")
-SW_SIMPLE_CODEC(std::string, "text")
-SW_SIMPLE_CODEC(Vec2, "[x, y]")
-SW_SIMPLE_CODEC(Vec3, "[x, y, z]")
-SW_SIMPLE_CODEC(Color, "[r, g, b, a]")
-SW_SIMPLE_CODEC(Sprite, "picture name")
-SW_SIMPLE_CODEC(AudioClipRef, "clip name")
-SW_SIMPLE_CODEC(AnimClipRef, "animation clip name")
-SW_SIMPLE_CODEC(Arg, "argument")
-#undef SW_SIMPLE_CODEC
+SW_VALUE_CODEC(int, "integer")
+SW_VALUE_CODEC(long, "integer")
+SW_VALUE_CODEC(float, "number")
+SW_VALUE_CODEC(double, "number")
+SW_VALUE_CODEC(bool, "boolean")
+SW_VALUE_CODEC(std::string, "text")
+SW_VALUE_CODEC(Vec2, "[x, y]")
+SW_VALUE_CODEC(Vec3, "[x, y, z]")
+SW_VALUE_CODEC(Color, "[r, g, b, a]")
+SW_VALUE_CODEC(Sprite, "picture name")
+SW_VALUE_CODEC(AudioClipRef, "clip name")
+SW_VALUE_CODEC(AnimClipRef, "animation clip name")
+SW_VALUE_CODEC(Arg, "argument")
 
 template <typename E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
@@ -192,6 +197,18 @@ struct FieldCodec<std::array<T, N>> {
         for (auto& e : v) FieldCodec<T>::Remap(e, m);
     }
 };
+
+// One key of a settings struct's object: whether it must be there, and what reads its value (an
+// error text or "").
+struct KeyReader {
+    const char* key;
+    bool required;
+    std::function<std::string(const nlohmann::json&)> read;
+};
+// Reads the object's keys in the order written, each by its reader. A key without a reader, a
+// required key missing and a value that is not an object are refused; the error names the key
+// ("scene: no scene 'Fridj'").
+std::string ReadKeys(const nlohmann::json& j, const char* name, const std::vector<KeyReader>& keys);
 
 template <>
 struct FieldCodec<Binding> {

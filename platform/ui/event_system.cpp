@@ -4,7 +4,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
-#include "platform/scene/scene_manager.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/draw.h"
@@ -194,18 +193,6 @@ void DispatchInput() {
 
 void AttachRenderer(render::Renderer* r) {
     S().renderer = r;
-    // A renderer that draws gets each next scene's pictures ahead of its first frame; one that
-    // has never presented a frame (headless runs) skips the work.
-    if (r)
-        scenes::SetPrepareHook([r](const std::string& scene, bool loadingNow) {
-            if (r->FramesPresented() == 0) return;
-            if (loadingNow)
-                r->EnterPictures(scenes::PicturesOf(scene));
-            else
-                r->PreparePictures(scenes::PicturesOf(scene));
-        });
-    else
-        scenes::SetPrepareHook(nullptr);
     SetViewport(r ? r->GetViewport()
                   : render::Viewport::Fit(render::kReferenceWidth, render::kReferenceHeight));
 }

@@ -62,6 +62,13 @@ printf 'tap NoSuchThing\n' >"$work/noobject.scn"
 check "missing object" 1 "no object named 'NoSuchThing'" \
     -- "$bin" --script "$work/noobject.scn" "${assets[@]}" --scene ClickCheck
 
+# A failing line of an included file is named by that file and its own line.
+mkdir -p "$work/shared"
+printf 'expect scene ClickCheck\ninclude shared/steps.inc\n' >"$work/including.scn"
+printf '# shared steps\nwait 0.1\ntap NoSuchThing\n' >"$work/shared/steps.inc"
+check "failure in an included file" 1 "scenario failed: $work/shared/steps.inc:3: no object named 'NoSuchThing'" \
+    -- "$bin" --script "$work/including.scn" "${assets[@]}" --scene ClickCheck
+
 printf 'expect scene ClickCheck\n' >"$work/pass.scn"
 check "passing scenario" 0 "scenario passed: $work/pass.scn (1 checks)" \
     -- "$bin" --script "$work/pass.scn" "${assets[@]}" --scene ClickCheck

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/ads/ad_interfaces.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/log.h"
 #include "platform/reflect/registry.h"
 

@@ -1,7 +1,7 @@
 #include "framework/ads/glue/preload_ads.h"
 
 #include "framework/ads/ad_interfaces.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/reflect/registry.h"
 
 // Reading the facade builds the hub's services on first use.

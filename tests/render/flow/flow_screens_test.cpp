@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/app.h"
+#include "platform/app/modules.h"
 #include "platform/core/log.h"
 #include "platform/mobileads/mobileads.h"
 #include "platform/mobileads/overlay.h"
@@ -33,7 +34,7 @@ struct Screen {
 class ScreenTest : public flowtest::FlowTest {
   protected:
     void TearDown() override {
-        sw::ui::AttachRenderer(nullptr);
+        sw::app::modules::AttachRenderer(nullptr);
         FlowTest::TearDown();
     }
     // Every second pixel of every second row: enough to see what is there.
@@ -58,7 +59,7 @@ int Key(const Pixel& p) {
 
 TEST_P(FlowScreens, IsDrawnWithItsTexts) {
     ASSERT_NE(renderer, nullptr);
-    sw::ui::AttachRenderer(renderer.get());
+    sw::app::modules::AttachRenderer(renderer.get());
     if (GetParam().prepare) GetParam().prepare();
     ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
     Seconds(GetParam().seconds);
@@ -106,7 +107,7 @@ class LevelScreens : public ScreenTest, public ::testing::WithParamInterface<Lev
 
 TEST_P(LevelScreens, ShowsItsPatient) {
     ASSERT_NE(renderer, nullptr);
-    sw::ui::AttachRenderer(renderer.get());
+    sw::app::modules::AttachRenderer(renderer.get());
     const LevelScreen& level = GetParam();
     Patient(level.patient);
     CommonManager::processNo = 0;
@@ -266,7 +267,7 @@ class PlainUnderWords : public ScreenTest, public ::testing::WithParamInterface<
 
 TEST_P(PlainUnderWords, NoEdgeOfThePictureRunsThroughAText) {
     ASSERT_NE(renderer, nullptr);
-    sw::ui::AttachRenderer(renderer.get());
+    sw::app::modules::AttachRenderer(renderer.get());
     ASSERT_EQ(sw::scenes::LoadNow(GetParam().scene), "");
     Seconds(GetParam().seconds);
     std::vector<sw::ui::Text*> texts;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/modules.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/draw.h"
@@ -40,7 +41,7 @@ class MissingAssets : public flowtest::FlowTest {
         sw::assets::AddRoot(dir.string());
     }
     void TearDown() override {
-        sw::ui::AttachRenderer(nullptr);
+        sw::app::modules::AttachRenderer(nullptr);
         FlowTest::TearDown();
         fs::remove_all(dir);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/modules.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/draw.h"
@@ -19,7 +20,7 @@ class PictureTiming : public flowtest::FlowTest {
     void SetUp() override {
         FlowTest::SetUp();
         ASSERT_NE(renderer, nullptr);
-        sw::ui::AttachRenderer(renderer.get());
+        sw::app::modules::AttachRenderer(renderer.get());
         auto& w = sw::World::Get();
         // The frame as the game draws it; the counts are read around each drawn frame.
         w.AddSystem(sw::Phase::Draw, [this] {
@@ -36,7 +37,7 @@ class PictureTiming : public flowtest::FlowTest {
         });
     }
     void TearDown() override {
-        sw::ui::AttachRenderer(nullptr);
+        sw::app::modules::AttachRenderer(nullptr);
         FlowTest::TearDown();
     }
     int Rasters() const { return renderer->Stats().pictureRasters; }

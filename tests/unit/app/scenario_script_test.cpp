@@ -4,6 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+
 namespace sw::scenario {
 namespace {
 
@@ -69,6 +73,7 @@ std::string Show(const Command& c) {
             [](const AdClose&) { return std::string("ad close"); },
             [](const AdTap&) { return std::string("ad tap"); },
             [](const AdWatch&) { return std::string("ad watch"); },
+            [](const Include& i) { return fmt::format("include [{}]", i.file); },
         },
         c.action);
 }
@@ -127,6 +132,7 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"repeat 2 if active Ad repeat 3 ad close",
          "repeat 2 {if active [Ad] {repeat 3 {ad close}}}"},
         {"if active X drag X to 0,0 steps 1", "if active [X] {drag [X] to (0,0) steps 1}"},
+        {"include shared/opening.inc", "include [shared/opening.inc]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -269,6 +275,9 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
          "commands nested more than 8 deep"},
         {"ad open", "expected 'close', 'tap' or 'watch' after 'ad', got 'open'"},
         {"ad close now", "unexpected 'now' after 'ad close'"},
+        {"include", "missing file name after 'include'"},
+        {"include a.inc b.inc", "unexpected 'b.inc' after 'include FILE'"},
+        {"repeat 2 include a.inc", "'include' stands alone on its line"},
         {"echo \"caf\xE9\"", "not valid UTF-8 at byte 10 of the line"},
         {"echo \xC0\xAF", "not valid UTF-8 at byte 6 of the line"},
         {"echo \xED\xA0\x80", "not valid UTF-8 at byte 6 of the line"},
@@ -320,6 +329,100 @@ TEST(ScenarioParse, EmptyScriptHasNoCommands) {
         ASSERT_TRUE(std::holds_alternative<std::vector<Command>>(r)) << text;
         EXPECT_TRUE(std::get<std::vector<Command>>(r).empty());
     }
+}
+
+// A folder of scenario files written for one test, removed after it.
+class ScenarioFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        const auto path = dir / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    std::filesystem::path dir;
+};
+
+// What each command of a parsed file is, with the file and line it came from ("" for the
+// scenario's own lines).
+std::vector<std::string> Where(const ScriptResult& r) {
+    std::vector<std::string> out;
+    if (auto* e = std::get_if<ParseError>(&r)) {
+        out.push_back("error " + e->file + ":" + std::to_string(e->line) + ": " + e->reason);
+        return out;
+    }
+    for (const Command& c : std::get<std::vector<Command>>(r)) {
+        const auto file = std::filesystem::path(c.file).filename().string();
+        out.push_back(file + ":" + std::to_string(c.line) + " " + Show(c));
+    }
+    return out;
+}
+
+TEST_F(ScenarioFiles, IncludedCommandsTakeTheLinesPlaceAndKeepTheirFileAndLine) {
+    const std::string main = Write("main.scn",
+                                   "wait 1\n"
+                                   "include parts/opening.inc\n"
+                                   "tap Done\n"
+                                   "include parts/opening.inc\n");
+    Write("parts/opening.inc",
+          "# shared\n"
+          "tap PlayBtn\n"
+          "include ../close.inc\n"
+          "wait 2\n");
+    Write("close.inc", "key back\n");
+    EXPECT_EQ(Where(ParseFile(main)),
+              (std::vector<std::string>{":1 wait 1", "opening.inc:2 tap [PlayBtn]",
+                                        "close.inc:1 key back", "opening.inc:4 wait 2",
+                                        ":3 tap [Done]", "opening.inc:2 tap [PlayBtn]",
+                                        "close.inc:1 key back", "opening.inc:4 wait 2"}));
+}
+
+TEST_F(ScenarioFiles, BadIncludesAreRefusedAtTheLineThatNamesThem) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // main.scn is the scenario
+        std::string error;                         // file (from dir) : line : reason
+    };
+    const Case cases[] = {
+        {"missing file",
+         {{"main.scn", "wait 1\ninclude nowhere.inc\n"}},
+         "error :2: cannot open the included file 'DIR/nowhere.inc'"},
+        {"a file including itself",
+         {{"main.scn", "include main.scn\n"}},
+         "error :1: 'include main.scn' goes round in a circle: main.scn includes main.scn"},
+        {"a circle through two files",
+         {{"main.scn", "include a.inc\n"},
+          {"a.inc", "wait 1\ninclude sub/b.inc\n"},
+          {"sub/b.inc", "\ninclude ../a.inc\n"}},
+         "error DIR/sub/b.inc:2: 'include ../a.inc' goes round in a circle: a.inc includes b.inc "
+         "includes a.inc"},
+        {"a bad line in an included file",
+         {{"main.scn", "wait 1\ninclude a.inc\n"}, {"a.inc", "wait 1\n\ntapp A\n"}},
+         "error DIR/a.inc:3: unknown command 'tapp'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir);
+        for (const auto& [name, text] : c.files) Write(name, text);
+        std::string want = c.error;
+        for (auto at = want.find("DIR"); at != std::string::npos; at = want.find("DIR"))
+            want.replace(at, 3, dir.string());
+        EXPECT_EQ(Where(ParseFile((dir / "main.scn").string())), std::vector<std::string>{want});
+    }
+    // A text on its own has no folder to find a file in.
+    auto r = ParseScript("wait 1\ninclude a.inc\n");
+    ASSERT_TRUE(std::holds_alternative<ParseError>(r));
+    EXPECT_EQ(std::get<ParseError>(r).line, 2);
+    EXPECT_EQ(std::get<ParseError>(r).reason,
+              "'include' needs a scenario file to find its file from");
+    EXPECT_EQ(Where(ParseFile((dir / "none.scn").string())),
+              std::vector<std::string>{"error :0: cannot open the scenario file"});
 }
 
 }  // namespace

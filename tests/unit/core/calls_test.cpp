@@ -63,14 +63,17 @@ TEST_F(Calls, DelayedCallRunsOnceWhenDue) {
     EXPECT_EQ(c->got.size(), 1u);
 }
 
+// The interval does not divide the 1/60 s step, so each call runs a little after it is due:
+// counted from the due time, calls 1 to 10 fall by 1.1 s; counted from when each ran, every
+// call slips to the next frame and the tenth misses 1.1 s.
 TEST_F(Calls, RepeatingCallKeepsItsPhaseUntilCancelledByName) {
-    c->CallEvery("Tick", 1, 1);
-    Frames(60 * 3);  // t = 3: calls at 1, 2, 3
-    EXPECT_EQ(c->got.size(), 3u);
+    c->CallEvery("Tick", 0.11f, 0.11f);
+    Frames(66);  // t = 1.1: due at 0.11, 0.22, ..., 1.10
+    EXPECT_EQ(c->got.size(), 10u);
     c->CancelCalls("Tick");
     EXPECT_FALSE(c->HasCall("Tick"));
     Frames(120);
-    EXPECT_EQ(c->got.size(), 3u);
+    EXPECT_EQ(c->got.size(), 10u);
 }
 
 TEST_F(Calls, CallScheduledDuringThePassWaitsForTheNextFrame) {

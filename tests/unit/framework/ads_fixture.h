@@ -8,7 +8,7 @@
 
 #include "framework/ads/glue/video_ad_handler.h"
 #include "framework/ads/mediation/drovan_mediation_handler.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/main_queue.h"
 #include "platform/core/world.h"

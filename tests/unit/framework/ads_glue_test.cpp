@@ -10,8 +10,8 @@
 #include "framework/ads/glue/test_code_request_video_reward.h"
 #include "framework/ads/glue/video_ads_manager.h"
 #include "framework/analytics/analytics.h"
-#include "framework/common/tarnvale_manager.h"
 #include "framework/register.h"
+#include "framework/tarnvale_manager.h"
 
 namespace {
 

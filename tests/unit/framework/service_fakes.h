@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "framework/analytics/analytics.h"
-#include "framework/common/tarnvale_manager.h"
 #include "framework/loading/loading.h"
 #include "framework/notifications/notifications.h"
 #include "framework/register.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"

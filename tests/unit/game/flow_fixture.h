@@ -7,8 +7,8 @@
 #include <string>
 
 #include "framework/ads/glue/register_ads.h"
-#include "framework/common/tarnvale_manager.h"
 #include "framework/register.h"
+#include "framework/tarnvale_manager.h"
 #include "game/core/common_manager.h"
 #include "game/flow/register_flow.h"
 #include "game/register.h"

@@ -9,7 +9,7 @@
 
 #include "framework/ads/mediation/drovan_mediation_handler.h"
 #include "framework/ads/mediation/mediation_common.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/scene/scene_manager.h"

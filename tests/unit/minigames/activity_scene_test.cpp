@@ -53,6 +53,59 @@ TEST_F(RoomTest, ButtonsFillRowsOfFiveAndAShortRowIsCentred) {
     }
 }
 
+// More tiles than a page holds: the next page shows only the rest, laid out on their own, and
+// the arrows show where there is a page to turn to.
+TEST_F(RoomTest, TilesBeyondAPageWaitOnTheNextPage) {
+    auto* grid = MakeUi("Grid", canvas);
+    for (int i = 0; i < 17; ++i) MakeUi("Game-" + std::to_string(i), grid);
+    auto* room = Make("Room")->Add<ActivitiesManager>();
+    room->grid = grid;
+    room->prevPage = MakeUi("PrevPage", canvas);
+    room->nextPage = MakeUi("NextPage", canvas);
+    room->cellWidth = 215;
+    room->cellHeight = 180;
+    room->ShowPage(0);
+    EXPECT_EQ(room->pageCount(), 2);
+    EXPECT_TRUE(grid->child(14)->on());
+    EXPECT_FALSE(grid->child(15)->on());
+    EXPECT_FALSE(room->prevPage->on());
+    EXPECT_TRUE(room->nextPage->on());
+    room->ShowPage(5);  // past the end: the last page
+    EXPECT_EQ(room->page(), 1);
+    EXPECT_FALSE(grid->child(0)->on());
+    const auto a = grid->child(15)->place().ownPosition(),
+               b = grid->child(16)->place().ownPosition();
+    EXPECT_EQ((sw::Vec2{a.x, a.y}), (sw::Vec2{-107.5f, 0}));
+    EXPECT_EQ((sw::Vec2{b.x, b.y}), (sw::Vec2{107.5f, 0}));
+    EXPECT_TRUE(room->prevPage->on());
+    EXPECT_FALSE(room->nextPage->on());
+}
+
+// A line of the room's list that names no scene or picture there is refused when the room's
+// scene is read, saying which.
+TEST_F(RoomTest, AnActivityLineWithAMistakeIsRefusedNamingIt) {
+    struct Case {
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"scene": "Fridj", "picture": "mg-milk"})", "scene: no scene 'Fridj'"},
+        {R"({"scene": "Fridge", "picture": "mg-nothing"})", "missing asset: picture 'mg-nothing'"},
+        {R"({"scene": "Fridge"})", "missing 'picture' of activity {scene, picture}"},
+        {R"({"scene": "Fridge", "picture": "mg-milk", "page": 2})", "page: unknown key"},
+    };
+    for (const auto& c : cases) {
+        WriteScene("Room", std::string(R"({"objects": [{"name": "Room", "components": [)") +
+                               R"({"type": "ActivitiesManager", "activities": [)" + c.line +
+                               "]}]}]}");
+        const std::string error = sw::scenes::Validate("Room");
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+    }
+    WriteScene("Room", R"({"objects": [{"name": "Room", "components": [{"type": "ActivitiesManager",
+        "activities": [{"scene": "Fridge", "picture": "mg-milk"}]}]}]})");
+    EXPECT_EQ(sw::scenes::Validate("Room"), "");
+}
+
 class KitTest : public MinigameTest {
   protected:
     void SetUp() override {

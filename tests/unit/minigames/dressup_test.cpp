@@ -14,7 +14,7 @@
 #include "framework/ads/glue/video_ad_handler.h"
 #include "framework/ads/glue/video_ads_manager.h"
 #include "framework/ads/mediation/drovan_mediation_handler.h"
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
 #include "game/minigames/parent_gate.h"

@@ -1,5 +1,6 @@
 // The framework's single point of access. The first use of any member builds every framework
-// service once, through the factories; they live for the rest of the run.
+// service once, through the factories; they live for the rest of the run. It knows every
+// service, so it sits above their folders: common/ below knows none of them.
 #pragma once
 #include <memory>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "framework/common/tarnvale_manager.h"
+#include "framework/tarnvale_manager.h"
 
 #include <mutex>
 #include <stdexcept>

@@ -2,6 +2,7 @@
 
 #include "game/core/audio_manager.h"
 #include "game/core/common_manager.h"
+#include "game/core/parent_gate.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/minigames/cleaning.h"
@@ -30,6 +31,7 @@ void RegisterGameTypes() {
     AudioManager::RegisterType();
     SettingsManager::RegisterType();
     SettingBtn::RegisterType();
+    ParentGate::RegisterType();
     // Patient monitor and feedback.
     HeartMonitor::RegisterType();
     GoodBad::RegisterType();
@@ -54,5 +56,6 @@ void RegisterGameTypes() {
     RegisterMinigameTypes();
 
     RegisterGameState();
+    RegisterGateState();
     RegisterMonitorState();
 }

@@ -1,6 +1,7 @@
 #include "game/flow/navigation.h"
 
 #include "game/core/extension_methods.h"
+#include "game/core/parent_gate.h"
 #include "game/core/settings_manager.h"
 #include "platform/core/quit.h"
 #include "platform/core/world.h"
@@ -43,8 +44,13 @@ void ExitPanel::OnCreate() {
     if (sw::FindAllByTag("GameController").size() >= 2) sw::Destroy(&node());
 }
 
+// The back key closes the grown-ups' gate when it is open, as its close button does.
 void ExitPanel::OnFrame() {
-    if (sw::input::BackKeyDown() && !isPanelIn) PanelIn();
+    if (!sw::input::BackKeyDown()) return;
+    if (ParentGate::IsOpen())
+        ParentGate::Current()->Cancel();
+    else if (!isPanelIn)
+        PanelIn();
 }
 
 void ExitPanel::PanelIn() {
@@ -59,8 +65,9 @@ void ExitPanel::ClosePanel() {
     ExtensionMethods::Play(Panel.get(), "moveout", true);
 }
 
+// Leaving the game is for a grown-up to decide.
 void ExitPanel::ExitApplication() {
-    sw::RequestQuit();
+    ParentGate::Ask([] { sw::RequestQuit(); });
 }
 
 void ExitPanel::RegisterType() {

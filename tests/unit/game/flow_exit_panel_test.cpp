@@ -1,9 +1,13 @@
-// The exit panel: the back key opens it once, ClosePanel lets it open again, one per run.
+// The exit panel: the back key opens it once, ClosePanel lets it open again, one per run; its
+// door asks the grown-ups' gate first, and the back key closes that gate.
 #include <gtest/gtest.h>
 
 #include "flow_fixture.h"
 #include "game/flow/navigation.h"
+#include "gate_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/core/quit.h"
+#include "platform/mobileads/mobileads.h"
 
 namespace {
 
@@ -64,6 +68,29 @@ TEST_F(ExitPanelTest, ASecondPanelDestroysItselfAndTheFirstSurvivesSceneLoads) {
     Frames(1);
     EXPECT_NE(sw::FindByTag("GameController"), nullptr);
     EXPECT_EQ(sw::FindAllByTag("GameController").size(), 1u);
+}
+
+TEST_F(ExitPanelTest, TheDoorAsksTheGrownUpsGateAndTheBackKeyClosesIt) {
+    sw::mobileads::AdsConfig c;
+    c.parentGate = true;
+    sw::mobileads::Configure(c);
+    ParentGate* gate = gatetest::MakeGate();
+    sw::ForgetQuitRequest();
+    Back();
+    exitPanel->ExitApplication();
+    EXPECT_TRUE(gate->isOpen());
+    EXPECT_FALSE(sw::QuitRequested());
+    // Back closes the gate only; the panel stays as it was.
+    Back();
+    EXPECT_FALSE(gate->isOpen());
+    EXPECT_TRUE(block->on());
+    EXPECT_FALSE(sw::QuitRequested());
+
+    exitPanel->ExitApplication();
+    Seconds(0.5);
+    gatetest::AnswerRight(*gate);
+    EXPECT_TRUE(sw::QuitRequested());
+    sw::ForgetQuitRequest();
 }
 
 }  // namespace

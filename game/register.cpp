@@ -2,6 +2,7 @@
 
 #include "game/core/audio_manager.h"
 #include "game/core/common_manager.h"
+#include "game/core/grown_ups.h"
 #include "game/core/parent_gate.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     SettingsManager::RegisterType();
     SettingBtn::RegisterType();
     ParentGate::RegisterType();
+    GrownUps::RegisterType();
     // Patient monitor and feedback.
     HeartMonitor::RegisterType();
     GoodBad::RegisterType();

@@ -1,6 +1,7 @@
 #include "game/flow/navigation.h"
 
 #include "game/core/extension_methods.h"
+#include "game/core/grown_ups.h"
 #include "game/core/parent_gate.h"
 #include "game/core/settings_manager.h"
 #include "platform/core/quit.h"
@@ -44,11 +45,14 @@ void ExitPanel::OnCreate() {
     if (sw::FindAllByTag("GameController").size() >= 2) sw::Destroy(&node());
 }
 
-// The back key closes the grown-ups' gate when it is open, as its close button does.
+// The back key closes the grown-ups' gate or settings when one is open, as its close button
+// does.
 void ExitPanel::OnFrame() {
     if (!sw::input::BackKeyDown()) return;
     if (ParentGate::IsOpen())
         ParentGate::Current()->Cancel();
+    else if (GrownUps::IsOpen())
+        GrownUps::Current()->Close();
     else if (!isPanelIn)
         PanelIn();
 }

@@ -8,6 +8,7 @@
 #include "framework/ads/mediation/mediation_common.h"
 #include "game/core/common_manager.h"
 #include "game/core/parent_gate.h"
+#include "game/core/progress.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "platform/anim/animator.h"
@@ -447,7 +448,9 @@ void DressupManager::unlock(sw::Node* rb) {
     if (it != rewardIds.end()) {
         const auto j = static_cast<std::size_t>(it - rewardIds.begin());
         rewardChecks[j] = 1;
-        sw::prefs::Global().SetInt(RewardKey(levelMode, static_cast<int>(j)), 1);
+        const std::string key = RewardKey(levelMode, static_cast<int>(j));
+        sw::prefs::Global().SetInt(key, 1);
+        progress::RememberUnlock(key);
     }
     sw::Node* covered = rom.myParts.empty() ? nullptr : rom.myParts[0].get();
     if (covered) Restart(particles.size() > 1 ? particles[1].get() : nullptr, covered);

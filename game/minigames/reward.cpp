@@ -4,6 +4,7 @@
 #include "framework/ads/mediation/drovan_mediation_handler.h"
 #include "framework/ads/mediation/mediation_common.h"
 #include "game/core/parent_gate.h"
+#include "game/core/progress.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/level_base.h"
 #include "platform/core/guard.h"
@@ -140,6 +141,7 @@ void RewardManager::onVideoComplete() {
     std::string joined;
     for (auto& f : levelsComplete) joined += f;
     sw::prefs::Global().SetString(rewardName, joined);
+    progress::RememberUnlock(rewardName);
     if (isTesting) sw::Log("End Check: " + joined);
     if (settingsMngr) settingsMngr->RevealSnd();
 }

@@ -7,10 +7,12 @@
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
 
 namespace {
 
 sw::Ref<GrownUps> g_panel;
+constexpr const char* kHolder = "grown-ups' settings";
 
 void ClickSound() {
     if (sw::Node* sp = sw::World::Get().Find("SettingPanel"))
@@ -40,12 +42,18 @@ void GrownUps::Ask() {
 void GrownUps::open() {
     Need(confirm.get()).SetOn(false);
     Need(panel.get()).SetOn(true);
+    sw::time::Hold(kHolder, true);
+}
+
+void GrownUps::close() {
+    panel->SetOn(false);
+    sw::time::Hold(kHolder, false);
 }
 
 void GrownUps::Close() {
     if (!isOpen()) return;
     ClickSound();
-    panel->SetOn(false);
+    close();
 }
 
 void GrownUps::StartAgain() {
@@ -64,7 +72,7 @@ void GrownUps::ConfirmStartAgain() {
     ClickSound();
     progress::StartAgain();
     confirm->SetOn(false);
-    panel->SetOn(false);
+    close();
     sw::scenes::Load("Home");
 }
 
@@ -77,6 +85,10 @@ void GrownUps::OnCreate() {
     g_panel = sw::Ref<GrownUps>(this);
     sw::KeepAcrossScenes(&node());
     if (panel) panel->SetOn(false);
+}
+
+void GrownUps::OnDestroy() {
+    if (g_panel.get() == this) sw::time::Hold(kHolder, false);
 }
 
 void GrownUps::RegisterType() {

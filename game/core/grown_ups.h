@@ -1,7 +1,8 @@
 // The grown-ups' settings, behind the grown-ups' gate: opened from the settings panel's
 // padlock button. "Start again" asks to be sure, then forgets the treated patients and the
 // props unlocked by videos (progress.h) and starts the game again at Home. One panel lives for
-// the whole run, in the resident scene on the "Dialog" layer; the back key closes it.
+// the whole run, in the resident scene on the "Dialog" layer; the back key closes it. While it
+// is open the game holds still.
 #pragma once
 #include "game/core/extension_methods.h"
 #include "platform/core/behaviour.h"
@@ -27,7 +28,9 @@ class GrownUps : public sw::Behaviour {
 
   protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
   private:
     void open();
+    void close();
 };

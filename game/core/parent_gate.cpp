@@ -19,6 +19,7 @@
 namespace {
 
 sw::Ref<ParentGate> g_gate;
+constexpr const char* kHolder = "grown-ups' gate";
 // The answer a scenario asked for, taken by the next question.
 std::optional<int> g_preset;
 
@@ -118,6 +119,7 @@ void ParentGate::open(int answer) {
     }
     if (question) question->text = questionText_;
     open_ = true;
+    sw::time::Hold(kHolder, true);
     openedAt_ = sw::time::UnscaledTime();
     touched_ = -1;
     Need(panel.get()).SetOn(true);
@@ -167,6 +169,7 @@ void ParentGate::close() {
     pass_ = nullptr;
     refused_ = nullptr;
     open_ = false;
+    sw::time::Hold(kHolder, false);
     if (panel) panel->SetOn(false);
 }
 
@@ -184,6 +187,7 @@ void ParentGate::OnCreate() {
 void ParentGate::OnDestroy() {
     pass_ = nullptr;
     refused_ = nullptr;
+    if (open_) sw::time::Hold(kHolder, false);
     open_ = false;
 }
 

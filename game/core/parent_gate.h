@@ -6,7 +6,8 @@
 // counts as an answer: a press held or dragged about for longer is not taken, nor is one in the
 // first moment after the gate opens (a finger still on its way from the button that asked).
 //
-// One gate lives for the whole run (in the resident scene, on the "Dialog" layer). Its answer
+// While it asks, the game holds still. One gate lives for the whole run (in the resident scene,
+// on the "Dialog" layer). Its answer
 // buttons are named GateAnswer-<n> after the number they show; the named state "gate.answer"
 // reads the expected answer and, set before the gate opens, fixes the next question's answer.
 // With "parentGate": false in the ads settings everything passes at once (tests).

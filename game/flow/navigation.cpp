@@ -9,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
 
 void SwitchSceneCS::OnStart() {
     settingMngr = node().Get<SettingsManager>();
@@ -39,6 +40,10 @@ void SwitchSceneCS::RegisterType() {
     });
 }
 
+namespace {
+constexpr const char* kHolder = "exit panel";
+}  // namespace
+
 // Entering the start-up scene again brings a second panel; the first one stays.
 void ExitPanel::OnCreate() {
     sw::KeepAcrossScenes(&node());
@@ -57,19 +62,26 @@ void ExitPanel::OnFrame() {
         PanelIn();
 }
 
+// While the panel asks, the game holds still: the patient's clock, tweens and routines wait.
 void ExitPanel::PanelIn() {
+    sw::time::Hold(kHolder, true);
     isPanelIn = true;
     BlockPanel->SetOn(true);
     ExtensionMethods::Play(Panel.get(), "movein", true);
 }
 
 void ExitPanel::ClosePanel() {
+    sw::time::Hold(kHolder, false);
     isPanelIn = false;
     BlockPanel->SetOn(false);
     ExtensionMethods::Play(Panel.get(), "moveout", true);
 }
 
 // Leaving the game is for a grown-up to decide.
+void ExitPanel::OnDestroy() {
+    if (isPanelIn) sw::time::Hold(kHolder, false);
+}
+
 void ExitPanel::ExitApplication() {
     ParentGate::Ask([] { sw::RequestQuit(); });
 }

@@ -221,9 +221,11 @@ TEST_F(ParentGateTest, AWrongAnswerClosesTheGateSoASweepOverEveryPlacePassesOnly
 
 TEST_F(ParentGateTest, TheRightAnswerPassesOnceAndTheCloseButtonRefuses) {
     Open();
+    EXPECT_TRUE(sw::time::Paused()) << "the game holds still while the gate asks";
     Tap(Place(RightPlace()));
     EXPECT_EQ(passed, 1);
     EXPECT_FALSE(gate->isOpen());
+    EXPECT_FALSE(sw::time::Paused());
     Tap(Place(RightPlace()));  // on what is under the closed gate
     EXPECT_EQ(passed, 1);
 
@@ -232,6 +234,7 @@ TEST_F(ParentGateTest, TheRightAnswerPassesOnceAndTheCloseButtonRefuses) {
     EXPECT_EQ(refused, 1);
     EXPECT_EQ(passed, 1);
     EXPECT_FALSE(gate->isOpen());
+    EXPECT_FALSE(sw::time::Paused());
 }
 
 TEST_F(ParentGateTest, ANewAskRefusesTheOneWaiting) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <random>
 
 #include <fmt/format.h>
 
@@ -65,9 +66,17 @@ void ParentGate::Ask(std::function<void()> pass, std::function<void()> refused) 
 }
 
 // A sum of two parts of at least 2, or a number word; then distinct neighbours of the answer
-// fill the other choices, and the places are shuffled.
+// fill the other choices, and the places are shuffled. A fixed answer fixes the whole question:
+// drawn from that number alone, with plain arithmetic on the standard engine's output, it is
+// the same on every build (the library's distributions differ between standard libraries).
 void ParentGate::open(int answer) {
-    using sw::random::Range;
+    std::mt19937 fixed(static_cast<std::mt19937::result_type>(answer));
+    const bool preset = answer != 0;
+    auto Range = [&](int lo, int hiExclusive) {
+        if (!preset) return sw::random::Range(lo, hiExclusive);
+        if (hiExclusive <= lo) return lo;
+        return lo + static_cast<int>(fixed() % static_cast<std::uint32_t>(hiExclusive - lo));
+    };
     const bool sum = answer == 0 ? Range(0, 2) == 0 : answer >= 4 && Range(0, 2) == 0;
     std::string number;
     if (sum) {

@@ -9,7 +9,8 @@
 // While it asks, the game holds still. One gate lives for the whole run (in the resident scene,
 // on the "Dialog" layer). Its answer
 // buttons are named GateAnswer-<n> after the number they show; the named state "gate.answer"
-// reads the expected answer and, set before the gate opens, fixes the next question's answer.
+// reads the expected answer and, set before the gate opens, fixes the next question (the same
+// question for the same answer, on every build).
 // With "parentGate": false in the ads settings everything passes at once (tests).
 #pragma once
 #include <array>

@@ -247,7 +247,7 @@ TEST_F(ParentGateTest, ANewAskRefusesTheOneWaiting) {
     EXPECT_EQ(second, 1);
 }
 
-TEST_F(ParentGateTest, GateAnswerFixesTheNextQuestionOnly) {
+TEST_F(ParentGateTest, GateAnswerFixesTheNextQuestion) {
     EXPECT_EQ(sw::state::Get("gate.answer"), "");
     for (const char* bad : {"0", "21", "seven", "7x", ""})
         EXPECT_NE(sw::state::Set("gate.answer", bad), "") << bad;
@@ -257,6 +257,15 @@ TEST_F(ParentGateTest, GateAnswerFixesTheNextQuestionOnly) {
         Open(false);
         EXPECT_EQ(gate->expected(), want);
         EXPECT_EQ(Asked(gate->questionText()), want) << gate->questionText();
+        // The same question each time, whatever the game's random did in between.
+        const std::string text = gate->questionText();
+        const std::vector<int> shown = gate->shown();
+        gate->Cancel();
+        sw::random::Range(0, 1000);
+        sw::state::Set("gate.answer", std::to_string(want));
+        Open(false);
+        EXPECT_EQ(gate->questionText(), text);
+        EXPECT_EQ(gate->shown(), shown);
         EXPECT_EQ(sw::state::Get("gate.answer"), std::to_string(want));
         EXPECT_NE(sw::state::Set("gate.answer", "5"), "") << "set while the question is asked";
         gate->Cancel();

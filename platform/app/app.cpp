@@ -475,6 +475,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     auto& world = World::Get();
     modules::Install(modules::Setup{g_run.headless, o.ads, g_run.renderer.get()});
+    web::WatchPage();
     world.AddSystem(Phase::Draw, [] {
         if (g_run.drawThisFrame) FrameDraw();
     });
@@ -594,7 +595,9 @@ void DriveWindow(long maxFrames) {
     // The browser calls the frame; this call does not return.
     emscripten_set_main_loop_arg(
         [](void* s) {
-            if (!WindowFrame(*static_cast<WindowLoop*>(s))) emscripten_cancel_main_loop();
+            if (WindowFrame(*static_cast<WindowLoop*>(s))) return;
+            emscripten_cancel_main_loop();
+            web::RunEnded();
         },
         &loop, 0, 1);
 #else

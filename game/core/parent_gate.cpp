@@ -115,7 +115,7 @@ void ParentGate::open(int answer) {
         std::swap(order[static_cast<std::size_t>(i)],
                   order[static_cast<std::size_t>(Range(0, i + 1))]);
     shown_.assign(static_cast<std::size_t>(places), 0);
-    for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t i = 0; i < values.size() && i < order.size(); ++i)
         shown_[static_cast<std::size_t>(order[i])] = values[i];
 
     for (int p = 0; p < places; ++p) {

@@ -2,6 +2,8 @@
 
 #include "game/core/audio_manager.h"
 #include "game/core/common_manager.h"
+#include "game/core/grown_ups.h"
+#include "game/core/parent_gate.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
@@ -26,6 +28,8 @@ void RegisterGameTypes() {
     AudioManager::RegisterType();
     SettingsManager::RegisterType();
     SettingBtn::RegisterType();
+    ParentGate::RegisterType();
+    GrownUps::RegisterType();
     // Patient monitor and feedback.
     HeartMonitor::RegisterType();
     GoodBad::RegisterType();
@@ -43,5 +47,6 @@ void RegisterGameTypes() {
     RegisterMinigameTypes();
 
     RegisterGameState();
+    RegisterGateState();
     RegisterMonitorState();
 }

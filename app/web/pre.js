@@ -103,3 +103,38 @@ Module.swSyncPrefs = function () {
     set: function (f) { general = f; }
   });
 })();
+
+// The door out of the game: a page cannot close its tab, so it says goodbye and offers another
+// go; an installed page closes its window where the browser lets it. The reload waits for the
+// last save to reach IndexedDB.
+// The words come from the game's text table, in the player's language.
+Module.swSeeYouSoon = function (goodbye, playAgain) {
+  if (typeof document === 'undefined') return;
+  var installed = (window.matchMedia && matchMedia('(display-mode: standalone)').matches) ||
+                  navigator.standalone === true;
+  if (installed) { try { window.close(); } catch (e) {} }
+  var bye = document.createElement('div');
+  bye.id = 'bye';
+  bye.style.cssText = 'position:fixed;inset:0;z-index:10;display:flex;flex-direction:column;' +
+    'align-items:center;justify-content:center;gap:6vmin;background:#7fc8a9;color:#2f3b4a;' +
+    'font:bold 9vmin/1.2 sans-serif;text-align:center;touch-action:manipulation';
+  var heart = document.createElement('img');
+  heart.src = 'icon.svg';
+  heart.alt = '';
+  heart.style.cssText = 'width:24vmin;height:24vmin';
+  var words = document.createElement('div');
+  words.textContent = goodbye || 'See you soon!';
+  var again = document.createElement('button');
+  again.id = 'play-again';
+  again.textContent = playAgain || 'Play again';
+  again.style.cssText = 'font:bold 6vmin sans-serif;padding:2.5vmin 8vmin;color:#2f3b4a;' +
+    'background:#fff8e7;border:0.8vmin solid #2f3b4a;border-radius:8vmin;cursor:pointer';
+  again.addEventListener('click', function () {
+    var go = function () { if (Module.swSyncing) setTimeout(go, 100); else location.reload(); };
+    go();
+  });
+  bye.appendChild(heart);
+  bye.appendChild(words);
+  bye.appendChild(again);
+  document.body.appendChild(bye);
+};

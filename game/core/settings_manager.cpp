@@ -1,6 +1,7 @@
 #include "game/core/settings_manager.h"
 
 #include "game/core/audio_manager.h"
+#include "game/core/grown_ups.h"
 #include "game/core/scene_behaviours.h"
 #include "platform/anim/animator.h"
 #include "platform/core/guard.h"
@@ -114,6 +115,11 @@ void SettingsManager::SettingsControl() {
     SettingBtnClickSnd();
 }
 
+void SettingsManager::GrownUps() {
+    BtnClickSnd();
+    ::GrownUps::Ask();
+}
+
 void SettingsManager::EnableSettingsBtn() {
     isRotating = false;
 }
@@ -144,6 +150,7 @@ void SettingsManager::RegisterType() {
         t.Method("BGMControl", &SettingsManager::BGMControl);
         t.Method("SoundControl", &SettingsManager::SoundControl);
         t.Method("SettingsControl", &SettingsManager::SettingsControl);
+        t.Method("GrownUps", &SettingsManager::GrownUps);
         t.Method("SettingBtnClickSnd", &SettingsManager::SettingBtnClickSnd);
         t.Method("GetAudioManager", &SettingsManager::GetAudioManager);
         t.Method("EnableSettingsBtn", &SettingsManager::EnableSettingsBtn);

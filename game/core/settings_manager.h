@@ -30,6 +30,8 @@ class SettingsManager : public sw::Behaviour {
     void BGMControl(int n);
     void SoundControl(int n);
     void SettingsControl();
+    // The padlock button: the grown-ups' settings, behind the gate.
+    void GrownUps();
 
     ObjectRef settingsBtn;
     ObjectRef btnsMask;

@@ -1,6 +1,5 @@
 #include "game/flow/language_choice.h"
 
-#include "game/minigames/parent_gate.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/prefs/prefs.h"
@@ -11,6 +10,8 @@
 
 namespace {
 using EM = ExtensionMethods;
+
+sw::Ref<LanguageChoice> g_open;
 
 std::string EntryName(const std::string& code) {
     return "Lang-" + code;
@@ -44,12 +45,15 @@ void LanguageChoice::OnCreate() {
     Mark();
 }
 
+LanguageChoice* LanguageChoice::OpenNow() {
+    LanguageChoice* c = g_open.get();
+    return c && c->panel && c->panel->onInTree() ? c : nullptr;
+}
+
 void LanguageChoice::Open() {
-    ParentGate::Ask(gate.get(), [self = sw::Ref<LanguageChoice>(this)] {
-        if (!self) return;
-        self->Mark();
-        self->panel->SetOn(true);
-    });
+    Mark();
+    Need(panel.get()).SetOn(true);
+    g_open = sw::Ref<LanguageChoice>(this);
 }
 
 void LanguageChoice::Choose(const std::string& code) {
@@ -60,7 +64,8 @@ void LanguageChoice::Choose(const std::string& code) {
 }
 
 void LanguageChoice::Close() {
-    panel->SetOn(false);
+    Need(panel.get()).SetOn(false);
+    if (g_open.get() == this) g_open = {};
 }
 
 void LanguageChoice::Mark() {
@@ -73,7 +78,6 @@ void LanguageChoice::Mark() {
 
 void LanguageChoice::RegisterType() {
     sw::Register<LanguageChoice>("LanguageChoice", [](auto& t) {
-        t.Field("gate", &LanguageChoice::gate);
         t.Field("panel", &LanguageChoice::panel);
         t.Field("entry", &LanguageChoice::entry);
         t.Field("columns", &LanguageChoice::columns);

@@ -1,7 +1,7 @@
-// The grown-ups' choice of language: a button of the settings panel asks the grown-ups' gate,
-// then shows every language of the text table, each in its own name, the one in use marked.
-// A tap switches the game's texts at once and keeps the choice in the preferences ("language"),
-// so the next start speaks it too; the panel stays open until it is closed.
+// The grown-ups' choice of language, in the grown-ups' settings (behind the grown-ups' gate):
+// every language of the text table, each in its own name, the one in use marked. A tap
+// switches the game's texts at once and keeps the choice in the preferences ("language"), so
+// the next start speaks it too; the panel stays open until it is closed (or the back key).
 #pragma once
 #include <string>
 
@@ -9,17 +9,17 @@
 #include "platform/core/assets.h"
 #include "platform/core/behaviour.h"
 
-class ParentGate;
-
 class LanguageChoice : public sw::Behaviour {
   public:
     static void RegisterType();
 
-    void Open();                        // the settings panel's button
-    void Choose(const std::string& code);  // an entry
-    void Close();                       // the close button
+    // The panel that is open, if any (the back key closes it first).
+    static LanguageChoice* OpenNow();
 
-    sw::Ref<ParentGate> gate;  // none: the list opens at once
+    void Open();                           // the grown-ups' settings' language button
+    void Choose(const std::string& code);  // an entry
+    void Close();                          // the close button, the back key
+
     ObjectRef panel;
     // The entry copied once per language beside it (named "Lang-<code>", its child "Label"
     // showing the name), the copies laid out in `columns` columns `step` apart.

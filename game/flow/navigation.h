@@ -38,6 +38,7 @@ class ExitPanel : public sw::Behaviour {
   protected:
     void OnCreate() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
   private:
     bool isPanelIn = false;

@@ -7,6 +7,7 @@
 #include "game/core/common_manager.h"
 #include "game/core/extension_methods.h"
 #include "game/core/patients.h"
+#include "game/core/progress.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
 #include "game/surgery/heart_monitor.h"
@@ -175,6 +176,8 @@ void MenuManager::OnCreate() {
 
 void MenuManager::OnStart() {
     settingsMngr = FindSettingsPanel();
+    // The patients treated in earlier runs are open again.
+    progress::ReadTreated();
     for (auto& b : Btns) EM::SetScale(b.get(), 0);
     // Locked from the first frame: the buttons take taps while they still pop in.
     ApplyLocks();
@@ -454,9 +457,11 @@ void SuccessLevel::OnStart() {
     EM::Play(Door.get(), "DoorOpen", true);
     ShowPatient(chars, charSpr, &Patient::picture);
     ShowEyes(Eyes);
-    // The last patient on the roster unlocks nothing.
-    if (CommonManager::curCharId < patients::Count() - 1)
+    // The last patient on the roster unlocks nothing, and is not kept either.
+    if (CommonManager::curCharId < patients::Count() - 1) {
         sw::At(CommonManager::finishedLevels, CommonManager::curCharId) = 1;
+        progress::RecordTreated(CommonManager::curCharId);
+    }
 }
 
 void SuccessLevel::GotoMenu() {

@@ -7,9 +7,10 @@
 #include "framework/ads/mediation/drovan_mediation_handler.h"
 #include "framework/ads/mediation/mediation_common.h"
 #include "game/core/common_manager.h"
+#include "game/core/parent_gate.h"
+#include "game/core/progress.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
-#include "game/minigames/parent_gate.h"
 #include "platform/anim/animator.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -375,7 +376,7 @@ void DressupManager::PlayVideoAds() {
     Need(sw::At(popups, 0).get()).SetOn(false);
     if (!curRewardBtn || videoPending_) return;
     sw::Ref<DressupManager> self(this);
-    ParentGate::Ask(parentGate.get(), [self] {
+    ParentGate::Ask([self] {
         if (self) self->startVideo();
     });
 }
@@ -447,7 +448,9 @@ void DressupManager::unlock(sw::Node* rb) {
     if (it != rewardIds.end()) {
         const auto j = static_cast<std::size_t>(it - rewardIds.begin());
         rewardChecks[j] = 1;
-        sw::prefs::Global().SetInt(RewardKey(levelMode, static_cast<int>(j)), 1);
+        const std::string key = RewardKey(levelMode, static_cast<int>(j));
+        sw::prefs::Global().SetInt(key, 1);
+        progress::RememberUnlock(key);
     }
     sw::Node* covered = rom.myParts.empty() ? nullptr : rom.myParts[0].get();
     if (covered) Restart(particles.size() > 1 ? particles[1].get() : nullptr, covered);
@@ -522,7 +525,6 @@ void DressupManager::RegisterType() {
         t.Field("nextBtn", &D::nextBtn);
         t.Field("moreBtn", &D::moreBtn);
         t.Field("OnComplete", &D::OnComplete);
-        t.Field("parentGate", &D::parentGate);
         t.Method("StartDressup", &D::StartDressup);
         t.Method("ShowPanel3Props", &D::ShowPanel3Props);
         t.Method("ShowPanel2Group", &D::ShowPanel2Group);
@@ -563,5 +565,4 @@ void DressedLook::RegisterType() {
 void RegisterDressupTypes() {
     DressupManager::RegisterType();
     DressedLook::RegisterType();
-    ParentGate::RegisterType();
 }

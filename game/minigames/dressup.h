@@ -26,7 +26,6 @@
 class SettingsManager;
 class VideoAdsManager;
 class ObjManager;
-class ParentGate;
 
 class DressupManager : public sw::Behaviour {
   public:
@@ -99,8 +98,6 @@ class DressupManager : public sw::Behaviour {
     ObjectRef videoAdObj;
     ObjectRef doneBtn, nextBtn, moreBtn;
     std::vector<sw::Binding> OnComplete;
-    // Asked before a rewarded video; may be absent.
-    sw::Ref<ParentGate> parentGate;
 
     // For tests and scenes.
     int partsDressed() const { return noOfPartCompleted; }

@@ -4,8 +4,9 @@
 #include "framework/ads/mediation/drovan_mediation_handler.h"
 #include "framework/ads/mediation/mediation_common.h"
 #include "game/core/drag_id.h"
+#include "game/core/parent_gate.h"
+#include "game/core/progress.h"
 #include "game/core/settings_manager.h"
-#include "game/minigames/parent_gate.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -71,7 +72,7 @@ void RewardManager::closeAndPlayAd() {
     if (isTesting || !curRewardBtn || pending_) return;
     // The reward may come after the scene is gone: the callbacks hold a weak reference.
     sw::Ref<RewardManager> self(this);
-    ParentGate::Ask(parentGate.get(), [self] {
+    ParentGate::Ask([self] {
         if (self) self->startVideo();
     });
 }
@@ -140,6 +141,7 @@ void RewardManager::onVideoComplete() {
     std::string joined;
     for (auto& f : levelsComplete) joined += f;
     sw::prefs::Global().SetString(rewardName, joined);
+    progress::RememberUnlock(rewardName);
     if (isTesting) sw::Log("End Check: " + joined);
     if (settingsMngr) settingsMngr->RevealSnd();
 }
@@ -187,7 +189,6 @@ void RewardManager::RegisterType() {
         t.Field("rewardOnStart", &RewardManager::rewardOnStart);
         t.Field("isTesting", &RewardManager::isTesting);
         t.Field("resetAll", &RewardManager::resetAll);
-        t.Field("parentGate", &RewardManager::parentGate);
         t.Method("rewardAdClick", &RewardManager::rewardAdClick);
         t.Method("closeAndPlayAd", &RewardManager::closeAndPlayAd);
         t.Method("onVideoComplete", &RewardManager::onVideoComplete);

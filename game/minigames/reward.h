@@ -2,8 +2,8 @@
 // rewarded video of its button was watched to the end. Which ones are unlocked is stored as a
 // string of flags, one character per button ("1" unlocked, "0" locked), under the scene's
 // rewardName key. Buttons are named "RewardBtn-<index>". The watch button of adPop1 calls
-// closeAndPlayAd; the parent gate, where the scene has one, asks before the video starts. A
-// video that cannot be shown or is closed before its end unlocks nothing and shows adPop2.
+// closeAndPlayAd; the grown-ups' gate asks before the video starts. A video that cannot be
+// shown or is closed before its end unlocks nothing and shows adPop2.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,7 +15,6 @@
 #include "platform/core/behaviour.h"
 #include "platform/mobileads/mobileads.h"
 
-class ParentGate;
 class SettingsManager;
 
 class RewardManager : public sw::Behaviour {
@@ -42,8 +41,6 @@ class RewardManager : public sw::Behaviour {
     bool isTesting = false;
     bool resetAll = false;
     ObjectRef curRewardBtn;
-    // Asked before a rewarded video; may be absent.
-    sw::Ref<ParentGate> parentGate;
 
     const std::vector<std::string>& flags() const { return levelsComplete; }
     bool videoPending() const { return pending_; }

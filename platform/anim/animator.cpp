@@ -19,10 +19,11 @@ namespace {
 struct Animators {
     std::vector<Ref<Animator>> list;
     void Tick() {
-        float dt = time::DeltaTime();
+        const float dt = time::DeltaTime();
+        const float real = time::UnscaledDeltaTime();
         auto now = list;  // a clip may switch controllers on or off
         for (auto& r : now)
-            if (Animator* a = r.get(); a && a->enabledInTree()) a->Advance(dt);
+            if (Animator* a = r.get(); a && a->enabledInTree()) a->Advance(a->realTime ? real : dt);
         std::erase_if(list, [](const Ref<Animator>& r) { return !r; });
     }
 };

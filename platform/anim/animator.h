@@ -1,5 +1,6 @@
 // Animation controller: named states, each playing one clip file, advanced in the Late phase
-// on scaled game time while the controller is enabled and its object active.
+// on scaled game time (or real time, for what moves while the game is held: a dialog) while
+// the controller is enabled and its object active.
 //
 // Play takes effect in the same frame: the Late pass of that frame shows the state at the
 // given normalised time, later frames move on from there. A non-looping state holds its last
@@ -28,6 +29,7 @@ class Animator : public Behaviour {
   public:
     std::vector<AnimState> states;
     std::string defaultState;  // played on OnStart when set
+    bool realTime = false;     // advances on real time: a held game does not hold it
 
     void Play(const std::string& stateName, int layer = 0, float normalizedTime = 0);
     // The state playing on that layer, "" when none.

@@ -14,6 +14,7 @@ void RegisterAnimTypes() {
     Register<Animator>("Animator", [](auto& t) {
         t.Field("states", &Animator::states);
         t.Field("defaultState", &Animator::defaultState);
+        t.Field("realTime", &Animator::realTime);
     });
     Register<Particles>("Particles", [](auto& t) {
         t.Field("sprite", &Particles::sprite);

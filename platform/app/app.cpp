@@ -460,6 +460,7 @@ int CheckTextFit() {
     int failures = 0;
     for (const auto& entry : english) {
         const std::string& key = entry.first;
+        if (key.rfind(texts::kPagePrefix, 0) == 0) continue;  // the browser lays those out
         if (std::none_of(boxes.begin(), boxes.end(), [&](const TextBox& b) {
                 const auto keys = keysOf(b);
                 return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -785,6 +786,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     auto& world = World::Get();
     modules::Install(modules::Setup{g_run.headless, o.ads, g_run.renderer.get()});
     undo.Installed();
+    web::WatchPage();
     world.AddSystem(Phase::Draw, [] {
         if (g_run.drawThisFrame) FrameDraw();
     });
@@ -901,7 +903,9 @@ void DriveWindow(long maxFrames) {
     // The browser calls the frame; this call does not return.
     emscripten_set_main_loop_arg(
         [](void* s) {
-            if (!WindowFrame(*static_cast<WindowLoop*>(s))) emscripten_cancel_main_loop();
+            if (WindowFrame(*static_cast<WindowLoop*>(s))) return;
+            emscripten_cancel_main_loop();
+            web::RunEnded();
         },
         &loop, 0, 1);
 #else

@@ -151,9 +151,16 @@ void Install(const Setup& s) {
     // child cannot act behind it, so the patient's clock must not run either).
     World::Get().AddSystem(Phase::Input, [] {
         mobileads::Tick(time::UnscaledDeltaTime());
-        time::SetPaused(mobileads::IsFullscreenAdShowing());
+        time::Hold("full-screen ad", mobileads::IsFullscreenAdShowing());
     });
     ui::InstallUi();
+    // The back key over a full-screen ad is the ad's, as on a phone: it closes the ad once its
+    // close button shows and does nothing before; the game under the ad never sees it.
+    World::Get().AddSystem(Phase::Input, [] {
+        if (!input::BackKeyDown() || !mobileads::IsFullscreenAdShowing()) return;
+        mobileads::PressClose();
+        input::TakeBackKey();
+    });
     AttachRenderer(s.renderer);
     anim::InstallAnimation();
     // Where banners are shown, for scenarios: "Top", "Bottom", "Top,Bottom" or "".

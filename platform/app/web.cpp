@@ -7,13 +7,68 @@
 #include <string>
 
 #include "platform/app/app.h"
+#include "platform/audio/mixer.h"
+#include "platform/core/state.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
+#include "platform/ui/texts.h"
 
 namespace sw::app::web {
+
+namespace {
+
+constexpr const char* kAway = "page out of sight";
+bool g_away = false;
+bool g_cameBack = false;  // let go of the hold in the next frame's Input phase
+
+}  // namespace
+
+// Away, at once: a hidden tab runs no frames, yet its sound would play on. Back, the hold is
+// let go only after the first frame, whose long real duration must add no game time.
+static void SetAway(bool away) {
+    if (away == g_away) return;
+    g_away = away;
+    audio::Mixer::Get().SetSilenced(away);
+    if (away) {
+        g_cameBack = false;
+        time::Hold(kAway, true);
+    } else {
+        g_cameBack = true;
+    }
+}
+
+void WatchPage() {
+    World::Get().AddSystem(Phase::Input, [] {
+        if (!g_cameBack) return;
+        g_cameBack = false;
+        time::Hold(kAway, false);
+    });
+    EM_ASM({
+        if (typeof document === 'undefined') return;  // node: no page
+        var upright = window.matchMedia ? matchMedia('(orientation: portrait)') : null;
+        var check = function() {
+            Module._sw_web_away(document.hidden || (upright && upright.matches) ? 1 : 0);
+        };
+        document.addEventListener('visibilitychange', check);
+        window.addEventListener('resize', check);
+        if (upright && upright.addEventListener) upright.addEventListener('change', check);
+        check();
+    });
+}
+
+void RunEnded() {
+    audio::Mixer::Get().SetSilenced(true);
+    prefs::Global().Flush();
+    PrefsSaved();
+    // The goodbye's words in the player's language.
+    EM_ASM({
+        if (Module.swSeeYouSoon) Module.swSeeYouSoon(UTF8ToString($0), UTF8ToString($1));
+    }, texts::Get("page.see_you_soon").c_str(), texts::Get("page.play_again").c_str());
+}
 
 void FitWindowToPage(render::Renderer& renderer) {
     SDL_Window* window = renderer.Window();
@@ -71,6 +126,23 @@ EMSCRIPTEN_KEEPALIVE void sw_web_back() {
     sw::input::KeyBack();
 }
 
+// The page went out of sight (1) or came back (0).
+EMSCRIPTEN_KEEPALIVE void sw_web_away(int away) {
+    sw::app::web::SetAway(away != 0);
+}
+
+// Seconds of game time since start-up (the page test sees the game hold still).
+EMSCRIPTEN_KEEPALIVE double sw_web_game_time() {
+    return sw::time::Time();
+}
+
+// A named game state as scenarios read it ("gate.answer"); "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* sw_web_state(const char* name) {
+    static std::string value;
+    value = sw::state::Get(name).value_or("");
+    return value.c_str();
+}
+
 // The active scene's name.
 EMSCRIPTEN_KEEPALIVE const char* sw_web_scene() {
     static std::string name;
@@ -116,6 +188,8 @@ std::vector<std::string> BrowserLanguages() {
     return {};
 }
 void FrameShown() {}
+void WatchPage() {}
+void RunEnded() {}
 }  // namespace sw::app::web
 
 #endif

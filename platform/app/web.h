@@ -22,5 +22,12 @@ bool InPage();
 std::vector<std::string> BrowserLanguages();
 // After a frame was drawn: the page notes when the first one was (its benchmark reads it).
 void FrameShown();
+// Once at start-up: whenever the page goes out of sight (a hidden tab, the phone held upright,
+// which the page covers with "Turn me sideways!") the game holds still and its sound is
+// silent; back in sight, both go on from where they were.
+void WatchPage();
+// The run has ended (the door out): a page cannot close its tab, so it says "See you soon!"
+// with a button to play again, and an installed page closes where the browser lets it.
+void RunEnded();
 
 }  // namespace sw::app::web

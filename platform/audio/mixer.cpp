@@ -232,8 +232,13 @@ bool Mixer::OpenDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    SDL_PauseAudioDevice(device_, silenced_ ? 1 : 0);
     return true;
+}
+
+void Mixer::SetSilenced(bool on) {
+    silenced_ = on;
+    if (device_) SDL_PauseAudioDevice(device_, on ? 1 : 0);  // a paused device plays silence
 }
 
 void Mixer::CloseDevice() {
@@ -264,7 +269,7 @@ void Mixer::Advance(double seconds) {
         if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED) return;
         DeviceLost("the output device stopped");
     }
-    if (!(seconds > 0)) return;
+    if (!(seconds > 0) || silenced_) return;
     pendingFrames_ += seconds * kRate;
     double whole = std::floor(pendingFrames_);
     pendingFrames_ -= whole;

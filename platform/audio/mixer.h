@@ -104,9 +104,14 @@ class Mixer {
     uint32_t DeviceId() const;
     // Forwarded SDL events: a removed output device logs one line and falls back to silent.
     void HandleEvent(const SDL_Event& e);
+    // While silenced the output plays nothing and every voice waits where it is (the page out
+    // of sight); unsilenced, each goes on from there.
+    void SetSilenced(bool on);
+    bool silenced() const { return silenced_; }
 
-    // Call once per frame. Without a device it moves every voice on by `seconds`, keeping the
-    // fraction of a frame for the next call; with one it only checks the device is still there.
+    // Call once per frame. Without a device it moves every voice on by `seconds` (not while
+    // silenced), keeping the fraction of a frame for the next call; with one it only checks
+    // the device is still there.
     void Advance(double seconds);
     // Mixes the next `frames` stereo frames into `out` (2 * frames floats), clamped to -1..1.
     // For tests and offline rendering; it moves the voices on like the device would.
@@ -119,6 +124,7 @@ class Mixer {
     std::shared_ptr<detail::MixCore> core_;
     uint32_t device_ = 0;
     double pendingFrames_ = 0;
+    bool silenced_ = false;
 };
 
 }  // namespace sw::audio

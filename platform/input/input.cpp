@@ -136,6 +136,9 @@ bool PointerHeld() {
 bool BackKeyDown() {
     return S().backDown;
 }
+void TakeBackKey() {
+    S().backDown = false;
+}
 
 void Reset() {
     S() = State{};

@@ -42,6 +42,9 @@ Vec2 PointerPosition();
 bool PointerHeld();
 // The back key went down this frame.
 bool BackKeyDown();
+// What is above the game (a full-screen ad) has answered the back key: nothing else sees it
+// this frame.
+void TakeBackKey();
 
 // Tests and world resets: empties the queue and forgets the pointer.
 void Reset();

@@ -1,6 +1,8 @@
 #include "platform/time/clock.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace sw::time {
 
@@ -8,7 +10,10 @@ namespace {
 double g_time = 0, g_unscaled = 0;
 float g_dt = 0, g_udt = 0, g_scale = 1;
 double g_frameScaled = 0;  // the game time the current frame added
-bool g_paused = false;
+std::vector<std::string>& Holders() {
+    static std::vector<std::string> h;
+    return h;
+}
 long g_frames = 0;
 }  // namespace
 
@@ -34,23 +39,30 @@ long FrameCount() {
     return g_frames;
 }
 bool Paused() {
-    return g_paused;
+    return !Holders().empty();
 }
 
-void SetPaused(bool paused) {
-    if (paused && !g_paused) {
+void Hold(std::string_view who, bool held) {
+    auto& h = Holders();
+    auto it = std::find(h.begin(), h.end(), who);
+    if (!held) {
+        if (it != h.end()) h.erase(it);
+        return;
+    }
+    if (it != h.end()) return;
+    if (h.empty()) {
         g_time -= g_frameScaled;
         g_frameScaled = 0;
         g_dt = 0;
     }
-    g_paused = paused;
+    h.emplace_back(who);
 }
 
 void Advance(double realSeconds) {
     realSeconds = std::clamp(realSeconds, 0.0, 0.25);  // a stall never jumps the game ahead
     g_udt = static_cast<float>(realSeconds);
     g_unscaled += realSeconds;
-    g_frameScaled = g_paused ? 0.0 : realSeconds * g_scale;
+    g_frameScaled = Paused() ? 0.0 : realSeconds * g_scale;
     g_dt = static_cast<float>(g_frameScaled);
     g_time += g_frameScaled;
     ++g_frames;
@@ -61,7 +73,7 @@ void Reset() {
     g_dt = g_udt = 0;
     g_scale = 1;
     g_frameScaled = 0;
-    g_paused = false;
+    Holders().clear();
     g_frames = 0;
 }
 

@@ -1,6 +1,7 @@
 // Game time. Scaled time and frame duration follow the time scale; real (unscaled) time does
 // not. The frame loop advances the clock once per frame.
 #pragma once
+#include <string_view>
 
 namespace sw::time {
 
@@ -10,10 +11,12 @@ double UnscaledTime();      // real seconds since start-up
 float UnscaledDeltaTime();  // real duration of the current frame
 float TimeScale();
 void SetTimeScale(float s);  // 0 pauses game time
-// Game time stands still while paused, whatever the time scale (which is kept): a full-screen
-// ad covers the game. Pausing in a frame's Input phase, before any behaviour has run, takes
-// that frame's game time back too, so the frame that finds the ad on screen moves nothing.
-void SetPaused(bool paused);
+// Game time stands still while anything holds it, whatever the time scale (which is kept): a
+// full-screen ad covering the game, a dialog asking something, the page out of sight. Each
+// holder says who it is; the time runs again once the last one lets go. The first hold taken
+// in a frame's Input phase, before any behaviour has run, takes that frame's game time back too,
+// so the frame that finds the game covered moves nothing.
+void Hold(std::string_view who, bool held);
 bool Paused();
 long FrameCount();
 

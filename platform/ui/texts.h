@@ -26,6 +26,9 @@ namespace sw::texts {
 
 inline constexpr const char* kFallback = "en";
 inline constexpr const char* kPseudo = "xx";
+// Texts the page around the game shows ("page.see_you_soon"): the browser lays them out, so
+// the fit check, which measures the game's own boxes, passes them by.
+inline constexpr const char* kPagePrefix = "page.";
 // Where the grown-ups' choice is kept in the preferences.
 inline constexpr const char* kPrefKey = "language";
 

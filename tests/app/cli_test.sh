@@ -73,8 +73,9 @@ printf 'expect scene ClickCheck\n' >"$work/pass.scn"
 check "passing scenario" 0 "scenario passed: $work/pass.scn (1 checks)" \
     -- "$bin" --script "$work/pass.scn" "${assets[@]}" --scene ClickCheck
 
-# The exit panel's door out ends the run there: the line after it is never played.
-printf 'until scene Home within 2\nkey back\nframes 2\nwait 1\ntap ExitYes\nframes 2\nexpect scene NoSuchScene\n' >"$work/leave.scn"
+# The exit panel's door out, past the grown-ups' gate, ends the run there: the line after it is
+# never played.
+printf 'until scene Home within 2\nkey back\nframes 2\nwait 1\nset state gate.answer 7\ntap ExitYes\nwait 0.5\ntap ParentGate/Panel/Card/GateAnswer-7\nframes 2\nexpect scene NoSuchScene\n' >"$work/leave.scn"
 check "the door out ends the run" 0 "scenario passed: $work/leave.scn" \
     -- "$bin" --script "$work/leave.scn" --assets "$src/assets"
 

@@ -1,7 +1,8 @@
 // The page as a child on a phone meets it: headless Chromium at a phone's size with touch, the
 // game served from 127.0.0.1. It waits for Home, sees no test ad, taps Play with a finger and
-// sees the menu, reloads and finds the preferences the game wrote, and keeps a screenshot that
-// must show the game, drawn sharp at the screen's own pixels. Chromium is driven over its
+// sees the menu, finds the game still and silent while the phone is upright or the tab hidden,
+// leaves by the door and plays again, reloads and finds the preferences the game wrote, and
+// keeps a screenshot that must show the game, drawn sharp at the screen's own pixels. Chromium is driven over its
 // DevTools pipe, so nothing but node is needed.
 // Usage: node page_test.js WEB_DIR OUT_DIR   (exit 77 when Chromium cannot start: skipped)
 'use strict';
@@ -114,6 +115,78 @@ function expectedAssets() {
   want['fonts/NotoSansCJK-Regular.otf'] = null;
   want['fonts/NotoSansCJK-Bold.otf'] = null;
   return want;
+}
+
+// Out of sight (the phone held upright, or the tab hidden) the game holds still and is silent;
+// back in sight both go on. The sound is counted in the buffers the page hands the speakers,
+// the game's time read from the game. The tab is hidden the way the browser tells a page: its
+// document.hidden and a visibilitychange event (a headless browser never hides its one tab).
+async function awayAndBack({ cmd, evaluate }) {
+  await evaluate(`(() => { const n = Module.SDL2.audio.scriptProcessorNode, play = n.onaudioprocess;
+    Module.swHeard = { all: 0, loud: 0 };
+    n.onaudioprocess = (e) => { play(e); Module.swHeard.all++;
+      if (e.outputBuffer.getChannelData(0).some((v) => v !== 0)) Module.swHeard.loud++; }; })()`);
+  const gameTime = async () => Number(await evaluate("Module.ccall('sw_web_game_time', 'number', [], [])"));
+  const measure = async () => {
+    await evaluate('Module.swHeard.all = Module.swHeard.loud = 0');
+    const from = await gameTime();
+    await sleep(1500);
+    return { moved: (await gameTime()) - from, heard: JSON.parse(await evaluate('JSON.stringify(Module.swHeard)')) };
+  };
+  const turn = (upright) => cmd('Emulation.setDeviceMetricsOverride', upright
+    ? { width: 390, height: 844, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: 'portraitPrimary', angle: 0 } }
+    : { width: 844, height: 390, deviceScaleFactor: 3, mobile: true, screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  const hide = (hidden) => evaluate("Object.defineProperty(document, 'hidden', { configurable: true, get: () => " + hidden + ' });' +
+    " document.dispatchEvent(new Event('visibilitychange'))");
+  const running = (m) => m.moved > 1 && m.heard.loud > 0;
+  let m = await measure();
+  if (!running(m)) fail('in sight the game ran ' + m.moved.toFixed(2) + ' s in 1.5 s and sounded in ' + m.heard.loud + ' buffers');
+  for (const [what, away, back] of [['upright', () => turn(true), () => turn(false)], ['hidden', () => hide(true), () => hide(false)]]) {
+    await away();
+    await sleep(300);
+    m = await measure();
+    if (m.moved !== 0 || m.heard.loud > 0 || m.heard.all === 0)
+      fail(what + ', the game ran on ' + m.moved.toFixed(2) + ' s in 1.5 s and sounded in ' + m.heard.loud + ' of ' + m.heard.all + ' buffers');
+    const silent = m.heard.all;
+    await back();
+    await sleep(300);
+    m = await measure();
+    if (!running(m)) fail('back from ' + what + ', the game ran ' + m.moved.toFixed(2) + ' s in 1.5 s and sounded in ' + m.heard.loud + ' buffers');
+    console.log('ok   ' + what + ', the game held still and all ' + silent + ' buffers were silent; back, it went on');
+  }
+}
+
+// The door out of the game in a page: the grown-ups' gate (its answer read from the game), then
+// a friendly goodbye whose button plays again.
+async function doorOut({ cmd, evaluate, pointOf, tap, until }) {
+  const onScreen = async (object) => {
+    for (let t = 0; t < 30; t++, await sleep(100)) {
+      const p = await pointOf(object);
+      if (p && p[1] > 0 && p[1] < (await evaluate('innerHeight'))) return p;
+    }
+    return fail('no ' + object + ' on the page');
+  };
+  await evaluate('history.back()');
+  await sleep(1200);  // the exit panel slides in
+  await tap(await onScreen('ExitYes'));
+  await sleep(600);
+  const answer = await evaluate("Module.ccall('sw_web_state', 'string', ['string'], ['gate.answer'])");
+  if (!answer) fail('the door out asked no grown-up');
+  await tap(await onScreen('GateAnswer-' + answer));
+  const bye = "(() => { const b = document.getElementById('bye'); if (!b || getComputedStyle(b).display === 'none') return null;" +
+    " const r = document.getElementById('play-again').getBoundingClientRect();" +
+    " return JSON.stringify({ text: b.textContent, at: [r.x + r.width / 2, r.y + r.height / 2] }); })()";
+  let shown = null;
+  for (let t = 0; t < 30 && !shown; t++, await sleep(100)) shown = await evaluate(bye);
+  if (!shown) fail('the door out left the page as it was: ' + (await evaluate("Module.ccall('sw_web_scene', 'string', [], [])")));
+  const { text, at } = JSON.parse(shown);
+  if (!text.includes('See you soon!') || !text.includes('Play again')) fail('the door out shows "' + text + '"');
+  const shot = path.join(outDir, 'web-see-you-soon.png');
+  fs.writeFileSync(shot, Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+  console.log('ok   the door out, past the grown-ups\' gate, says: ' + text + ' (' + shot + ')');
+  await tap(at);
+  await until('Play again did not start the game again', 'Home', 60);
+  console.log('ok   Play again started the game again at Home');
 }
 
 async function main() {
@@ -232,6 +305,7 @@ async function main() {
     if (!upright.startsWith('flex Turn me sideways') || !sideways.startsWith('none'))
       fail('upright the page shows "' + upright + '", sideways "' + sideways + '"');
     console.log('ok   upright the phone is asked: ' + upright.slice(5));
+    await awayAndBack({ cmd, evaluate });
 
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);
@@ -250,6 +324,7 @@ async function main() {
       " const r = await navigator.serviceWorker.ready; return r.active && navigator.serviceWorker.controller ? 'ok' : 'no service worker in charge'; })()" })).result.value;
     if (installable !== 'ok') fail('the page cannot be added to the home screen and played offline: ' + installable);
     console.log('ok   the manifest is linked and a service worker holds the game');
+    await doorOut({ cmd, evaluate, pointOf, tap, until });
     // The reload is made with the server off the network: the game and its saved preferences
     // come back without it. (The reply to a reload may be lost with the old page itself.)
     b.offline(true);

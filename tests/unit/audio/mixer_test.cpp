@@ -256,6 +256,20 @@ TEST(SilentMixer, AdvancedAndRenderedTimeAgree) {
     EXPECT_THAT(RenderLeft(mixer, 1), ElementsAre(Near(0.100f)));
 }
 
+TEST(SilentMixer, SilencedVoicesWaitWhereTheyAreAndGoOnFromThere) {
+    Mixer mixer;
+    Source src{mixer};
+    src.SetClip(Constant(0.5f, kRate));
+    src.Play();
+    mixer.Advance(0.25);
+    mixer.SetSilenced(true);
+    for (int i = 0; i < 10; ++i) mixer.Advance(0.25);
+    EXPECT_NEAR(src.Time(), 0.25, 1.0 / kRate);
+    mixer.SetSilenced(false);
+    mixer.Advance(0.25);
+    EXPECT_NEAR(src.Time(), 0.5, 1.0 / kRate);
+}
+
 // The dummy driver (ctest sets SDL_AUDIODRIVER=dummy) opens a real device thread.
 class DeviceTest : public ::testing::Test {
   protected:
@@ -303,6 +317,18 @@ TEST_F(DeviceTest, RemovedDeviceLogsOnceAndFallsBackToSilent) {
     src.Play();
     mixer.Advance(0.25);
     EXPECT_NEAR(src.Time(), 0.25, 1.0 / kRate);
+}
+
+TEST_F(DeviceTest, ASilencedDeviceIsPausedAndOneOpenedSilencedStaysSo) {
+    Mixer mixer;
+    mixer.SetSilenced(true);
+    ASSERT_TRUE(mixer.OpenDevice());
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(mixer.DeviceId()), SDL_AUDIO_PAUSED);
+    mixer.SetSilenced(false);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(mixer.DeviceId()), SDL_AUDIO_PLAYING);
+    mixer.SetSilenced(true);
+    EXPECT_EQ(SDL_GetAudioDeviceStatus(mixer.DeviceId()), SDL_AUDIO_PAUSED);
+    mixer.CloseDevice();
 }
 
 TEST_F(DeviceTest, TheDeviceThreadMakesAStreamedTrackWhileTheGameChangesItsSources) {

@@ -17,6 +17,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/prefs/prefs.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 #include "platform/ui/ui.h"
@@ -56,6 +57,7 @@ class FlowTest : public ::testing::Test {
         sw::time::Reset();
         sw::input::Reset();
         Tarnvale::TarnvaleManager::ResetForTests();
+        sw::prefs::Global().DeleteAll();  // what a run keeps, the treated patients among it
     }
     // The shared state as a new run has it.
     static void ResetSharedState() {
@@ -67,6 +69,7 @@ class FlowTest : public ::testing::Test {
         CommonManager::isFreezed = false;
         CommonManager::processFinished.assign(13, 0);
         CommonManager::finishedLevels = {0, 0, 0, 1};
+        CommonManager::levelsComplete.fill("");
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) sw::World::Get().Step(1 / 60.);

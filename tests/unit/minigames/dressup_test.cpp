@@ -17,12 +17,12 @@
 #include "framework/tarnvale_manager.h"
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
-#include "game/minigames/parent_gate.h"
 #include "minigame_fixture.h"
 #include "platform/core/main_queue.h"
 #include "platform/mobileads/mobileads.h"
 #include "platform/prefs/prefs.h"
 #include "platform/time/clock.h"
+#include "tests/unit/game/gate_fixture.h"
 
 namespace {
 
@@ -424,46 +424,33 @@ TEST_F(DressupTest, AVideoWatchedToItsEndUnlocksOnceAndOneClosedEarlyNothing) {
     EXPECT_NE(Cover(11), nullptr);
 }
 
-TEST_F(DressupTest, TheParentGateHoldsTheVideoBackUntilTheDotWasHeldLongEnough) {
+TEST_F(DressupTest, TheGrownUpsGateHoldsTheVideoBackUntilItsQuestionIsAnswered) {
     ads::AdsConfig c;
     c.parentGate = true;
     ads::Configure(c);
     Setup s;
     s.rewardIds = {12};
     Build(s);
-    auto* gateGo = Item("Gate", 0, 0);
-    auto* gate = gateGo->Add<ParentGate>();
-    gate->panel = gateGo;
-    gate->okBtn = Item("GateOk", 0, -1, gateGo);
-    gateGo->SetOn(false);
-    d->parentGate = gate;
+    ParentGate* gate = gatetest::MakeGate();
     d->ShowPanel3Props(1);
     d->VideoAdAvailable();
+
+    // A wrong answer closes the gate: nothing is unlocked, and asking again asks anew.
     d->UnlockReward(Cover(12));
     d->PlayVideoAds();
-    EXPECT_TRUE(gateGo->on());
-    EXPECT_FALSE(gate->okBtn->on());
-    gate->Confirm();  // not shown yet: nothing
+    ASSERT_TRUE(gate->isOpen());
+    Seconds(0.5);
+    gatetest::AnswerWrong(*gate);
+    EXPECT_FALSE(gate->isOpen());
     EXPECT_NE(Cover(12), nullptr);
+    EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 0);
 
-    const sw::Vec2 dot = sw::ui::WorldToScreen({0, 0, 0});
-    // Let go after 2 s: the count starts again.
-    sw::input::PointerDown(dot);
-    gate->HoldStart();
-    Seconds(2);
-    sw::input::PointerUp();
-    Frames(2);
-    sw::input::PointerDown(dot);
-    gate->HoldStart();
-    Seconds(2);
-    EXPECT_FALSE(gate->okBtn->on());
-    Seconds(1.1);
-    sw::input::PointerUp();
-    Frames(1);
-    EXPECT_TRUE(gate->okBtn->on());
-    EXPECT_NE(Cover(12), nullptr);
-    gate->Confirm();
-    EXPECT_FALSE(gateGo->on());
+    d->UnlockReward(Cover(12));
+    d->PlayVideoAds();
+    ASSERT_TRUE(gate->isOpen());
+    Seconds(0.5);
+    gatetest::AnswerRight(*gate);
+    EXPECT_FALSE(gate->isOpen());
     EXPECT_EQ(Cover(12), nullptr);
     EXPECT_EQ(sw::prefs::Global().GetInt("Dress0", 0), 1);
 }

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "../framework/ads_fixture.h"
-#include "game/minigames/parent_gate.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/prefs/prefs.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/ui.h"
+#include "tests/unit/game/gate_fixture.h"
 
 namespace {
 
@@ -24,6 +24,13 @@ constexpr const char* kKey = "StickersRewards";
 
 class RewardTest : public AdsTest {
   protected:
+    // The gate has its own test: here a video plays as soon as it is asked for.
+    void SetUp() override {
+        AdsTest::SetUp();
+        ads::AdsConfig c;
+        c.parentGate = false;
+        Use(c);
+    }
     // A visit of the scene: three buttons over three objects.
     RewardManager* Visit(bool testing = false) {
         if (mngr) sw::World::Get().Destroy(&mngr->node());
@@ -156,54 +163,40 @@ TEST_F(RewardTest, AVideoGoneSinceTheOfferIsNotWaitedForAndSaysSo) {
     EXPECT_EQ(Stored(), "000");
 }
 
-TEST_F(RewardTest, TheParentGateStandsBeforeTheVideo) {
+TEST_F(RewardTest, TheGrownUpsGateStandsBeforeTheVideo) {
     ads::AdsConfig c;
     c.parentGate = true;
     Use(c);
-    sw::input::Reset();
-    sw::ui::InstallUi();  // hands the finger's presses out, as the game does
     VideoReady();
     Visit();
-    auto* cam = sw::CreateObject("Main Camera");
-    cam->place().setPosition({0, 0, -100});
-    cam->Add<sw::Camera>();
-    auto* gateGo = sw::CreateObject("Gate");
-    auto* gate = gateGo->Add<ParentGate>();
-    gate->panel = gateGo;
-    gate->okBtn = sw::World::Get().CreateObject("GateOk", gateGo);
-    gateGo->SetOn(false);
-    mngr->parentGate = gate;
+    ParentGate* gate = gatetest::MakeGate();
 
-    // Closed by the grown-up: no video.
+    // Closed by the grown-up: no video, and the button can be asked again.
     Watch(1);
-    EXPECT_TRUE(gateGo->on());
+    EXPECT_TRUE(gate->isOpen());
     EXPECT_FALSE(ads::IsFullscreenAdShowing());
     gate->Cancel();
     Run(ads::Config().rewardedSeconds + 0.5);
     EXPECT_FALSE(ads::IsFullscreenAdShowing());
+    EXPECT_FALSE(mngr->videoPending());
     EXPECT_EQ(Stored(), "000");
 
-    // Held long enough and confirmed: the video plays and unlocks.
+    // Answered: the video plays and unlocks.
     Watch(1);
-    const sw::Vec2 dot = sw::ui::WorldToScreen({0, 0, 0});
-    sw::input::PointerDown(dot);
-    gate->HoldStart();
-    Run(gate->holdSeconds + 0.1);
-    sw::input::PointerUp();
-    Run(0);
-    ASSERT_TRUE(gate->okBtn->on());
+    Run(0.5);
     EXPECT_FALSE(ads::IsFullscreenAdShowing());
-    gate->Confirm();
+    gatetest::AnswerRight(*gate);
     Run(0.2);
     EXPECT_TRUE(ads::IsFullscreenAdShowing());
     Run(ads::Config().rewardedSeconds + 0.5);
     EXPECT_EQ(Stored(), "010");
     EXPECT_EQ(Lines("RewardAd - RewardedVideoAdResultComplete - adTag " + std::string(kKey)), 1);
-    sw::input::Reset();
 }
 
 TEST_F(RewardTest, WithoutAVideoTheButtonSaysSoAndAsksForOne) {
-    Use(Never());
+    ads::AdsConfig c = Never();
+    c.parentGate = false;
+    Use(c);
     StartHandlers();
     Run(0.6);
     Visit();

@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
         RegisterAdTypes();
         RegisterGameTypes();
     };
+    game.wholeScreenButton = "PlayBtn";
     return sw::app::Main(argc, argv, game);
 }

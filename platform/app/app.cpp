@@ -401,6 +401,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     for (auto& d : o.extraAssets) assets::AddRoot(d);
     // The page's files come in one package: none is added or removed while it runs.
     if (web::InPage()) assets::SetPackaged(true);
+    web::OfferWholeScreen(game.wholeScreenButton);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();
     KeepPixelBuffersLean();
@@ -579,6 +580,7 @@ bool WindowFrame(WindowLoop& s) {
         return true;
     }
     web::FitWindowToPage(*g_run.renderer);
+    web::WatchWholeScreenButton();
     g_run.drawThisFrame = true;
     World::Get().Step(std::min(dt, 0.25));
     web::FrameShown();

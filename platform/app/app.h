@@ -40,6 +40,8 @@ constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;
 // What the game adds to the engine.
 struct Game {
     std::function<void()> registerTypes;
+    // In a browser page: the button whose tap asks for the whole screen (see web.h).
+    std::string wholeScreenButton;
 };
 
 // Parses the command line (exit code 2 and a clear message for bad flags), then runs.

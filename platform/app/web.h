@@ -2,6 +2,7 @@
 // Elsewhere these calls do nothing. The page itself (its shell, manifest and service worker)
 // lives in app/web/; scripts/web.sh builds it.
 #pragma once
+#include <string>
 
 namespace sw::render {
 class Renderer;
@@ -11,6 +12,11 @@ namespace sw::app::web {
 
 // The window follows the page's size (the player turns the phone, the toolbar hides).
 void FitWindowToPage(render::Renderer& renderer);
+// The first tap of this button (and any later one while the page is not on the whole screen)
+// asks the browser for the whole screen, turned sideways where it allows that.
+void OfferWholeScreen(std::string button);
+// Each frame: finds that button in a scene just loaded.
+void WatchWholeScreenButton();
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).

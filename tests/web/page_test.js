@@ -76,6 +76,30 @@ function edgeWidth(img) {
   return n ? { width: sum / n, edges: n } : { width: Infinity, edges: 0 };
 }
 
+// A phone's browser with its toolbar showing: the bottom `px` CSS pixels of the screen belong
+// to the toolbar, so the visible part of the page (innerHeight, the visual viewport) is that much
+// shorter, while the screen-sized units of CSS (vh) still count the toolbar hidden. Headless
+// Chromium has no toolbar; this stands in for one, drawn as a grey bar over the page.
+const fakeToolbar = `window.swToolbar = (function () {
+  var bar = 0, div = null;
+  var inner = Object.getOwnPropertyDescriptor(window, 'innerHeight').get;
+  var vv = Object.getOwnPropertyDescriptor(VisualViewport.prototype, 'height').get;
+  Object.defineProperty(window, 'innerHeight', { configurable: true, get: function () { return inner.call(window) - bar; } });
+  Object.defineProperty(VisualViewport.prototype, 'height', { configurable: true, get: function () { return vv.call(this) - bar; } });
+  return function (px) {
+    bar = px;
+    if (!div) {
+      div = document.createElement('div');
+      div.style.cssText = 'position:fixed;left:0;right:0;bottom:0;background:#888;z-index:2147483647;pointer-events:auto';
+      document.documentElement.appendChild(div);
+    }
+    div.style.height = px + 'px';
+    div.style.display = px ? 'block' : 'none';
+    window.dispatchEvent(new Event('resize'));
+    visualViewport.dispatchEvent(new Event('resize'));
+  };
+})();`;
+
 // Every file the page's game can find: path under /assets, mode, size and an FNV-1a hash of its
 // bytes, read through the file system the way the game reads them.
 const listAssets = `(function () {
@@ -127,6 +151,7 @@ async function main() {
       const logs = dt.consoleLines(15).join('\n  ');
       fail(what + ': the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s\n  ' + logs);
     };
+    await cmd('Page.addScriptToEvaluateOnNewDocument', { source: fakeToolbar });
     const t0 = Date.now();
     await cmd('Page.navigate', { url });
     await until('the page never reached Home', 'Home', 60);
@@ -169,6 +194,13 @@ async function main() {
     await tap(play);
     await until('a finger on Play did not open the menu', 'Menu', 10);
     console.log('ok   a tap on Play at ' + play.join(',') + ' opened the menu');
+    // That tap asked for the whole screen, which hides the browser's bars.
+    const whole = "document.fullscreenElement ? document.fullscreenElement.tagName : ''";
+    let wholeScreen = '';
+    for (let t = 0; t < 20 && !wholeScreen; t++) { wholeScreen = await evaluate(whole); if (!wholeScreen) await sleep(100); }
+    if (wholeScreen !== 'HTML') fail('the tap on Play did not take the whole screen (' + (wholeScreen || 'no element in full screen') + ')');
+    await evaluate('document.exitFullscreen()');
+    console.log('ok   the tap on Play asked for the whole screen');
     let soundAfter = '';
     for (let t = 0; t < 20 && soundAfter !== 'running'; t++) { soundAfter = await evaluate(sound); if (soundAfter !== 'running') await sleep(100); }
     if (soundAfter !== 'running') fail('after the first touch the sound is ' + soundAfter + ', not playing');
@@ -230,6 +262,67 @@ async function main() {
     if (!upright.startsWith('flex Turn me sideways') || !sideways.startsWith('none'))
       fail('upright the page shows "' + upright + '", sideways "' + sideways + '"');
     console.log('ok   upright the phone is asked: ' + upright.slice(5));
+
+    // The whole game on the screen, with the browser's toolbar showing or not: the canvas lies
+    // inside what is visible, and so do the intro's continue arrow and Level 1's tool bar.
+    const boxOf = async (object) => {
+      const at = await evaluate("Module.ccall('sw_web_box_of', 'string', ['string'], ['" + object + "'])");
+      return at ? at.split(',').map(Number) : null;
+    };
+    const views = [[844, 390, 0], [844, 390, 56], [844, 334, 0]];
+    const viewName = ([w, h, bar]) => w + 'x' + h + (bar ? ' under a ' + bar + ' px toolbar' : '');
+    const setView = async ([w, h, bar]) => {
+      await cmd('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: 3, mobile: true,
+                                                        screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+      await evaluate('swToolbar(' + bar + ')');
+      // The game takes the new size in its next frames.
+      const size = "(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, Module.canvas.width, Module.canvas.height].map(Math.round).join(','); })()";
+      let last = '';
+      for (let t = 0; t < 30; t++, await sleep(100)) { const now = await evaluate(size); if (now === last) break; last = now; }
+      await sleep(300);
+    };
+    const wholeOnScreen = async (what, objects) => {
+      for (const v of views) {
+        await setView(v);
+        const page = JSON.parse(await evaluate("JSON.stringify({ r: Module.canvas.getBoundingClientRect(), w: innerWidth, h: innerHeight })"));
+        if (page.r.top < -0.5 || page.r.left < -0.5 || page.r.bottom > page.h + 0.5 || page.r.right > page.w + 0.5)
+          fail(what + ' at ' + viewName(v) + ': the canvas reaches ' + Math.round(page.r.right) + 'x' + Math.round(page.r.bottom) +
+               ', past the visible ' + page.w + 'x' + page.h);
+        for (const o of objects) {
+          const b = await boxOf(o);
+          if (!b) fail(what + ' at ' + viewName(v) + ': no ' + o + ' shown');
+          if (b[0] < -0.5 || b[1] < -0.5 || b[2] > page.w + 0.5 || b[3] > page.h + 0.5)
+            fail(what + ' at ' + viewName(v) + ': ' + o + ' lies at ' + b.map(Math.round).join(',') + ', outside the visible ' + page.w + 'x' + page.h);
+        }
+        if (!v[2]) {
+          const shot = path.join(outDir, 'web-' + what.replace(/\W+/g, '-') + '-' + v[0] + 'x' + v[1] + '.png');
+          fs.writeFileSync(shot, Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+        }
+      }
+      await setView(views[0]);
+      console.log('ok   ' + what + ': ' + objects.join(', ') + ' on screen at ' + views.map(viewName).join(', '));
+    };
+    const untilShown = async (object, seconds) => {
+      for (let t = 0; t < seconds * 10; t++, await sleep(100)) if (await boxOf(object)) return;
+      fail('no ' + object + ' within ' + seconds + ' s in ' + (await scene()));
+    };
+    await tap(await pointOf('Patient-0'));
+    await until('a finger on the first patient did not open the introduction', 'Intro', 10);
+    await sleep(1500);  // the speech box pops up; a tap on it shows its whole text
+    for (const n of [0, 1]) {
+      await tap(await pointOf('Panel'));
+      await untilShown('Continue-' + n, 10);
+      if (n === 0) await wholeOnScreen('the intro', ['Continue-0']);
+      await sleep(300);
+      await tap(await pointOf('Continue-' + n));
+      await sleep(800);
+    }
+    await until('the intro did not lead to the operation room', 'OperationRoom', 10);
+    await sleep(2500);  // behind the loading screen
+    await tap(await pointOf('Process-0'));
+    await until('the first process did not open Level 1', 'Level1', 10);
+    await sleep(1500);
+    await wholeOnScreen('level 1', ['Tool-0', 'Tool-1', 'Tool-2', 'Tool-3', 'Tool-4']);
 
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);

@@ -50,9 +50,10 @@ function(sw_web_executables tgt)
         -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
         --preload-file ${CMAKE_BINARY_DIR}/web-assets@/assets
         "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/screen.js"
+        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/progress.js"
         --shell-file ${PROJECT_SOURCE_DIR}/app/web/shell.html)
     set_target_properties(${tgt} PROPERTIES SUFFIX ".html" LINK_DEPENDS
-        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/screen.js;${PROJECT_SOURCE_DIR}/app/web/shell.html")
+        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/screen.js;${PROJECT_SOURCE_DIR}/app/web/progress.js;${PROJECT_SOURCE_DIR}/app/web/shell.html")
     get_target_property(srcs ${tgt} SOURCES)
     add_executable(${tgt}-node ${srcs})
     sw_target_settings(${tgt}-node)

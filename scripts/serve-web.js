@@ -27,7 +27,8 @@ function encodingFor(accept) {
   return ['br', 'gzip'].filter(takes);
 }
 
-// A request handler for the files under `dir`; `onSent(path, bytes)` hears of each body sent.
+// A request handler for the files under `dir`; `onSent(path, bytes, encoding)` hears of each
+// body sent.
 function handler(dir, onSent) {
   const root = path.resolve(dir);
   return (req, res) => {
@@ -64,7 +65,7 @@ function handler(dir, onSent) {
     if (req.method === 'HEAD') { res.end(); return; }
     const stream = fs.createReadStream(body);
     stream.on('error', () => res.destroy());
-    stream.on('end', () => { if (onSent) onSent(rel, size); });
+    stream.on('end', () => { if (onSent) onSent(rel, size, headers['Content-Encoding'] || ''); });
     stream.pipe(res);
   };
 }

@@ -123,11 +123,13 @@ emcmake cmake -S "$root" -B "$cm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PR
 targets=(stitchwell)
 [ "$node_too" = 1 ] && targets+=(stitchwell-node)
 cmake --build "$cm" -j "$jobs" --target "${targets[@]}"
+# Made anew each time: nothing of an earlier build is left for the service worker to keep.
+rm -rf "$out"
+mkdir -p "$out"
 cp "$cm/stitchwell.html" "$out/index.html"
 cp "$cm/stitchwell.js" "$cm/stitchwell.wasm" "$cm/stitchwell.data" "$out/"
 cp "$root/app/web/manifest.webmanifest" "$root/app/web/icon.svg" "$out/"
-stamp=$(cat "$out/stitchwell.wasm" "$out/stitchwell.data" | sha256sum | cut -c1-12)
-sed "s/@STAMP@/$stamp/" "$root/app/web/sw.js" >"$out/sw.js"
+node "$root/scripts/web-files.js" "$out" "$root/app/web/sw.js"
 if [ "$node_too" = 1 ]; then
     mkdir -p "$root/build/web-node"
     cp "$cm/stitchwell-node.js" "$cm/stitchwell-node.wasm" "$root/build/web-node/"

@@ -7,26 +7,22 @@ const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
-                '.webmanifest': 'application/manifest+json', '.json': 'application/json' };
+const { handler } = require('../../scripts/serve-web');
 
-// The server can be taken off the network (server.offline: true, or a pattern of the paths cut
-// off): each such request is then cut off, as a phone that lost its connection sees it.
+// The page served as scripts/serve-web.js serves it. The server can be taken off the network
+// (server.offline: true, or a pattern of the paths cut off): each such request is then cut off,
+// as a phone that lost its connection sees it. server.sent lists what went out:
+// { path, bytes, encoding } for each body sent.
 function serve(webDir) {
-  const root = path.resolve(webDir);
   return new Promise((resolve) => {
+    const sent = [];
+    const files = handler(webDir, (p, bytes, encoding) => sent.push({ path: p, bytes, encoding }));
     const server = http.createServer((req, res) => {
       const off = server.offline;
       if (off === true || (off instanceof RegExp && off.test(req.url))) { req.socket.destroy(); return; }
-      const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-      const file = path.resolve(root, rel === '' ? 'index.html' : rel);
-      if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-        res.writeHead(404); res.end(); return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      fs.createReadStream(file).pipe(res);
+      files(req, res);
     });
+    server.sent = sent;
     server.listen(0, '127.0.0.1', () => resolve(server));
   });
 }
@@ -76,7 +72,7 @@ class DevTools {
 }
 
 // Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir.
-// Resolves to { url, cmd, evaluate, dt, offline(on or pattern), close(code) }, or null when
+// Resolves to { url, cmd, evaluate, dt, offline(on or pattern), sent, close(code) }, or null when
 // Chromium cannot start.
 async function open(webDir) {
   const chromium = findChromium();
@@ -117,7 +113,7 @@ async function open(webDir) {
   const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
   const close = async () => { kill(); await exited; cleanUp(); };
   const offline = (how) => { server.offline = how; };
-  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, close };
+  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, sent: server.sent, close };
 }
 
 module.exports = { open };

@@ -152,10 +152,25 @@ async function main() {
       fail(what + ': the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s\n  ' + logs);
     };
     await cmd('Page.addScriptToEvaluateOnNewDocument', { source: fakeToolbar });
+    // The first visit over a link slow enough to watch the wait screen's bar fill.
+    await cmd('Network.enable');
+    await cmd('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1 << 20, uploadThroughput: 1 << 20 });
     const t0 = Date.now();
     await cmd('Page.navigate', { url });
+    const bar = "(() => { const p = document.getElementById('progress'); return p ? Number(p.getAttribute('aria-valuenow')) : -1; })()";
+    const filling = [];
+    for (let t = 0; t < 600 && (await scene()) !== 'Home'; t++) {
+      const v = await evaluate(bar).catch(() => -1);
+      if (v >= 0 && filling[filling.length - 1] !== v) filling.push(v);
+      await sleep(25);
+    }
     await until('the page never reached Home', 'Home', 60);
-    console.log('ok   Home after ' + (Date.now() - t0) + ' ms');
+    await cmd('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    console.log('ok   Home after ' + (Date.now() - t0) + ' ms at 8 Mbit/s');
+    const between = filling.filter((v) => v > 0 && v < 100);
+    if (between.length < 3 || filling.some((v, i) => i && v < filling[i - 1]) || filling[filling.length - 1] !== 100)
+      fail('the wait screen\'s bar did not fill as the game arrived: ' + (filling.join(' ') || 'no bar'));
+    console.log('ok   the wait screen\'s bar filled as the game arrived: ' + filling.join(' ') + ' %');
     const have = JSON.parse(await evaluate(listAssets)), packed = expectedAssets();
     for (const [rel, bytes] of Object.entries(packed)) {
       const got = have[rel];
@@ -341,6 +356,18 @@ async function main() {
       " const r = await navigator.serviceWorker.ready; return r.active && navigator.serviceWorker.controller ? 'ok' : 'no service worker in charge'; })()" })).result.value;
     if (installable !== 'ok') fail('the page cannot be added to the home screen and played offline: ' + installable);
     console.log('ok   the manifest is linked and a service worker holds the game');
+    // That first visit moved each file once, compressed: the worker kept what the page fetched.
+    const times = {};
+    for (const s of b.sent) times[s.path] = (times[s.path] || 0) + 1;
+    const twice = Object.keys(times).filter((p) => times[p] > 1);
+    if (twice.length) fail('the first visit downloaded these more than once: ' + twice.map((p) => p + ' x' + times[p]).join(', '));
+    const shipped = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json')));
+    for (const f of ['stitchwell.js', 'stitchwell.wasm', 'stitchwell.data']) {
+      const s = b.sent.find((e) => e.path === shipped[f].name);
+      if (!s || s.encoding !== 'br') fail(shipped[f].name + ' was ' + (s ? 'sent as ' + (s.encoding || 'it is') : 'never sent') + ', not compressed with brotli');
+    }
+    const moved = b.sent.reduce((n, s) => n + s.bytes, 0);
+    console.log('ok   the first visit moved each file once, compressed: ' + (moved / 1048576).toFixed(2) + ' MB in ' + b.sent.length + ' responses');
     // The reload is made with the server off the network: the game and its saved preferences
     // come back without it. (The reply to a reload may be lost with the old page itself.)
     b.offline(true);
@@ -358,7 +385,7 @@ async function main() {
     const { identifier } = await cmd('Page.addScriptToEvaluateOnNewDocument', { source:
       "WebAssembly.instantiateStreaming = undefined; WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('unsupported'));" });
     await cmd('Page.reload', {}).catch(() => {});
-    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent : ''; })()";
+    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent.trim() : ''; })()";
     const toldOnReload = async (want) => {
       let told = '';
       for (let t = 0; t < 100 && !told.includes(want); t++) { await sleep(100); told = await evaluate(waitText).catch(() => ''); }
@@ -376,6 +403,7 @@ async function main() {
       '.then(() => caches.keys()).then((ks) => Promise.all(ks.map((k) => caches.delete(k))))' });
     for (const [cut, what] of [[/\.data$/, 'files'], [/\.wasm$/, 'code']]) {
       b.offline(cut);
+      await cmd('Network.clearBrowserCache');  // the files kept for a year, as a first visit has none
       await cmd('Page.reload', {}).catch(() => {});
       told = await toldOnReload('connection');
       if (!told.includes('connection')) fail('a page whose ' + what + ' did not arrive is shown "' + told + '"');

@@ -365,6 +365,10 @@ bool Renderer::Impl::OpenWindow(const RendererOptions& options, int w, int h, Ba
     // before the first frame.
     flags |= SDL_WINDOW_OPENGL;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Without WebGL the page's pixels are the window's framebuffer, one for each CSS pixel: a
+    // canvas of device pixels would show that framebuffer in its top-left corner only. (Drawing
+    // every device pixel on the CPU would cost a phone several times the work each frame.)
+    if (backend == Backend::Software) flags &= ~(SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
 #endif
     if (backend == Backend::Software) {
         // The window's pixels go straight to the window, not through a GL texture (which

@@ -71,10 +71,11 @@ class DevTools {
   }
 }
 
-// Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir.
+// Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir;
+// extraArgs go to Chromium (--disable-3d-apis: a browser without WebGL).
 // Resolves to { url, cmd, evaluate, dt, offline(on or pattern), sent, close(code) }, or null when
 // Chromium cannot start.
-async function open(webDir) {
+async function open(webDir, { extraArgs = [] } = {}) {
   const chromium = findChromium();
   if (!chromium) return { skip: 'no chromium on PATH (set CHROMIUM)' };
   const server = await serve(webDir);
@@ -87,7 +88,7 @@ async function open(webDir) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // In a process group of its own, so that its helper processes end with it: killed alone, the
   // browser left helpers that went on writing into the profile after it was removed.
-  const proc = spawn(chromium, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+  const proc = spawn(chromium, [...args, ...extraArgs, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   const kill = () => { try { process.kill(-proc.pid, 'SIGKILL'); } catch (e) { proc.kill('SIGKILL'); } };
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });

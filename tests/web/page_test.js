@@ -138,6 +138,55 @@ function expectedAssets() {
   return want;
 }
 
+// The share of the screenshot showing the page's own background (#2f3b4a) instead of the game.
+function pageShowing(img) {
+  let page = 0, all = 0;
+  for (let i = 0; i < img.px.length; i += img.channels * 7, all++)
+    if (Math.abs(img.px[i] - 0x2f) < 3 && Math.abs(img.px[i + 1] - 0x3b) < 3 && Math.abs(img.px[i + 2] - 0x4a) < 3) page++;
+  return page / all;
+}
+
+// A browser without WebGL: the game draws in software, over the whole canvas at every density of
+// screen, and a tap lands where the pictures are.
+async function withoutWebGl() {
+  const b = await open(webDir, { extraArgs: ['--disable-3d-apis'] });
+  if (b.skip) { console.log('SKIP without WebGL: ' + b.skip); return; }
+  try {
+    const scene = () => b.evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+    const until = async (want, seconds) => {
+      for (let t = 0; t < seconds * 10; t++) { if ((await scene()) === want) return; await sleep(100); }
+      fail('without WebGL the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s\n  ' + b.dt.consoleLines(10).join('\n  '));
+    };
+    await b.cmd('Page.navigate', { url: b.url });
+    await until('Home', 60);
+    if (!b.dt.consoleLines(100).some((l) => /drawing with software/.test(l))) fail('without WebGL the game did not say it draws in software');
+    await sleep(1500);
+    for (const k of [1, 2, 3]) {
+      await b.cmd('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: k, mobile: true,
+                                                          screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+      await sleep(500);
+      const shot = Buffer.from((await b.cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+      fs.writeFileSync(path.join(outDir, 'web-software-' + k + 'x.png'), shot);
+      const img = pngPixels(shot), page = pageShowing(img);
+      if (page > 0.02 || colourCount(img) < 24)
+        fail('without WebGL at ' + k + 'x the game covers only part of the canvas: the page shows through ' + (page * 100).toFixed(0) + ' % of it');
+    }
+    const at = (await b.evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])")).split(',').map(Number);
+    // Where the play button is drawn: its green under the finger.
+    const img = pngPixels(Buffer.from((await b.cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    const i = (Math.round(at[1] * 3) * img.width + Math.round(at[0] * 3 - 60)) * img.channels;
+    if (!(img.px[i + 1] > img.px[i] + 40 && img.px[i + 1] > img.px[i + 2] + 40))
+      fail('without WebGL the play button is not drawn where a tap finds it (' + at.map(Math.round).join(',') + ' shows ' + [img.px[i], img.px[i + 1], img.px[i + 2]].join(',') + ')');
+    await b.cmd('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0], y: at[1] }] });
+    await sleep(80);
+    await b.cmd('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until('Menu', 10);
+    console.log('ok   without WebGL the game fills the canvas at 1x, 2x and 3x, and a tap on Play opens the menu');
+  } finally {
+    await b.close();
+  }
+}
+
 async function main() {
   const b = await open(webDir);
   if (b.skip) { console.log('SKIP: ' + b.skip); process.exit(SKIP); }
@@ -410,6 +459,7 @@ async function main() {
       console.log('ok   a page whose ' + what + ' did not arrive is told: ' + told);
     }
     b.offline(false);
+    await withoutWebGl();
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

@@ -25,6 +25,16 @@
   }
   fit();
 
+  // A phone's browser takes a page's WebGL context away after a long while in the background or
+  // when short of memory, and gives it back empty: the game stands still meanwhile and then makes
+  // its drawing again (Module.swDrawing: 1 lost, 2 given back). Without preventDefault the
+  // browser would never give it back.
+  var canvas = Module.canvas;
+  if (canvas) {
+    canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); Module.swDrawing = 1; });
+    canvas.addEventListener('webglcontextrestored', function () { Module.swDrawing = 2; });
+  }
+
   // The whole screen, asked for from a tap (browsers give it only then), and sideways where the
   // browser lets a page turn itself. A browser that says no leaves the page as it is.
   Module.swWholeScreen = function () {

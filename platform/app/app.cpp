@@ -579,6 +579,10 @@ bool WindowFrame(WindowLoop& s) {
         s.last = WindowLoop::Clock::now();
         return true;
     }
+    if (web::DrawingLost(*g_run.renderer)) {  // game time stands still while nothing can show
+        s.last = WindowLoop::Clock::now();
+        return true;
+    }
     web::FitWindowToPage(*g_run.renderer);
     web::WatchWholeScreenButton();
     g_run.drawThisFrame = true;

@@ -54,6 +54,17 @@ void WatchWholeScreenButton() {
         });
 }
 
+bool DrawingLost(render::Renderer& renderer) {
+    // screen.js: 1 while the context is lost, 2 once it is given back.
+    const int state = EM_ASM_INT({ return Module.swDrawing | 0; });
+    if (state == 1) return true;
+    if (state == 2) {
+        EM_ASM({ Module.swDrawing = 0; });
+        renderer.RemakeDrawing();
+    }
+    return false;
+}
+
 void PrefsSaved() {
     EM_ASM({
         if (Module.swSyncPrefs) Module.swSyncPrefs();
@@ -152,6 +163,9 @@ namespace sw::app::web {
 void FitWindowToPage(render::Renderer&) {}
 void OfferWholeScreen(std::string) {}
 void WatchWholeScreenButton() {}
+bool DrawingLost(render::Renderer&) {
+    return false;
+}
 void PrefsSaved() {}
 bool InPage() {
     return false;

@@ -17,6 +17,9 @@ void FitWindowToPage(render::Renderer& renderer);
 void OfferWholeScreen(std::string button);
 // Each frame: finds that button in a scene just loaded.
 void WatchWholeScreenButton();
+// Whether the page's WebGL context is lost: the game stands still until it is given back, and
+// then the renderer makes its drawing again (true until then).
+bool DrawingLost(render::Renderer& renderer);
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).

@@ -388,6 +388,30 @@ async function main() {
     await sleep(1500);
     await wholeOnScreen('level 1', ['Tool-0', 'Tool-1', 'Tool-2', 'Tool-3', 'Tool-4']);
 
+    // A lost WebGL context (a phone takes it after a long while in the background or short of
+    // memory): once the browser gives it back, the screen shows the level as it was, and taps
+    // still reach the game.
+    const shotNow = async () => pngPixels(Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    const before = await shotNow();
+    const lost = await evaluate("(() => { const c = Module.canvas, gl = c.getContext('webgl') || c.getContext('webgl2');" +
+      " const x = gl && gl.getExtension('WEBGL_lose_context'); if (!x) return 'no WEBGL_lose_context'; window.swLose = x; x.loseContext(); return 'lost'; })()");
+    if (lost !== 'lost') fail('the context cannot be lost here: ' + lost);
+    await sleep(1500);
+    await evaluate('swLose.restoreContext()');
+    await sleep(1500);
+    const after = await shotNow();
+    fs.writeFileSync(path.join(outDir, 'web-level-1-context-restored.png'), Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    let differ = 0, seen = 0;
+    for (let i = 0; i < before.px.length; i += before.channels * 5, seen++)
+      if (Math.abs(before.px[i] - after.px[i]) + Math.abs(before.px[i + 1] - after.px[i + 1]) + Math.abs(before.px[i + 2] - after.px[i + 2]) > 60) differ++;
+    if ((await scene()) !== 'Level1' || differ / seen > 0.03)
+      fail('after the context came back the screen differs in ' + (100 * differ / seen).toFixed(1) + ' % of its pixels (scene ' + (await scene()) + ')');
+    await evaluate('history.back()');
+    if (!(await panelTurns(true))) fail('after the context came back the back gesture did not open the exit panel');
+    await tap(await pointOf('ExitNo'));
+    if (!(await panelTurns(false))) fail('after the context came back a tap on No did not close the exit panel');
+    console.log('ok   a lost context given back: level 1 as it was (' + (100 * differ / seen).toFixed(1) + ' % of pixels differ), and taps reach the game');
+
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);
     // The saves so far reach IndexedDB (on a busy machine that can take a while).

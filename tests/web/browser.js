@@ -117,4 +117,4 @@ async function open(webDir, { extraArgs = [] } = {}) {
   return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, sent: server.sent, close };
 }
 
-module.exports = { open };
+module.exports = { open, serve };

@@ -8,7 +8,8 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { open } = require('./browser');
+const { open, serve } = require('./browser');
+const { openFirefox } = require('./firefox');
 
 const [webDir, outDir] = process.argv.slice(2);
 const SKIP = 77;
@@ -184,6 +185,48 @@ async function withoutWebGl() {
     console.log('ok   without WebGL the game fills the canvas at 1x, 2x and 3x, and a tap on Play opens the menu');
   } finally {
     await b.close();
+  }
+}
+
+// A second browser engine: the start of the game in Firefox, and a clear word where it runs
+// without WebAssembly.
+async function inFirefox() {
+  const server = await serve(webDir);
+  const url = 'http://127.0.0.1:' + server.address().port + '/';
+  let f = null;
+  try {
+    f = await openFirefox();
+    if (f.skip) { console.log('SKIP in Firefox: ' + f.skip); f = null; return; }
+    const scene = () => f.evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+    const until = async (want, seconds) => {
+      for (let t = 0; t < seconds * 10; t++) { if ((await scene()) === want) return; await sleep(100); }
+      fail('in Firefox the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s');
+    };
+    const t0 = Date.now();
+    await f.send('browsingContext.navigate', { context: f.context, url, wait: 'complete' });
+    await until('Home', 60);
+    const home = Date.now() - t0;
+    await sleep(1500);
+    const shot = Buffer.from((await f.send('browsingContext.captureScreenshot', { context: f.context })).data, 'base64');
+    fs.writeFileSync(path.join(outDir, 'web-firefox-home.png'), shot);
+    const img = pngPixels(shot);
+    if (!img || pageShowing(img) > 0.02 || colourCount(img) < 24) fail('in Firefox the screenshot does not show the game over the whole canvas');
+    const at = (await f.evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])")).split(',').map(Number);
+    await f.tap(at[0], at[1]);
+    await until('Menu', 10);
+    console.log('ok   in Firefox: Home after ' + home + ' ms, and a tap on Play opens the menu');
+    await f.close();
+    f = await openFirefox({ 'javascript.options.wasm': false });
+    if (f.skip) fail('Firefox started once and not again: ' + f.skip);
+    await f.send('browsingContext.navigate', { context: f.context, url, wait: 'complete' });
+    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent.trim() : ''; })()";
+    let told = '';
+    for (let t = 0; t < 100 && !told.includes('browser'); t++) { await sleep(100); told = await f.evaluate(waitText); }
+    if (!told.includes('browser')) fail('Firefox without WebAssembly is shown "' + told + '"');
+    console.log('ok   Firefox without WebAssembly is told: ' + told);
+  } finally {
+    if (f) await f.close();
+    server.close();
   }
 }
 
@@ -484,6 +527,7 @@ async function main() {
     }
     b.offline(false);
     await withoutWebGl();
+    await inFirefox();
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

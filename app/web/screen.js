@@ -35,6 +35,32 @@
     canvas.addEventListener('webglcontextrestored', function () { Module.swDrawing = 2; });
   }
 
+  // The screen stays on while a surgery runs (the game says when): a child who stops to think
+  // does not find the phone gone dark and locked. The browser lets the lock go while the page
+  // is hidden; it is taken again when the page is back, if still wanted.
+  var wanted = false;
+  Module.swScreenLock = null;
+  var take = function () {
+    if (!wanted || Module.swScreenLock || document.visibilityState !== 'visible' || !navigator.wakeLock) return;
+    Module.swScreenLock = 'asking';
+    navigator.wakeLock.request('screen').then(function (lock) {
+      Module.swScreenLock = lock;
+      lock.addEventListener('release', function () { if (Module.swScreenLock === lock) Module.swScreenLock = null; });
+      if (!wanted) letGo();
+    }, function () { Module.swScreenLock = null; });
+  };
+  var letGo = function () {
+    var lock = Module.swScreenLock;
+    if (!lock || lock === 'asking') return;
+    Module.swScreenLock = null;
+    lock.release().catch(function () {});
+  };
+  Module.swScreenOn = function (on) {
+    wanted = on;
+    if (on) take(); else letGo();
+  };
+  document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'visible') take(); });
+
   // The whole screen, asked for from a tap (browsers give it only then), and sideways where the
   // browser lets a page turn itself. A browser that says no leaves the page as it is.
   Module.swWholeScreen = function () {

@@ -544,6 +544,7 @@ struct WindowLoop {
     long frames = 0;
     long maxFrames = -1;
     bool soundOpen = false;
+    std::function<bool()> keepScreenOn;
 };
 
 // One turn of the window's loop; false once the game should end.
@@ -575,14 +576,13 @@ bool WindowFrame(WindowLoop& s) {
     auto now = WindowLoop::Clock::now();
     double dt = std::chrono::duration<double>(now - s.last).count();
     s.last = now;
-    if (s.paused) {  // game time stands still while the window is away
+    if (s.paused || web::DrawingLost(*g_run.renderer)) {
+        // Game time stands still while the window is away or nothing can show.
+        web::KeepScreenOn(false);
         s.last = WindowLoop::Clock::now();
         return true;
     }
-    if (web::DrawingLost(*g_run.renderer)) {  // game time stands still while nothing can show
-        s.last = WindowLoop::Clock::now();
-        return true;
-    }
+    web::KeepScreenOn(s.keepScreenOn && s.keepScreenOn());
     web::FitWindowToPage(*g_run.renderer);
     web::WatchWholeScreenButton();
     g_run.drawThisFrame = true;
@@ -592,10 +592,11 @@ bool WindowFrame(WindowLoop& s) {
     return true;
 }
 
-void DriveWindow(long maxFrames) {
+void DriveWindow(long maxFrames, const Game& game) {
     static WindowLoop loop;
     loop = WindowLoop{};
     loop.maxFrames = maxFrames;
+    loop.keepScreenOn = game.keepScreenOn;
 #ifdef __EMSCRIPTEN__
     // The browser calls the frame; this call does not return.
     emscripten_set_main_loop_arg(
@@ -650,7 +651,7 @@ int Run(const Options& options, const Game& game) {
     else if (g_run.headless)
         DriveHeadless(o.frames);
     else
-        DriveWindow(o.frames);
+        DriveWindow(o.frames, game);
     if (g_stopSignal) Log(g_stopSignal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM");
     ShutDown();
     return rc;

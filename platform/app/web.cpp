@@ -54,6 +54,20 @@ void WatchWholeScreenButton() {
         });
 }
 
+void KeepScreenOn(bool on) {
+    static bool asked = false;
+    if (on == asked) return;
+    asked = on;
+    if (on)
+        EM_ASM({
+            if (Module.swScreenOn) Module.swScreenOn(true);
+        });
+    else
+        EM_ASM({
+            if (Module.swScreenOn) Module.swScreenOn(false);
+        });
+}
+
 bool DrawingLost(render::Renderer& renderer) {
     // screen.js: 1 while the context is lost, 2 once it is given back.
     const int state = EM_ASM_INT({ return Module.swDrawing | 0; });
@@ -166,6 +180,7 @@ void WatchWholeScreenButton() {}
 bool DrawingLost(render::Renderer&) {
     return false;
 }
+void KeepScreenOn(bool) {}
 void PrefsSaved() {}
 bool InPage() {
     return false;

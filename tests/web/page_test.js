@@ -413,6 +413,14 @@ async function main() {
       for (let t = 0; t < seconds * 10; t++, await sleep(100)) if (await boxOf(object)) return;
       fail('no ' + object + ' within ' + seconds + ' s in ' + (await scene()));
     };
+    // The screen stays on while a surgery runs, and not in the menu.
+    await b.dt.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted', origin: url.replace(/\/$/, '') });
+    const screenOn = "!!(Module.swScreenLock && Module.swScreenLock.release && !Module.swScreenLock.released)";
+    const untilScreenOn = async (want) => {
+      for (let t = 0; t < 30; t++, await sleep(100)) if ((await evaluate(screenOn)) === want) return true;
+      return false;
+    };
+    if (await evaluate(screenOn)) fail('the screen is kept on in the menu');
     await tap(await pointOf('Patient-0'));
     await until('a finger on the first patient did not open the introduction', 'Intro', 10);
     await sleep(1500);  // the speech box pops up; a tap on it shows its whole text
@@ -430,6 +438,12 @@ async function main() {
     await until('the first process did not open Level 1', 'Level1', 10);
     await sleep(1500);
     await wholeOnScreen('level 1', ['Tool-0', 'Tool-1', 'Tool-2', 'Tool-3', 'Tool-4']);
+    if (!(await untilScreenOn(true))) fail('the screen is not kept on during the surgery');
+    await evaluate("window.dispatchEvent(new FocusEvent('blur'))");  // the game pauses
+    if (!(await untilScreenOn(false))) fail('the screen is still kept on while the game is paused');
+    await evaluate("window.dispatchEvent(new FocusEvent('focus'))");
+    if (!(await untilScreenOn(true))) fail('the screen is not kept on again once the game goes on');
+    console.log('ok   the screen is kept on during the surgery, not in the menu nor while the game is paused');
 
     // A lost WebGL context (a phone takes it after a long while in the background or short of
     // memory): once the browser gives it back, the screen shows the level as it was, and taps

@@ -596,7 +596,7 @@ void DriveWindow(long maxFrames, const Game& game) {
     static WindowLoop loop;
     loop = WindowLoop{};
     loop.maxFrames = maxFrames;
-    loop.keepScreenOn = game.keepScreenOn;
+    if (web::InPage()) loop.keepScreenOn = game.keepScreenOn;  // a desktop's screen is its own
 #ifdef __EMSCRIPTEN__
     // The browser calls the frame; this call does not return.
     emscripten_set_main_loop_arg(

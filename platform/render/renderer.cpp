@@ -342,9 +342,9 @@ struct Renderer::Impl {
 
     bool OpenWindow(const RendererOptions& options, int w, int h, Backend backend);
     void MakeCaches() {
-        pictures = std::make_unique<PictureCache>(sdl, options.pictureCacheBytes, stats,
-                                                  options.draftFirstPictures,
-                                                  options.packedPictures);
+        pictures =
+            std::make_unique<PictureCache>(sdl, options.pictureCacheBytes, stats,
+                                           options.draftFirstPictures, options.packedPictures);
         texts = std::make_unique<TextCache>(sdl, options.textCacheBytes, stats);
     }
     void CloseWindow() {
@@ -477,10 +477,21 @@ bool Renderer::RemakeDrawing() {
         d.CloseWindow();
         d.OpenWindow(o, std::max(w, 1), std::max(h, 1), Backend::Software);
     }
-    if (!d.sdl) return false;
+    if (!d.sdl) {
+        // Nothing to show on: the game goes on (and keeps its saves) drawing off-screen.
+        d.CloseWindow();
+        d.target.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                      SDL_PIXELFORMAT_RGB888));
+        if (d.target) d.sdl = SDL_CreateSoftwareRenderer(d.target.get());
+        if (!d.sdl) {
+            LogError("Renderer", "RemakeDrawing", fmt::format("no target: {}", SDL_GetError()));
+            std::abort();  // nothing left to draw with: no frame can be made
+        }
+    }
     SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    d.software = SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    d.software =
+        SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     d.MakeCaches();
     Logf("Renderer: drawing made again ({})", BackendName(d.drawing));
     return ok;

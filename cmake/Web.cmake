@@ -41,7 +41,7 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/include)
 function(sw_web_executables tgt)
     set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
                -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/app/web/library_funcs.json
-               "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_scene','_sw_web_prefs_path','_sw_web_away','_sw_web_game_time','_sw_web_state']"
+               "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_box_of','_sw_web_scene','_sw_web_prefs_path','_sw_web_away','_sw_web_game_time','_sw_web_state']"
                "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS']")
     # The game draws with plain blending and textures only, which WebGL has without extensions:
     # none is switched on while the context is made, each costing the first frame a round trip
@@ -49,12 +49,13 @@ function(sw_web_executables tgt)
     target_link_options(${tgt} PRIVATE ${common} -sENVIRONMENT=web -sMINIFY_HTML=0 -lidbfs.js
         -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
         --preload-file ${CMAKE_BINARY_DIR}/web-assets@/assets
-        --pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js
+        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/pre.js" "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/screen.js"
+        "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/app/web/progress.js"
         --shell-file ${PROJECT_SOURCE_DIR}/app/web/shell.html)
     # The assets are packed when the page links: a changed text, scene or picture links it again.
     file(GLOB_RECURSE assetFiles CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
     set_target_properties(${tgt} PROPERTIES SUFFIX ".html" LINK_DEPENDS
-        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/shell.html;${PROJECT_SOURCE_DIR}/app/web/ads.json;${assetFiles}")
+        "${PROJECT_SOURCE_DIR}/app/web/pre.js;${PROJECT_SOURCE_DIR}/app/web/screen.js;${PROJECT_SOURCE_DIR}/app/web/progress.js;${PROJECT_SOURCE_DIR}/app/web/shell.html;${PROJECT_SOURCE_DIR}/app/web/ads.json;${assetFiles}")
     get_target_property(srcs ${tgt} SOURCES)
     add_executable(${tgt}-node ${srcs})
     sw_target_settings(${tgt}-node)

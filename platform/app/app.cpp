@@ -714,6 +714,7 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     for (auto& d : o.extraAssets) assets::AddRoot(d);
     // The page's files come in one package: none is added or removed while it runs.
     if (web::InPage()) assets::SetPackaged(true);
+    web::OfferWholeScreen(game.wholeScreenButton);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();
     KeepPixelBuffersLean();
@@ -852,6 +853,7 @@ struct WindowLoop {
     long frames = 0;
     long maxFrames = -1;
     bool soundOpen = false;
+    std::function<bool()> keepScreenOn;
 };
 
 // One turn of the window's loop; false once the game should end.
@@ -883,11 +885,15 @@ bool WindowFrame(WindowLoop& s) {
     auto now = WindowLoop::Clock::now();
     double dt = std::chrono::duration<double>(now - s.last).count();
     s.last = now;
-    if (s.paused) {  // game time stands still while the window is away
+    if (s.paused || web::DrawingLost(*g_run.renderer)) {
+        // Game time stands still while the window is away or nothing can show.
+        web::KeepScreenOn(false);
         s.last = WindowLoop::Clock::now();
         return true;
     }
+    web::KeepScreenOn(s.keepScreenOn && s.keepScreenOn());
     web::FitWindowToPage(*g_run.renderer);
+    web::WatchWholeScreenButton();
     g_run.drawThisFrame = true;
     World::Get().Step(std::min(dt, 0.25));
     web::FrameShown();
@@ -895,10 +901,11 @@ bool WindowFrame(WindowLoop& s) {
     return true;
 }
 
-void DriveWindow(long maxFrames) {
+void DriveWindow(long maxFrames, const Game& game) {
     static WindowLoop loop;
     loop = WindowLoop{};
     loop.maxFrames = maxFrames;
+    if (web::InPage()) loop.keepScreenOn = game.keepScreenOn;  // a desktop's screen is its own
 #ifdef __EMSCRIPTEN__
     // The browser calls the frame; this call does not return.
     emscripten_set_main_loop_arg(
@@ -955,7 +962,7 @@ int Run(const Options& options, const Game& game) {
     else if (g_run.headless)
         DriveHeadless(o.frames);
     else
-        DriveWindow(o.frames);
+        DriveWindow(o.frames, game);
     if (g_stopSignal) Log(g_stopSignal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM");
     ShutDown();
     return rc;

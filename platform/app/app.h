@@ -43,6 +43,11 @@ constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;
 // What the game adds to the engine.
 struct Game {
     std::function<void()> registerTypes;
+    // In a browser page: the button whose tap asks for the whole screen (see web.h).
+    std::string wholeScreenButton;
+    // In a browser page: whether the screen should stay on now (a surgery runs); asked each
+    // frame the game is not paused.
+    std::function<bool()> keepScreenOn;
 };
 
 // Parses the command line (exit code 2 and a clear message for bad flags), then runs.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/app/app.h"
@@ -15,6 +16,9 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/texts.h"
 
 namespace sw::app::web {
@@ -60,24 +64,77 @@ void WatchPage() {
     });
 }
 
+// The page's goodbye, in the player's language.
+EM_JS(void, SeeYouSoon, (const char* goodbye, const char* playAgain), {
+    if (Module.swSeeYouSoon) Module.swSeeYouSoon(UTF8ToString(goodbye), UTF8ToString(playAgain));
+});
+
 void RunEnded() {
     audio::Mixer::Get().SetSilenced(true);
     prefs::Global().Flush();
     PrefsSaved();
-    // The goodbye's words in the player's language.
-    EM_ASM({
-        if (Module.swSeeYouSoon) Module.swSeeYouSoon(UTF8ToString($0), UTF8ToString($1));
-    }, texts::Get("page.see_you_soon").c_str(), texts::Get("page.play_again").c_str());
+    SeeYouSoon(texts::Get("page.see_you_soon").c_str(), texts::Get("page.play_again").c_str());
 }
 
 void FitWindowToPage(render::Renderer& renderer) {
     SDL_Window* window = renderer.Window();
     if (!window) return;
-    const int w = EM_ASM_INT({ return window.innerWidth; });
-    const int h = EM_ASM_INT({ return window.innerHeight; });
+    // What the page shows of the canvas (screen.js keeps it to the visible part of the page).
+    const int w = EM_ASM_INT({ return Math.round(Module.swPageWidth || window.innerWidth); });
+    const int h = EM_ASM_INT({ return Math.round(Module.swPageHeight || window.innerHeight); });
     int have = 0, haveH = 0;
     SDL_GetWindowSize(window, &have, &haveH);
     if (w > 0 && h > 0 && (w != have || h != haveH)) SDL_SetWindowSize(window, w, h);
+}
+
+namespace {
+std::string g_wholeScreenButton;
+}
+
+void OfferWholeScreen(std::string button) {
+    g_wholeScreenButton = std::move(button);
+}
+
+void WatchWholeScreenButton() {
+    static std::string scene;
+    if (g_wholeScreenButton.empty()) return;
+    std::string now = scenes::ActiveName();
+    if (now == scene) return;
+    scene = std::move(now);
+    Node* n = World::Get().FindAny(g_wholeScreenButton);
+    if (auto* button = n ? n->Get<ui::Button>() : nullptr)
+        // Inside the tap's own moment, which a browser asks for before it gives the screen.
+        button->AddListener([] {
+            EM_ASM({
+                if (Module.swWholeScreen) Module.swWholeScreen();
+            });
+        });
+}
+
+void KeepScreenOn(bool on) {
+    static bool asked = false;
+    on = on && !g_away;  // upright or hidden, the game holds still: the screen may sleep
+    if (on == asked) return;
+    asked = on;
+    if (on)
+        EM_ASM({
+            if (Module.swScreenOn) Module.swScreenOn(true);
+        });
+    else
+        EM_ASM({
+            if (Module.swScreenOn) Module.swScreenOn(false);
+        });
+}
+
+bool DrawingLost(render::Renderer& renderer) {
+    // screen.js: 1 while the context is lost, 2 once it is given back.
+    const int state = EM_ASM_INT({ return Module.swDrawing | 0; });
+    if (state == 1) return true;
+    if (state == 2) {
+        EM_ASM({ Module.swDrawing = 0; });
+        renderer.RemakeDrawing();
+    }
+    return false;
 }
 
 void PrefsSaved() {
@@ -118,6 +175,20 @@ void FrameShown() {
 
 }  // namespace sw::app::web
 
+namespace {
+// The game draws in device pixels; the page speaks CSS pixels (the window's size).
+float CssPerPixel() {
+    float k = 1;
+    if (auto* r = sw::app::CurrentRenderer(); r && r->Window()) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(r->Window(), &w, &h);
+        const int pw = r->GetViewport().windowWidth;
+        if (w > 0 && pw > 0) k = static_cast<float>(w) / static_cast<float>(pw);
+    }
+    return k;
+}
+}  // namespace
+
 // Called from the page's script (and its tests) by name.
 extern "C" {
 
@@ -157,17 +228,32 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_point_of(const char* object) {
     auto& in = sw::app::ScenarioInput();
     if (sw::Node* n = sw::World::Get().FindAny(object); n && in.objectOnScreen)
         if (auto p = in.objectOnScreen(*n)) {
-            // The game draws in device pixels; the page speaks CSS pixels (the window's size).
-            float k = 1;
-            if (auto* r = sw::app::CurrentRenderer(); r && r->Window()) {
-                int w = 0, h = 0, pw = 0, ph = 0;
-                SDL_GetWindowSize(r->Window(), &w, &h);
-                SDL_GetRendererOutputSize(SDL_GetRenderer(r->Window()), &pw, &ph);
-                if (w > 0 && pw > 0) k = static_cast<float>(w) / static_cast<float>(pw);
-            }
+            const float k = CssPerPixel();
             at = std::to_string(p->x * k) + "," + std::to_string(p->y * k);
         }
     return at.c_str();
+}
+
+// "LEFT,TOP,RIGHT,BOTTOM": where an object's rectangle is in the page, in CSS pixels; "" when
+// there is no such object or it is off.
+EMSCRIPTEN_KEEPALIVE const char* sw_web_box_of(const char* object) {
+    static std::string box;
+    box.clear();
+    sw::Node* n = sw::World::Get().FindAny(object);
+    sw::ui::LocalRect r;
+    if (!n || !n->onInTree() || !sw::ui::RectOf(*n, r)) return box.c_str();
+    const float k = CssPerPixel();
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (sw::Vec2 c : {r.min, r.max, sw::Vec2{r.min.x, r.max.y}, sw::Vec2{r.max.x, r.min.y}}) {
+        sw::Vec2 p = sw::ui::WorldToScreen(n->place().ToWorld({c.x, c.y, 0}));
+        left = std::min(left, p.x * k);
+        right = std::max(right, p.x * k);
+        top = std::min(top, p.y * k);
+        bottom = std::max(bottom, p.y * k);
+    }
+    box = std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+          std::to_string(bottom);
+    return box.c_str();
 }
 
 // Where the preferences are kept.
@@ -180,6 +266,12 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
 
 namespace sw::app::web {
 void FitWindowToPage(render::Renderer&) {}
+void OfferWholeScreen(std::string) {}
+void WatchWholeScreenButton() {}
+bool DrawingLost(render::Renderer&) {
+    return false;
+}
+void KeepScreenOn(bool) {}
 void PrefsSaved() {}
 bool InPage() {
     return false;
@@ -189,6 +281,11 @@ std::vector<std::string> BrowserLanguages() {
 }
 void FrameShown() {}
 void WatchPage() {}
+// The page's goodbye, in the player's language.
+EM_JS(void, SeeYouSoon, (const char* goodbye, const char* playAgain), {
+    if (Module.swSeeYouSoon) Module.swSeeYouSoon(UTF8ToString(goodbye), UTF8ToString(playAgain));
+});
+
 void RunEnded() {}
 }  // namespace sw::app::web
 

@@ -13,6 +13,17 @@ namespace sw::app::web {
 
 // The window follows the page's size (the player turns the phone, the toolbar hides).
 void FitWindowToPage(render::Renderer& renderer);
+// The first tap of this button (and any later one while the page is not on the whole screen)
+// asks the browser for the whole screen, turned sideways where it allows that.
+void OfferWholeScreen(std::string button);
+// Each frame: finds that button in a scene just loaded.
+void WatchWholeScreenButton();
+// Whether the page's WebGL context is lost: the game stands still until it is given back, and
+// then the renderer makes its drawing again (true until then).
+bool DrawingLost(render::Renderer& renderer);
+// Keeps the phone's screen on (the page's screen wake lock) while `on`, and lets it go when not;
+// the browser lets it go while the page is hidden, and it is taken again when the page is back.
+void KeepScreenOn(bool on);
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).

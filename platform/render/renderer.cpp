@@ -310,6 +310,7 @@ bool HasGpuRenderNode() {
 }
 
 struct Renderer::Impl {
+    RendererOptions options;
     bool videoInit = false;
     Backend drawing = Backend::Software;
     SDL_Window* window = nullptr;
@@ -340,6 +341,12 @@ struct Renderer::Impl {
     }
 
     bool OpenWindow(const RendererOptions& options, int w, int h, Backend backend);
+    void MakeCaches() {
+        pictures =
+            std::make_unique<PictureCache>(sdl, options.pictureCacheBytes, stats,
+                                           options.draftFirstPictures, options.packedPictures);
+        texts = std::make_unique<TextCache>(sdl, options.textCacheBytes, stats);
+    }
     void CloseWindow() {
         if (sdl) SDL_DestroyRenderer(sdl);
         if (window) SDL_DestroyWindow(window);
@@ -365,6 +372,10 @@ bool Renderer::Impl::OpenWindow(const RendererOptions& options, int w, int h, Ba
     // before the first frame.
     flags |= SDL_WINDOW_OPENGL;
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Without WebGL the page's pixels are the window's framebuffer, one for each CSS pixel: a
+    // canvas of device pixels would show that framebuffer in its top-left corner only. (Drawing
+    // every device pixel on the CPU would cost a phone several times the work each frame.)
+    if (backend == Backend::Software) flags &= ~(SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
 #endif
     if (backend == Backend::Software) {
         // The window's pixels go straight to the window, not through a GL texture (which
@@ -438,14 +449,52 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     SDL_RendererInfo info{};
     impl->software =
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    impl->pictures =
-        std::make_unique<PictureCache>(impl->sdl, options.pictureCacheBytes, impl->stats,
-                                       options.draftFirstPictures, options.packedPictures);
-    impl->texts = std::make_unique<TextCache>(impl->sdl, options.textCacheBytes, impl->stats);
+    impl->options = options;
+    impl->MakeCaches();
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
     r->fullscreen_ = options.fullscreen && !options.offscreen;
     r->BeginFrame();
     return r;
+}
+
+bool Renderer::RemakeDrawing() {
+    Impl& d = *impl_;
+    if (!d.window) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(d.window, &w, &h);
+    const Backend backend = d.drawing;
+    // Textures go before their renderer; what they showed is made again as it is drawn, from the
+    // pictures' files and the texts.
+    d.readback.reset();
+    d.pictures.reset();
+    d.texts.reset();
+    d.CloseWindow();
+    RendererOptions o = d.options;
+    o.fullscreen = fullscreen_;
+    const bool ok = d.OpenWindow(o, std::max(w, 1), std::max(h, 1), backend);
+    if (!ok) {
+        LogError("Renderer", "RemakeDrawing", fmt::format("no window again: {}", SDL_GetError()));
+        d.CloseWindow();
+        d.OpenWindow(o, std::max(w, 1), std::max(h, 1), Backend::Software);
+    }
+    if (!d.sdl) {
+        // Nothing to show on: the game goes on (and keeps its saves) drawing off-screen.
+        d.CloseWindow();
+        d.target.reset(SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                      SDL_PIXELFORMAT_RGB888));
+        if (d.target) d.sdl = SDL_CreateSoftwareRenderer(d.target.get());
+        if (!d.sdl) {
+            LogError("Renderer", "RemakeDrawing", fmt::format("no target: {}", SDL_GetError()));
+            std::abort();  // nothing left to draw with: no frame can be made
+        }
+    }
+    SDL_SetRenderDrawBlendMode(d.sdl, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    d.software =
+        SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    d.MakeCaches();
+    Logf("Renderer: drawing made again ({})", BackendName(d.drawing));
+    return ok;
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

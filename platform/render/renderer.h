@@ -172,6 +172,11 @@ class Renderer {
     // How a text fits a box of window pixels (see TextCache::Fit): the text check's question.
     TextFit FitText(const std::string& text, bool bold, int pixelSize, int boxWidth,
                     int boxHeight);
+    // The window's drawing was lost with everything it held (a browser's WebGL context, given
+    // back empty): a new window and renderer of the same kind, the pictures and texts made again
+    // as they are drawn. False (and an error line) when only another kind could be had.
+    bool RemakeDrawing();
+
     // Writes the last frame as PNG; false (and an error line) when it cannot.
     bool Screenshot(const std::string& path);
     // A pixel of the last frame, in window pixels; transparent black outside the target.

@@ -7,26 +7,22 @@ const os = require('os');
 const path = require('path');
 const { spawn, execFileSync } = require('child_process');
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.svg': 'image/svg+xml',
-                '.webmanifest': 'application/manifest+json', '.json': 'application/json' };
+const { handler } = require('../../scripts/serve-web');
 
-// The server can be taken off the network (server.offline: true, or a pattern of the paths cut
-// off): each such request is then cut off, as a phone that lost its connection sees it.
+// The page served as scripts/serve-web.js serves it. The server can be taken off the network
+// (server.offline: true, or a pattern of the paths cut off): each such request is then cut off,
+// as a phone that lost its connection sees it. server.sent lists what went out:
+// { path, bytes, encoding } for each body sent.
 function serve(webDir) {
-  const root = path.resolve(webDir);
   return new Promise((resolve) => {
+    const sent = [];
+    const files = handler(webDir, (p, bytes, encoding) => sent.push({ path: p, bytes, encoding }));
     const server = http.createServer((req, res) => {
       const off = server.offline;
       if (off === true || (off instanceof RegExp && off.test(req.url))) { req.socket.destroy(); return; }
-      const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-      const file = path.resolve(root, rel === '' ? 'index.html' : rel);
-      if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-        res.writeHead(404); res.end(); return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      fs.createReadStream(file).pipe(res);
+      files(req, res);
     });
+    server.sent = sent;
     server.listen(0, '127.0.0.1', () => resolve(server));
   });
 }
@@ -75,10 +71,11 @@ class DevTools {
   }
 }
 
-// Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir.
-// Resolves to { url, cmd, evaluate, dt, offline(on or pattern), close(code) }, or null when
+// Starts Chromium on a fresh profile with a phone's screen and touch, and serves webDir;
+// extraArgs go to Chromium (--disable-3d-apis: a browser without WebGL).
+// Resolves to { url, cmd, evaluate, dt, offline(on or pattern), sent, close(code) }, or null when
 // Chromium cannot start.
-async function open(webDir) {
+async function open(webDir, { extraArgs = [] } = {}) {
   const chromium = findChromium();
   if (!chromium) return { skip: 'no chromium on PATH (set CHROMIUM)' };
   const server = await serve(webDir);
@@ -91,7 +88,7 @@ async function open(webDir) {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // In a process group of its own, so that its helper processes end with it: killed alone, the
   // browser left helpers that went on writing into the profile after it was removed.
-  const proc = spawn(chromium, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+  const proc = spawn(chromium, [...args, ...extraArgs, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   const kill = () => { try { process.kill(-proc.pid, 'SIGKILL'); } catch (e) { proc.kill('SIGKILL'); } };
   let stderr = '';
   proc.stderr.on('data', (d) => { stderr += d; });
@@ -117,7 +114,7 @@ async function open(webDir) {
   const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
   const close = async () => { kill(); await exited; cleanUp(); };
   const offline = (how) => { server.offline = how; };
-  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, close };
+  return { url: 'http://127.0.0.1:' + server.address().port + '/', cmd, evaluate, dt, offline, sent: server.sent, close };
 }
 
-module.exports = { open };
+module.exports = { open, serve };

@@ -9,7 +9,8 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const { open } = require('./browser');
+const { open, serve } = require('./browser');
+const { openFirefox } = require('./firefox');
 
 const [webDir, outDir] = process.argv.slice(2);
 const SKIP = 77;
@@ -76,6 +77,30 @@ function edgeWidth(img) {
   }
   return n ? { width: sum / n, edges: n } : { width: Infinity, edges: 0 };
 }
+
+// A phone's browser with its toolbar showing: the bottom `px` CSS pixels of the screen belong
+// to the toolbar, so the visible part of the page (innerHeight, the visual viewport) is that much
+// shorter, while the screen-sized units of CSS (vh) still count the toolbar hidden. Headless
+// Chromium has no toolbar; this stands in for one, drawn as a grey bar over the page.
+const fakeToolbar = `window.swToolbar = (function () {
+  var bar = 0, div = null;
+  var inner = Object.getOwnPropertyDescriptor(window, 'innerHeight').get;
+  var vv = Object.getOwnPropertyDescriptor(VisualViewport.prototype, 'height').get;
+  Object.defineProperty(window, 'innerHeight', { configurable: true, get: function () { return inner.call(window) - bar; } });
+  Object.defineProperty(VisualViewport.prototype, 'height', { configurable: true, get: function () { return vv.call(this) - bar; } });
+  return function (px) {
+    bar = px;
+    if (!div) {
+      div = document.createElement('div');
+      div.style.cssText = 'position:fixed;left:0;right:0;bottom:0;background:#888;z-index:2147483647;pointer-events:auto';
+      document.documentElement.appendChild(div);
+    }
+    div.style.height = px + 'px';
+    div.style.display = px ? 'block' : 'none';
+    window.dispatchEvent(new Event('resize'));
+    visualViewport.dispatchEvent(new Event('resize'));
+  };
+})();`;
 
 // Every file the page's game can find: path under /assets, mode, size and an FNV-1a hash of its
 // bytes, read through the file system the way the game reads them.
@@ -189,6 +214,97 @@ async function doorOut({ cmd, evaluate, pointOf, tap, until }) {
   console.log('ok   Play again started the game again at Home');
 }
 
+// The share of the screenshot showing the page's own background (#2f3b4a) instead of the game.
+function pageShowing(img) {
+  let page = 0, all = 0;
+  for (let i = 0; i < img.px.length; i += img.channels * 7, all++)
+    if (Math.abs(img.px[i] - 0x2f) < 3 && Math.abs(img.px[i + 1] - 0x3b) < 3 && Math.abs(img.px[i + 2] - 0x4a) < 3) page++;
+  return page / all;
+}
+
+// A browser without WebGL: the game draws in software, over the whole canvas at every density of
+// screen, and a tap lands where the pictures are.
+async function withoutWebGl() {
+  const b = await open(webDir, { extraArgs: ['--disable-3d-apis'] });
+  if (b.skip) { console.log('SKIP without WebGL: ' + b.skip); return; }
+  try {
+    const scene = () => b.evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+    const until = async (want, seconds) => {
+      for (let t = 0; t < seconds * 10; t++) { if ((await scene()) === want) return; await sleep(100); }
+      fail('without WebGL the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s\n  ' + b.dt.consoleLines(10).join('\n  '));
+    };
+    await b.cmd('Page.navigate', { url: b.url });
+    await until('Home', 60);
+    if (!b.dt.consoleLines(100).some((l) => /drawing with software/.test(l))) fail('without WebGL the game did not say it draws in software');
+    await sleep(1500);
+    for (const k of [1, 2, 3]) {
+      await b.cmd('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: k, mobile: true,
+                                                          screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+      await sleep(500);
+      const shot = Buffer.from((await b.cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+      fs.writeFileSync(path.join(outDir, 'web-software-' + k + 'x.png'), shot);
+      const img = pngPixels(shot), page = pageShowing(img);
+      if (page > 0.02 || colourCount(img) < 24)
+        fail('without WebGL at ' + k + 'x the game covers only part of the canvas: the page shows through ' + (page * 100).toFixed(0) + ' % of it');
+    }
+    const at = (await b.evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])")).split(',').map(Number);
+    // Where the play button is drawn: its green under the finger.
+    const img = pngPixels(Buffer.from((await b.cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    const i = (Math.round(at[1] * 3) * img.width + Math.round(at[0] * 3 - 60)) * img.channels;
+    if (!(img.px[i + 1] > img.px[i] + 40 && img.px[i + 1] > img.px[i + 2] + 40))
+      fail('without WebGL the play button is not drawn where a tap finds it (' + at.map(Math.round).join(',') + ' shows ' + [img.px[i], img.px[i + 1], img.px[i + 2]].join(',') + ')');
+    await b.cmd('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at[0], y: at[1] }] });
+    await sleep(80);
+    await b.cmd('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await until('Menu', 10);
+    console.log('ok   without WebGL the game fills the canvas at 1x, 2x and 3x, and a tap on Play opens the menu');
+  } finally {
+    await b.close();
+  }
+}
+
+// A second browser engine: the start of the game in Firefox, and a clear word where it runs
+// without WebAssembly.
+async function inFirefox() {
+  const server = await serve(webDir);
+  const url = 'http://127.0.0.1:' + server.address().port + '/';
+  let f = null;
+  try {
+    f = await openFirefox();
+    if (f.skip) { console.log('SKIP in Firefox: ' + f.skip); f = null; return; }
+    const scene = () => f.evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+    const until = async (want, seconds) => {
+      for (let t = 0; t < seconds * 10; t++) { if ((await scene()) === want) return; await sleep(100); }
+      fail('in Firefox the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s');
+    };
+    const t0 = Date.now();
+    await f.send('browsingContext.navigate', { context: f.context, url, wait: 'complete' });
+    await until('Home', 60);
+    const home = Date.now() - t0;
+    await sleep(1500);
+    const shot = Buffer.from((await f.send('browsingContext.captureScreenshot', { context: f.context })).data, 'base64');
+    fs.writeFileSync(path.join(outDir, 'web-firefox-home.png'), shot);
+    const img = pngPixels(shot);
+    if (!img || pageShowing(img) > 0.02 || colourCount(img) < 24) fail('in Firefox the screenshot does not show the game over the whole canvas');
+    const at = (await f.evaluate("Module.ccall('sw_web_point_of', 'string', ['string'], ['PlayBtn'])")).split(',').map(Number);
+    await f.tap(at[0], at[1]);
+    await until('Menu', 10);
+    console.log('ok   in Firefox: Home after ' + home + ' ms, and a tap on Play opens the menu');
+    await f.close();
+    f = await openFirefox({ 'javascript.options.wasm': false });
+    if (f.skip) fail('Firefox started once and not again: ' + f.skip);
+    await f.send('browsingContext.navigate', { context: f.context, url, wait: 'complete' });
+    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent.trim() : ''; })()";
+    let told = '';
+    for (let t = 0; t < 100 && !told.includes('browser'); t++) { await sleep(100); told = await f.evaluate(waitText); }
+    if (!told.includes('browser')) fail('Firefox without WebAssembly is shown "' + told + '"');
+    console.log('ok   Firefox without WebAssembly is told: ' + told);
+  } finally {
+    if (f) await f.close();
+    server.close();
+  }
+}
+
 async function main() {
   const b = await open(webDir);
   if (b.skip) { console.log('SKIP: ' + b.skip); process.exit(SKIP); }
@@ -202,10 +318,26 @@ async function main() {
       const logs = dt.consoleLines(15).join('\n  ');
       fail(what + ': the scene is "' + (await scene()) + '", not ' + want + ' after ' + seconds + ' s\n  ' + logs);
     };
+    await cmd('Page.addScriptToEvaluateOnNewDocument', { source: fakeToolbar });
+    // The first visit over a link slow enough to watch the wait screen's bar fill.
+    await cmd('Network.enable');
+    await cmd('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 1 << 20, uploadThroughput: 1 << 20 });
     const t0 = Date.now();
     await cmd('Page.navigate', { url });
+    const bar = "(() => { const p = document.getElementById('progress'); return p ? Number(p.getAttribute('aria-valuenow')) : -1; })()";
+    const filling = [];
+    for (let t = 0; t < 600 && (await scene()) !== 'Home'; t++) {
+      const v = await evaluate(bar).catch(() => -1);
+      if (v >= 0 && filling[filling.length - 1] !== v) filling.push(v);
+      await sleep(25);
+    }
     await until('the page never reached Home', 'Home', 60);
-    console.log('ok   Home after ' + (Date.now() - t0) + ' ms');
+    await cmd('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    console.log('ok   Home after ' + (Date.now() - t0) + ' ms at 8 Mbit/s');
+    const between = filling.filter((v) => v > 0 && v < 100);
+    if (between.length < 3 || filling.some((v, i) => i && v < filling[i - 1]) || filling[filling.length - 1] !== 100)
+      fail('the wait screen\'s bar did not fill as the game arrived: ' + (filling.join(' ') || 'no bar'));
+    console.log('ok   the wait screen\'s bar filled as the game arrived: ' + filling.join(' ') + ' %');
     const have = JSON.parse(await evaluate(listAssets)), packed = expectedAssets();
     for (const [rel, bytes] of Object.entries(packed)) {
       const got = have[rel];
@@ -244,6 +376,13 @@ async function main() {
     await tap(play);
     await until('a finger on Play did not open the menu', 'Menu', 10);
     console.log('ok   a tap on Play at ' + play.join(',') + ' opened the menu');
+    // That tap asked for the whole screen, which hides the browser's bars.
+    const whole = "document.fullscreenElement ? document.fullscreenElement.tagName : ''";
+    let wholeScreen = '';
+    for (let t = 0; t < 20 && !wholeScreen; t++) { wholeScreen = await evaluate(whole); if (!wholeScreen) await sleep(100); }
+    if (wholeScreen !== 'HTML') fail('the tap on Play did not take the whole screen (' + (wholeScreen || 'no element in full screen') + ')');
+    await evaluate('document.exitFullscreen()');
+    console.log('ok   the tap on Play asked for the whole screen');
     let soundAfter = '';
     for (let t = 0; t < 20 && soundAfter !== 'running'; t++) { soundAfter = await evaluate(sound); if (soundAfter !== 'running') await sleep(100); }
     if (soundAfter !== 'running') fail('after the first touch the sound is ' + soundAfter + ', not playing');
@@ -307,6 +446,105 @@ async function main() {
     console.log('ok   upright the phone is asked: ' + upright.slice(5));
     await awayAndBack({ cmd, evaluate });
 
+    // The whole game on the screen, with the browser's toolbar showing or not: the canvas lies
+    // inside what is visible, and so do the intro's continue arrow and Level 1's tool bar.
+    const boxOf = async (object) => {
+      const at = await evaluate("Module.ccall('sw_web_box_of', 'string', ['string'], ['" + object + "'])");
+      return at ? at.split(',').map(Number) : null;
+    };
+    const views = [[844, 390, 0], [844, 390, 56], [844, 334, 0]];
+    const viewName = ([w, h, bar]) => w + 'x' + h + (bar ? ' under a ' + bar + ' px toolbar' : '');
+    const setView = async ([w, h, bar]) => {
+      await cmd('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: 3, mobile: true,
+                                                        screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+      await evaluate('swToolbar(' + bar + ')');
+      // The game takes the new size in its next frames.
+      const size = "(() => { const r = Module.canvas.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, Module.canvas.width, Module.canvas.height].map(Math.round).join(','); })()";
+      let last = '';
+      for (let t = 0; t < 30; t++, await sleep(100)) { const now = await evaluate(size); if (now === last) break; last = now; }
+      await sleep(300);
+    };
+    const wholeOnScreen = async (what, objects) => {
+      for (const v of views) {
+        await setView(v);
+        const page = JSON.parse(await evaluate("JSON.stringify({ r: Module.canvas.getBoundingClientRect(), w: innerWidth, h: innerHeight })"));
+        if (page.r.top < -0.5 || page.r.left < -0.5 || page.r.bottom > page.h + 0.5 || page.r.right > page.w + 0.5)
+          fail(what + ' at ' + viewName(v) + ': the canvas reaches ' + Math.round(page.r.right) + 'x' + Math.round(page.r.bottom) +
+               ', past the visible ' + page.w + 'x' + page.h);
+        for (const o of objects) {
+          const b = await boxOf(o);
+          if (!b) fail(what + ' at ' + viewName(v) + ': no ' + o + ' shown');
+          if (b[0] < -0.5 || b[1] < -0.5 || b[2] > page.w + 0.5 || b[3] > page.h + 0.5)
+            fail(what + ' at ' + viewName(v) + ': ' + o + ' lies at ' + b.map(Math.round).join(',') + ', outside the visible ' + page.w + 'x' + page.h);
+        }
+        if (!v[2]) {
+          const shot = path.join(outDir, 'web-' + what.replace(/\W+/g, '-') + '-' + v[0] + 'x' + v[1] + '.png');
+          fs.writeFileSync(shot, Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+        }
+      }
+      await setView(views[0]);
+      console.log('ok   ' + what + ': ' + objects.join(', ') + ' on screen at ' + views.map(viewName).join(', '));
+    };
+    const untilShown = async (object, seconds) => {
+      for (let t = 0; t < seconds * 10; t++, await sleep(100)) if (await boxOf(object)) return;
+      fail('no ' + object + ' within ' + seconds + ' s in ' + (await scene()));
+    };
+    // The screen stays on while a surgery runs, and not in the menu.
+    await b.dt.send('Browser.setPermission', { permission: { name: 'screen-wake-lock' }, setting: 'granted', origin: url.replace(/\/$/, '') });
+    const screenOn = "!!(Module.swScreenLock && Module.swScreenLock.release && !Module.swScreenLock.released)";
+    const untilScreenOn = async (want) => {
+      for (let t = 0; t < 30; t++, await sleep(100)) if ((await evaluate(screenOn)) === want) return true;
+      return false;
+    };
+    if (await evaluate(screenOn)) fail('the screen is kept on in the menu');
+    await tap(await pointOf('Patient-0'));
+    await until('a finger on the first patient did not open the introduction', 'Intro', 10);
+    await sleep(1500);  // the speech box pops up; a tap on it shows its whole text
+    for (const n of [0, 1]) {
+      await tap(await pointOf('Panel'));
+      await untilShown('Continue-' + n, 10);
+      if (n === 0) await wholeOnScreen('the intro', ['Continue-0']);
+      await sleep(300);
+      await tap(await pointOf('Continue-' + n));
+      await sleep(800);
+    }
+    await until('the intro did not lead to the operation room', 'OperationRoom', 10);
+    await sleep(2500);  // behind the loading screen
+    await tap(await pointOf('Process-0'));
+    await until('the first process did not open Level 1', 'Level1', 10);
+    await sleep(1500);
+    await wholeOnScreen('level 1', ['Tool-0', 'Tool-1', 'Tool-2', 'Tool-3', 'Tool-4']);
+    if (!(await untilScreenOn(true))) fail('the screen is not kept on during the surgery');
+    await evaluate("window.dispatchEvent(new FocusEvent('blur'))");  // the game pauses
+    if (!(await untilScreenOn(false))) fail('the screen is still kept on while the game is paused');
+    await evaluate("window.dispatchEvent(new FocusEvent('focus'))");
+    if (!(await untilScreenOn(true))) fail('the screen is not kept on again once the game goes on');
+    console.log('ok   the screen is kept on during the surgery, not in the menu nor while the game is paused');
+
+    // A lost WebGL context (a phone takes it after a long while in the background or short of
+    // memory): once the browser gives it back, the screen shows the level as it was, and taps
+    // still reach the game.
+    const shotNow = async () => pngPixels(Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    const before = await shotNow();
+    const lost = await evaluate("(() => { const c = Module.canvas, gl = c.getContext('webgl') || c.getContext('webgl2');" +
+      " const x = gl && gl.getExtension('WEBGL_lose_context'); if (!x) return 'no WEBGL_lose_context'; window.swLose = x; x.loseContext(); return 'lost'; })()");
+    if (lost !== 'lost') fail('the context cannot be lost here: ' + lost);
+    await sleep(1500);
+    await evaluate('swLose.restoreContext()');
+    await sleep(1500);
+    const after = await shotNow();
+    fs.writeFileSync(path.join(outDir, 'web-level-1-context-restored.png'), Buffer.from((await cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64'));
+    let differ = 0, seen = 0;
+    for (let i = 0; i < before.px.length; i += before.channels * 5, seen++)
+      if (Math.abs(before.px[i] - after.px[i]) + Math.abs(before.px[i + 1] - after.px[i + 1]) + Math.abs(before.px[i + 2] - after.px[i + 2]) > 60) differ++;
+    if ((await scene()) !== 'Level1' || differ / seen > 0.03)
+      fail('after the context came back the screen differs in ' + (100 * differ / seen).toFixed(1) + ' % of its pixels (scene ' + (await scene()) + ')');
+    await evaluate('history.back()');
+    if (!(await panelTurns(true))) fail('after the context came back the back gesture did not open the exit panel');
+    await tap(await pointOf('ExitNo'));
+    if (!(await panelTurns(false))) fail('after the context came back a tap on No did not close the exit panel');
+    console.log('ok   a lost context given back: level 1 as it was (' + (100 * differ / seen).toFixed(1) + ' % of pixels differ), and taps reach the game');
+
     const prefsFile = "Module.ccall('sw_web_prefs_path', 'string', [], [])";
     const saved = await evaluate(prefsFile);
     // The saves so far reach IndexedDB (on a busy machine that can take a while).
@@ -324,6 +562,18 @@ async function main() {
       " const r = await navigator.serviceWorker.ready; return r.active && navigator.serviceWorker.controller ? 'ok' : 'no service worker in charge'; })()" })).result.value;
     if (installable !== 'ok') fail('the page cannot be added to the home screen and played offline: ' + installable);
     console.log('ok   the manifest is linked and a service worker holds the game');
+    // That first visit moved each file once, compressed: the worker kept what the page fetched.
+    const times = {};
+    for (const s of b.sent) times[s.path] = (times[s.path] || 0) + 1;
+    const twice = Object.keys(times).filter((p) => times[p] > 1);
+    if (twice.length) fail('the first visit downloaded these more than once: ' + twice.map((p) => p + ' x' + times[p]).join(', '));
+    const shipped = JSON.parse(fs.readFileSync(path.join(webDir, 'files.json')));
+    for (const f of ['stitchwell.js', 'stitchwell.wasm', 'stitchwell.data']) {
+      const s = b.sent.find((e) => e.path === shipped[f].name);
+      if (!s || s.encoding !== 'br') fail(shipped[f].name + ' was ' + (s ? 'sent as ' + (s.encoding || 'it is') : 'never sent') + ', not compressed with brotli');
+    }
+    const moved = b.sent.reduce((n, s) => n + s.bytes, 0);
+    console.log('ok   the first visit moved each file once, compressed: ' + (moved / 1048576).toFixed(2) + ' MB in ' + b.sent.length + ' responses');
     await doorOut({ cmd, evaluate, pointOf, tap, until });
     // The reload is made with the server off the network: the game and its saved preferences
     // come back without it. (The reply to a reload may be lost with the old page itself.)
@@ -342,7 +592,7 @@ async function main() {
     const { identifier } = await cmd('Page.addScriptToEvaluateOnNewDocument', { source:
       "WebAssembly.instantiateStreaming = undefined; WebAssembly.instantiate = () => Promise.reject(new WebAssembly.CompileError('unsupported'));" });
     await cmd('Page.reload', {}).catch(() => {});
-    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent : ''; })()";
+    const waitText = "(() => { const w = document.getElementById('wait'); return w && getComputedStyle(w).display !== 'none' ? w.textContent.trim() : ''; })()";
     const toldOnReload = async (want) => {
       let told = '';
       for (let t = 0; t < 100 && !told.includes(want); t++) { await sleep(100); told = await evaluate(waitText).catch(() => ''); }
@@ -360,12 +610,15 @@ async function main() {
       '.then(() => caches.keys()).then((ks) => Promise.all(ks.map((k) => caches.delete(k))))' });
     for (const [cut, what] of [[/\.data$/, 'files'], [/\.wasm$/, 'code']]) {
       b.offline(cut);
+      await cmd('Network.clearBrowserCache');  // the files kept for a year, as a first visit has none
       await cmd('Page.reload', {}).catch(() => {});
       told = await toldOnReload('connection');
       if (!told.includes('connection')) fail('a page whose ' + what + ' did not arrive is shown "' + told + '"');
       console.log('ok   a page whose ' + what + ' did not arrive is told: ' + told);
     }
     b.offline(false);
+    await withoutWebGl();
+    await inFirefox();
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

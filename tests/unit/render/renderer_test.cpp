@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -683,6 +684,43 @@ TEST_F(RendererTest, ASoftwareWindowShowsTheOffscreenFrame) {
         }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(lit, 20000);  // the items are there to compare
+}
+
+// A window whose drawing was lost (a browser's WebGL context): made again, it draws the same
+// frame, its pictures and texts made again from their files, and an off-screen renderer has no
+// window to remake.
+TEST_F(RendererTest, AWindowMadeAgainDrawsTheSameFrame) {
+    auto window = Renderer::Create({.width = 640, .height = 360, .backend = Backend::Software});
+    ASSERT_NE(window, nullptr);
+    DrawItem label;
+    label.kind = DrawKind::Text;
+    label.text = "Nurse Kit";
+    label.fontSize = 60;
+    label.position = {640, 600};
+    label.size = {600, 100};
+    label.color = {1, 1, 1, 1};
+    const std::vector<DrawItem> items{Picture("ring", {300, 300}, {256, 256}),
+                                      Picture("white", {800, 300}, {200, 120}), label};
+    auto frame = [&] {
+        window->BeginFrame();
+        for (const auto& d : items) window->Submit(d);
+        window->EndFrame();
+        std::vector<Pixel> px;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) px.push_back(window->ReadPixel(x, y));
+        return px;
+    };
+    const std::vector<Pixel> before = frame();
+    const int rasters = window->Stats().pictureRasters, texts = window->Stats().textRenders;
+    ASSERT_TRUE(window->RemakeDrawing());
+    ASSERT_NE(window->Window(), nullptr);
+    EXPECT_EQ(window->Drawing(), Backend::Software);
+    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(window->Stats().pictureRasters, rasters + 2);
+    EXPECT_EQ(window->Stats().textRenders, texts + 1);
+    EXPECT_GT(std::count_if(before.begin(), before.end(), [](Pixel p) { return p != kBlack; }),
+              5000);
+    EXPECT_FALSE(renderer_->RemakeDrawing());
 }
 
 // A software renderer lays a picture drawn at its own size straight from its packed runs: what it

@@ -454,8 +454,10 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     // Preferences: a scenario never touches a player's data, and the scene check reads scene
     // files only (it runs beside a game that holds the preferences).
-    if (!o.checkScenes)
+    if (!o.checkScenes) {
         if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
+        web::HearStorage();
+    }
 
     modules::RegisterTypes();
     if (game.registerTypes) game.registerTypes();

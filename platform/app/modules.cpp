@@ -73,17 +73,18 @@ void DrawNotice(render::Renderer& r) {
     const float opacity = static_cast<float>(std::min(1.0, left / kFade));
     render::DrawItem strip;
     strip.kind = render::DrawKind::Rect;
-    strip.position = {640, 60};
-    strip.size = {1120, 76};
+    // Clear of the settings button in the top right corner, on one line.
+    strip.position = {600, 44};
+    strip.size = {980, 56};
     strip.color = {0.18f, 0.23f, 0.29f, 0.92f};
     strip.opacity = opacity;
     strip.layer = ui::kFullscreenAdLayer + 1;
     render::DrawItem line = strip;
     line.kind = render::DrawKind::Text;
-    line.size = {1080, 76};
+    line.size = {950, 56};
     line.text = text;
     line.color = {1, 1, 1, 1};
-    line.fontSize = 28;
+    line.fontSize = 24;
     line.bold = true;
     line.hAlign = render::HAlign::Center;
     line.vAlign = render::VAlign::Middle;

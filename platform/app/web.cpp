@@ -31,6 +31,12 @@ void PrefsSaved() {
     });
 }
 
+void HearStorage() {
+    EM_ASM({
+        if (Module.swStorageTell) Module.swStorageTell();
+    });
+}
+
 bool InPage() {
     return EM_ASM_INT({ return typeof window !== 'undefined'; }) != 0;
 }
@@ -86,6 +92,13 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_point_of(const char* object) {
 EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
     return sw::prefs::Global().Path().c_str();
 }
+
+// The page's storage cannot keep the saves (see HearStorage); `otherTab` when another tab owns
+// them.
+EMSCRIPTEN_KEEPALIVE void sw_web_saves_lost(int otherTab, const char* detail) {
+    sw::prefs::TellUnkept(otherTab ? sw::prefs::Unkept::OtherTab : sw::prefs::Unkept::Browser,
+                          detail ? detail : "");
+}
 }
 
 #else
@@ -93,6 +106,7 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
 namespace sw::app::web {
 void FitWindowToPage(render::Renderer&) {}
 void PrefsSaved() {}
+void HearStorage() {}
 bool InPage() {
     return false;
 }

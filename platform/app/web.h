@@ -13,6 +13,10 @@ namespace sw::app::web {
 void FitWindowToPage(render::Renderer& renderer);
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
+// Once the preferences are open: the page tells the game what keeps its saves from lasting
+// (the browser's storage refused, missing, silent or full, or another tab owning them), now and
+// whenever it happens later; the game tells the player once.
+void HearStorage();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).
 bool InPage();
 // After a frame was drawn: the page notes when the first one was (its benchmark reads it).

@@ -1,0 +1,18 @@
+// A table of texts by key, as a JSON file holds one: {"key": "text", ...}, where a member may
+// also be an object grouping more of them ({"menu": {"play": "Play"}} gives the key "menu.play").
+// Read through the JSON guard; every text must be a string, every key non-empty and free of
+// dots of its own, so that each text has exactly one key.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace sw {
+
+using TextTable = std::map<std::string, std::string, std::less<>>;
+
+// Fills `out` from the table's text; returns "" or what is wrong, naming the key ("key
+// 'menu.play': expected a text or a group of texts"); `out` is untouched on error.
+std::string ParseTextTable(std::string_view json, TextTable& out);
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+// Tables of texts by key (a language's texts): any bytes give a table whose every key is
+// non-empty with non-empty parts and finds its text, or an error text with the table untouched.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/core/text_table.h"
+#include "scratch_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sw::TextTable table{{"kept", "as it was"}};
+    const std::string error =
+        sw::ParseTextTable(std::string_view(reinterpret_cast<const char*>(data), size), table);
+    if (!error.empty()) {
+        fuzzfile::Require(table.size() == 1 && table.begin()->second == "as it was");
+        return 0;
+    }
+    for (const auto& [key, text] : table) {
+        fuzzfile::Require(!key.empty() && key.front() != '.' && key.back() != '.' &&
+                          key.find("..") == std::string::npos);
+        fuzzfile::Require(table.find(key) != table.end());
+    }
+    return 0;
+}

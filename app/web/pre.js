@@ -40,17 +40,27 @@ function swErrorText(e) {
   return e.name && e.message ? e.name + ': ' + e.message : String(e.name || e.message || e);
 }
 
-// One tab owns the saves: the first to take the lock keeps it for its visit. Without Web Locks
-// (a page not served securely) every tab saves, as before.
+// One tab owns the saves: the first to take the lock keeps it for its visit. A reload waits a
+// moment for the page it replaces to let go of it. Without Web Locks (a page not served
+// securely) every tab saves, as before.
 function swStorageClaim(then) {
   if (!navigator.locks || !navigator.locks.request) { Module.swStorage.owner = true; return then(); }
-  navigator.locks.request('stitchwell-saves', { ifAvailable: true }, function (lock) {
-    Module.swStorage.owner = !!lock;
-    if (!lock) swStorageLost('elsewhere');
+  var decided = false;
+  var decide = function (owner) {
+    if (decided) return;
+    decided = true;
+    Module.swStorage.owner = owner;
+    if (!owner) swStorageLost('elsewhere');
     then();
+  };
+  var wait = typeof AbortSignal !== 'undefined' && AbortSignal.timeout
+    ? { signal: AbortSignal.timeout(Module.swStorageClaimWait) } : { ifAvailable: true };
+  navigator.locks.request('stitchwell-saves', wait, function (lock) {
+    decide(!!lock);
     return lock ? new Promise(function () {}) : null;  // held while the page lives
-  }).catch(function () { Module.swStorage.owner = true; then(); });
+  }).catch(function (e) { decide(!(e && e.name === 'AbortError' || e && e.name === 'TimeoutError')); });
 }
+Module.swStorageClaimWait = 1500;
 
 // Opens the database and reads every stored entry into Module.swStored. An open that never
 // answers is given up after a few seconds: the game starts without saves.
@@ -84,9 +94,10 @@ function swStorageOpen(then) {
     var db = req.result;
     if (settled) { db.close(); return; }  // too late: this visit plays without saves
     st.db = db;
-    // Another version of the page upgrading, or the browser clearing the site's data.
-    db.onversionchange = function () { db.close(); st.db = null; };
-    db.onclose = function () { st.db = null; };
+    // Another version of the page upgrading, or the browser clearing the site's data: later
+    // saves have nowhere to go, and the player hears so.
+    db.onversionchange = function () { db.close(); st.db = null; swStorageLost('refused', 'another page took it over'); };
+    db.onclose = function () { st.db = null; swStorageLost('refused', 'the browser closed it'); };
     try {
       var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
       var files = tx.objectStore(IDBFS.DB_STORE_NAME);

@@ -368,6 +368,8 @@ async function main() {
     const text = await evaluate('Module.swPrefsAtStart');
     if (!text || !text.includes('FIRST_LAUNCHED_KEY'))
       fail('after a reload the preferences at ' + saved + ' came back as ' + JSON.stringify(text));
+    // The reloaded page took the saves over from the one it replaced.
+    if ((await evaluate('Module.swStorage.owner')) !== true) fail('after a reload the page does not own the saves');
     console.log('ok   offline, the game and its preferences came back after a reload: ' + saved);
 
     // A browser that cannot compile the game's code says so instead of getting ready for ever.

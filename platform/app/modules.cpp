@@ -73,15 +73,15 @@ void DrawNotice(render::Renderer& r) {
     const float opacity = static_cast<float>(std::min(1.0, left / kFade));
     render::DrawItem strip;
     strip.kind = render::DrawKind::Rect;
-    // Clear of the settings button in the top right corner, on one line.
-    strip.position = {600, 44};
-    strip.size = {980, 56};
+    // Clear of the settings button in the top right corner; room for a second line.
+    strip.position = {600, 50};
+    strip.size = {980, 72};
     strip.color = {0.18f, 0.23f, 0.29f, 0.92f};
     strip.opacity = opacity;
     strip.layer = ui::kFullscreenAdLayer + 1;
     render::DrawItem line = strip;
     line.kind = render::DrawKind::Text;
-    line.size = {950, 56};
+    line.size = {950, 68};
     line.text = text;
     line.color = {1, 1, 1, 1};
     line.fontSize = 24;

@@ -589,7 +589,7 @@ std::string UnkeptText(Unkept why) {
         case Unkept::ThisDevice:
             return "Your progress will not be kept this time: the game cannot save here.";
         case Unkept::Browser:
-            return "Your progress cannot be kept in this browser mode, but you can play on!";
+            return "Progress cannot be kept in this browser mode, but you can play on!";
         case Unkept::OtherTab:
             return "The game is open in another tab too: progress made here will not be kept.";
     }

@@ -297,9 +297,11 @@ std::string Store::Open(std::string path, Folder folderRule) {
         dirty_ = !values_.empty();
     } else {
         // Saving would overwrite the only copy, so this run keeps its changes in memory.
+        const std::string why = Errno();
         LogError("prefs", "Open",
                  fmt::format("{} {} and cannot be moved aside ({}); {}, not saving this run", path_,
-                             problem, Errno(), kept));
+                             problem, why, kept));
+        notSaving_ = fmt::format("{} is damaged and cannot be moved aside ({})", path_, why);
         path_.clear();
     }
     return {};

@@ -47,7 +47,8 @@ class Store {
     std::string Open(std::string path, Folder folder = Folder::MustExist);
     const std::string& Path() const { return path_; }
     // Why the store keeps its changes in memory although it was opened on a file: the file is
-    // read-only, or its folder cannot be written or made. Empty while it saves.
+    // read-only or damaged past moving aside, or its folder cannot be written or made. Empty
+    // while it saves.
     const std::string& NotSaving() const { return notSaving_; }
     // From now on the changes stay in memory (the file's lock could not be had); `why` is
     // what NotSaving says.

@@ -13,10 +13,10 @@ constexpr JsonLimits kLimits{1u << 20, 8};
 std::string Read(const nlohmann::json& group, const std::string& prefix, TextTable& out) {
     for (const auto& [key, value] : group.items()) {
         const std::string full = prefix.empty() ? key : prefix + "." + key;
-        if (key.empty() || key.find('.') != std::string::npos)
-            return "key '" + full + "': a key is a non-empty name without dots";
+        if (key.empty()) return "key '" + full + "': a key is a non-empty name";
         if (value.is_string()) {
-            out.emplace(full, value.get<std::string>());
+            if (!out.emplace(full, value.get<std::string>()).second)
+                return "key '" + full + "' is given twice";
         } else if (value.is_object()) {
             if (auto e = Read(value, full, out); !e.empty()) return e;
         } else {

@@ -1,7 +1,7 @@
-// A table of texts by key, as a JSON file holds one: {"key": "text", ...}, where a member may
-// also be an object grouping more of them ({"menu": {"play": "Play"}} gives the key "menu.play").
-// Read through the JSON guard; every text must be a string, every key non-empty and free of
-// dots of its own, so that each text has exactly one key.
+// A table of texts by key, as a JSON file holds one: {"menu.play": "Play", ...}, where a member
+// may also be an object grouping more of them ({"menu": {"play": "Play"}} gives the same key).
+// Read through the JSON guard; every text must be a string, every key non-empty, and no key given
+// twice (once flat and once through a group), so that each text has exactly one key.
 #pragma once
 #include <map>
 #include <string>

@@ -1,8 +1,10 @@
-// Tables of texts by key (a language's texts): any bytes give a table whose every key is
-// non-empty with non-empty parts and finds its text, or an error text with the table untouched.
+// Tables of texts by key (a language's texts): any bytes give a table whose keys are non-empty
+// and which reads back the same when written out flat, or an error text with the table untouched.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/text_table.h"
 #include "scratch_file.h"
@@ -15,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzfile::Require(table.size() == 1 && table.begin()->second == "as it was");
         return 0;
     }
+    nlohmann::json flat = nlohmann::json::object();
     for (const auto& [key, text] : table) {
-        fuzzfile::Require(!key.empty() && key.front() != '.' && key.back() != '.' &&
-                          key.find("..") == std::string::npos);
-        fuzzfile::Require(table.find(key) != table.end());
+        fuzzfile::Require(!key.empty());
+        flat[key] = text;
     }
+    sw::TextTable again;
+    fuzzfile::Require(sw::ParseTextTable(flat.dump(), again).empty() && again == table);
     return 0;
 }

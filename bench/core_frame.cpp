@@ -1,5 +1,6 @@
 // Engine core costs: one frame of 2,000 updating behaviours, a frame with 1,000 pending delayed
-// calls, and loading a scene file of 500 objects.
+// calls, loading a scene file of 500 objects, and unloading a scene of many roots (its time
+// per root stays flat as the count grows: the roots leave their list in one pass).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -82,6 +83,25 @@ void BM_Load500ObjectScene(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_Load500ObjectScene)->Unit(benchmark::kMillisecond);
+
+// A scene of n roots, each with a behaviour, unloaded; the time is per root.
+void BM_UnloadSceneOfRoots(benchmark::State& state) {
+    World::Reset();
+    RegisterBenchTypes();
+    const auto n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& w = World::Get();
+        const int scene = w.NewScene("Many", -1);
+        w.SetActiveScene(scene);
+        for (int i = 0; i < n; ++i) w.CreateObject("r")->Add<Spinner>();
+        state.ResumeTiming();
+        w.UnloadScene(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    World::Reset();
+}
+BENCHMARK(BM_UnloadSceneOfRoots)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

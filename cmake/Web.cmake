@@ -41,7 +41,7 @@ include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/app/web/include)
 function(sw_web_executables tgt)
     set(common -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
                -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/app/web/library_funcs.json
-               "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_box_of','_sw_web_scene','_sw_web_prefs_path','_sw_web_away','_sw_web_game_time','_sw_web_state']"
+               "-sEXPORTED_FUNCTIONS=['_main','_sw_web_back','_sw_web_point_of','_sw_web_box_of','_sw_web_scene','_sw_web_prefs_path','_sw_web_away','_sw_web_game_time','_sw_web_state','_sw_web_saves_lost']"
                "-sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS']")
     # The game draws with plain blending and textures only, which WebGL has without extensions:
     # none is switched on while the context is made, each costing the first frame a round trip

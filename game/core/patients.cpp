@@ -86,7 +86,7 @@ void SizeSharedProgress() {
 
 std::string Load(const std::string& path) {
     json doc;
-    if (auto e = sw::ReadJson(path, doc); !e.empty()) return e;
+    if (auto e = sw::ReadJson(path, doc); !e.empty()) return path + ": " + e;
     auto list = doc.is_object() ? doc.find("patients") : doc.end();
     if (list == doc.end() || !list->is_array() || list->empty())
         return path + ": expected {\"patients\": [...]} with at least one patient";

@@ -203,12 +203,22 @@ std::string FindAssets(const std::string& flag) {
     return "assets";
 }
 
+// The user's data folder, made on first use. Where SDL cannot make it, the same place as SDL
+// names it, so the store plays in memory and the message says where; never the working folder.
+// Empty when the system names no data folder at all.
 std::string DefaultPrefsPath() {
-    char* base = SDL_GetPrefPath("", "Stitchwell");
-    if (!base) return "stitchwell-prefs.json";
-    std::string p = std::string(base) + "prefs.json";
-    SDL_free(base);
-    return p;
+    if (char* base = SDL_GetPrefPath("", "Stitchwell")) {
+        std::string p = std::string(base) + "prefs.json";
+        SDL_free(base);
+        return p;
+    }
+    auto set = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v && *v ? v : "";
+    };
+    if (auto xdg = set("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/Stitchwell/prefs.json";
+    if (auto home = set("HOME"); !home.empty()) return home + "/.local/share/Stitchwell/prefs.json";
+    return {};
 }
 
 // Every text a player reads names its key, and every key is one English has.
@@ -426,6 +436,8 @@ int CheckTextFit() {
             return 1;
         }
     }
+    boxes.push_back({"the notice that progress is not kept", {"notice."}, modules::kNoticeWidth,
+                     modules::kNoticeHeight, modules::kNoticeFontSize, true});
     if (auto err = CollectPrefabBoxes(boxes); !err.empty()) {
         std::cerr << "text check failed: " << err << "\n";
         return 1;
@@ -663,13 +675,27 @@ std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
     // file is refused rather than saving over the first one's progress.
     const bool named = prefsPath == o.prefs && !o.prefs.empty();
     if (prefsPath.empty()) prefsPath = DefaultPrefsPath();
+    if (prefsPath.empty()) {
+        prefs::Global().Open("");
+        prefs::TellUnkept(prefs::Unkept::ThisDevice,
+                          "no data folder to keep the preferences in (neither XDG_DATA_HOME nor "
+                          "HOME is set)");
+        return std::nullopt;
+    }
+    // A link is followed first: the lock and the saves are the real file's.
+    prefsPath = prefs::ResolvePath(prefsPath);
     const auto folder = named ? prefs::Store::Folder::MustExist : prefs::Store::Folder::Create;
     std::string refused = prefs::CheckPath(prefsPath, folder);
+    std::string unlocked;
     if (refused.empty()) {
-        if (auto busy = g_prefsLock.Take(prefsPath); !busy.empty()) {
-            std::cerr << "stitchwell: " << busy
-                      << "; close it first, or give this copy its own --prefs FILE\n";
-            return 1;
+        if (auto why = g_prefsLock.Take(prefsPath); !why.empty()) {
+            if (g_prefsLock.Busy()) {
+                std::cerr << "stitchwell: " << why
+                          << "; close it first, or give this copy its own --prefs FILE\n";
+                return 1;
+            }
+            // No lock, no saves: two copies in memory cannot overwrite each other.
+            unlocked = why;
         }
         refused = prefs::Global().Open(prefsPath, folder);
     }
@@ -677,6 +703,9 @@ std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
         std::cerr << "stitchwell: " << (named ? "--prefs: " : "preferences: ") << refused << "\n";
         return named ? 2 : 1;
     }
+    auto& store = prefs::Global();
+    if (!unlocked.empty() && store.NotSaving().empty()) store.StopSaving(unlocked);
+    if (!store.NotSaving().empty()) prefs::TellUnkept(prefs::Unkept::ThisDevice, store.NotSaving());
     return std::nullopt;
 }
 
@@ -741,8 +770,10 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
 
     // Preferences: a scenario never touches a player's data, and the scene check reads scene
     // files only (it runs beside a game that holds the preferences).
-    if (!o.checkScenes && !o.checkTexts)
+    if (!o.checkScenes && !o.checkTexts) {
         if (auto rc = OpenPrefs(o, tempPrefs)) return rc;
+        web::HearStorage();
+    }
 
     if (!o.checkScenes && !o.checkTexts)
         if (auto rc = ChooseLanguage(o)) return rc;
@@ -931,14 +962,20 @@ void DriveWindow(long maxFrames, const Game& game) {
     audio::Mixer::Get().CloseDevice();
 }
 
-void ShutDown() {
+// False when changes could not be saved: the run then ends with an error.
+bool ShutDown() {
     modules::Shutdown();
     World::Reset();
-    prefs::Global().Flush();
+    auto& store = prefs::Global();
+    const bool saved = store.Flush();
+    if (!saved)
+        std::cerr << "stitchwell: not saved: " << store.Pending() << " could not be written to "
+                  << store.Path() << " (" << store.LastError() << ")\n";
     g_prefsLock.Release();
     g_run.renderer.reset();
     SDL_Quit();
     logcfg::SetFile("");
+    return saved;
 }
 
 }  // namespace
@@ -948,6 +985,7 @@ int Run(const Options& options, const Game& game) {
     if (!o.script.empty()) o.headless = true;
     g_run = RunState{};
     ForgetQuitRequest();
+    prefs::ForgetUnkept();
     g_run.headless = o.headless || o.checkScenes || o.checkTexts;
     TempFolder tempPrefs;
     // A scenario is short and ends by itself; Ctrl+C ends it the ordinary way.
@@ -964,7 +1002,7 @@ int Run(const Options& options, const Game& game) {
     else
         DriveWindow(o.frames, game);
     if (g_stopSignal) Log(g_stopSignal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM");
-    ShutDown();
+    if (!ShutDown() && rc == 0) rc = 1;
     return rc;
 }
 

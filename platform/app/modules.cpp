@@ -15,6 +15,7 @@
 #include "platform/mobileads/config.h"
 #include "platform/mobileads/mobileads.h"
 #include "platform/mobileads/overlay.h"
+#include "platform/prefs/prefs.h"
 #include "platform/reflect/registry.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/draw.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/texts.h"
 #include "platform/ui/ui.h"
 
 namespace sw::app::modules {
@@ -53,6 +55,43 @@ void DrawAds(render::Renderer& r) {
         }
         r.Submit(std::move(d));
     }
+}
+
+// The one line a grown-up is told when progress is not kept: a strip over everything at the top
+// of the screen for a few seconds from the first frame it shows in, fading out at the end. It
+// takes no pointer.
+double g_noticeShownAt = -1;
+void DrawNotice(render::Renderer& r) {
+    const std::string& key = prefs::UnkeptNotice();
+    if (key.empty()) {
+        g_noticeShownAt = -1;
+        return;
+    }
+    constexpr double kShown = 8, kFade = 1;
+    const double now = time::UnscaledTime();
+    if (g_noticeShownAt < 0) g_noticeShownAt = now;
+    const double left = g_noticeShownAt + kShown - now;
+    if (left <= 0) return;
+    const float opacity = static_cast<float>(std::min(1.0, left / kFade));
+    render::DrawItem strip;
+    strip.kind = render::DrawKind::Rect;
+    // Clear of the settings button in the top right corner; room for a second line.
+    strip.position = {600, 50};
+    strip.size = {980, 72};
+    strip.color = {0.18f, 0.23f, 0.29f, 0.92f};
+    strip.opacity = opacity;
+    strip.layer = ui::kFullscreenAdLayer + 1;
+    render::DrawItem line = strip;
+    line.kind = render::DrawKind::Text;
+    line.size = {kNoticeWidth, kNoticeHeight};
+    line.text = texts::Get(key);
+    line.color = {1, 1, 1, 1};
+    line.fontSize = kNoticeFontSize;
+    line.bold = true;
+    line.hAlign = render::HAlign::Center;
+    line.vAlign = render::VAlign::Middle;
+    r.Submit(std::move(strip));
+    r.Submit(std::move(line));
 }
 
 // A press the banner took: its moves and its release stay with the banner too.
@@ -163,6 +202,14 @@ void Install(const Setup& s) {
     });
     AttachRenderer(s.renderer);
     anim::InstallAnimation();
+    // What the player was told about progress not being kept, for scenarios ("" when nothing).
+    state::Register(
+        "prefs.notice",
+        [] {
+            const std::string& key = prefs::UnkeptNotice();
+            return key.empty() ? std::string() : texts::Get(key);
+        },
+        nullptr);
     // Where banners are shown, for scenarios: "Top", "Bottom", "Top,Bottom" or "".
     state::Register(
         "ads.banners",
@@ -256,6 +303,7 @@ void Install(const Setup& s) {
 void CollectDraws(render::Renderer& r) {
     ui::SubmitScene(r);
     DrawAds(r);
+    DrawNotice(r);
 }
 
 namespace {

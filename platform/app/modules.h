@@ -11,6 +11,12 @@ class Renderer;
 
 namespace sw::app::modules {
 
+// The box of the one line a grown-up is told when progress is not kept (DrawNotice), in
+// reference pixels: the text check measures its texts in it.
+inline constexpr int kNoticeWidth = 950;
+inline constexpr int kNoticeHeight = 68;
+inline constexpr int kNoticeFontSize = 24;
+
 struct Setup {
     bool headless = false;
     std::string adsConfig;

@@ -126,6 +126,8 @@ struct Echo {
 //              (rewarded and closed); fails when none is shown
 // With "expect state ads.fullscreen None|Interstitial|RewardedVideo" and
 // "expect state ads.banners Top|Bottom|..." a scenario checks what is on screen.
+// "expect state prefs.notice TEXT" checks what the player was told about progress not being
+// kept ("" when nothing was).
 struct AdClose {};
 struct AdTap {};
 struct AdWatch {};

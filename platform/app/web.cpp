@@ -143,6 +143,12 @@ void PrefsSaved() {
     });
 }
 
+void HearStorage() {
+    EM_ASM({
+        if (Module.swStorageTell) Module.swStorageTell();
+    });
+}
+
 bool InPage() {
     return EM_ASM_INT({ return typeof window !== 'undefined'; }) != 0;
 }
@@ -260,6 +266,13 @@ EMSCRIPTEN_KEEPALIVE const char* sw_web_box_of(const char* object) {
 EMSCRIPTEN_KEEPALIVE const char* sw_web_prefs_path() {
     return sw::prefs::Global().Path().c_str();
 }
+
+// The page's storage cannot keep the saves (see HearStorage); `otherTab` when another tab owns
+// them.
+EMSCRIPTEN_KEEPALIVE void sw_web_saves_lost(int otherTab, const char* detail) {
+    sw::prefs::TellUnkept(otherTab ? sw::prefs::Unkept::OtherTab : sw::prefs::Unkept::Browser,
+                          detail ? detail : "");
+}
 }
 
 #else
@@ -273,6 +286,7 @@ bool DrawingLost(render::Renderer&) {
 }
 void KeepScreenOn(bool) {}
 void PrefsSaved() {}
+void HearStorage() {}
 bool InPage() {
     return false;
 }
@@ -281,11 +295,6 @@ std::vector<std::string> BrowserLanguages() {
 }
 void FrameShown() {}
 void WatchPage() {}
-// The page's goodbye, in the player's language.
-EM_JS(void, SeeYouSoon, (const char* goodbye, const char* playAgain), {
-    if (Module.swSeeYouSoon) Module.swSeeYouSoon(UTF8ToString(goodbye), UTF8ToString(playAgain));
-});
-
 void RunEnded() {}
 }  // namespace sw::app::web
 

@@ -26,6 +26,10 @@ bool DrawingLost(render::Renderer& renderer);
 void KeepScreenOn(bool on);
 // After the preferences were written: the page copies them to IndexedDB.
 void PrefsSaved();
+// Once the preferences are open: the page tells the game what keeps its saves from lasting
+// (the browser's storage refused, missing, silent or full, or another tab owning them), now and
+// whenever it happens later; the game tells the player once.
+void HearStorage();
 // Whether the game runs in a browser page (rather than in node, which plays the host's files).
 bool InPage();
 // The languages the browser says its person reads, most wanted first (navigator.languages);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <mutex>
@@ -113,30 +115,94 @@ std::vector<float> Clip::Samples() const {
     return out;
 }
 
+namespace {
+// Ten minutes of the engine's format, converted from the most its conversions multiply by, and
+// the file that holds it: far above any sound file of a game.
+constexpr std::uint64_t kMaxWavWorkBytes =
+    static_cast<std::uint64_t>(kMaxWavSeconds * kRate) * kChannels * sizeof(int16_t) * 4;
+constexpr std::size_t kMaxWavBytes = 256u << 20;
+
+std::uint32_t ReadLe32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+void WriteLe32(std::string& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i, v >>= 8)
+        b[at + static_cast<std::size_t>(i)] = static_cast<char>(v & 0xff);
+}
+
+// Cuts the RIFF length and each chunk's to the bytes that follow it in the file.
+void ClipWavChunks(std::string& b) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0) return;
+    const std::size_t size = b.size();
+    if (ReadLe32(b, 4) > size - 8) WriteLe32(b, 4, static_cast<std::uint32_t>(size - 8));
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::size_t left = size - at - 8;
+        std::size_t length = ReadLe32(b, at + 4);
+        if (length > left) {
+            WriteLe32(b, at + 4, static_cast<std::uint32_t>(left));
+            break;
+        }
+        at += 8 + length + (length & 1);
+    }
+}
+}  // namespace
+
 ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
     auto fail = [&](std::string_view why) -> ClipPtr {
         LogError("Clip", "wav", fmt::format("'{}' ({}): {}", name, path, why));
         return nullptr;
     };
+    // The file is read here, and every chunk's stated length cut to the bytes there are: SDL
+    // allocates what the header says (gigabytes for a few bytes of a damaged file).
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail("cannot open the file");
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (bytes.size() > kMaxWavBytes) return fail(fmt::format("larger than {} bytes", kMaxWavBytes));
+    ClipWavChunks(bytes);
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1, &wav, &data, &len))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wav,
+                        &data, &len))
         return fail(SDL_GetError());
+    // Measured before anything is converted: a rate of one frame a second makes each byte
+    // tens of thousands.
+    const int frameBytes = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
+    const double seconds =
+        frameBytes > 0 && wav.freq > 0
+            ? static_cast<double>(len / static_cast<Uint32>(frameBytes)) / wav.freq
+            : 0;
+    if (seconds > kMaxWavSeconds) {
+        SDL_FreeWAV(data);
+        return fail(fmt::format("{:.0f} s long, more than the {:.0f} s a clip may last", seconds,
+                                kMaxWavSeconds));
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels,
                           kRate) < 0) {
         SDL_FreeWAV(data);
         return fail(SDL_GetError());
     }
-    std::vector<Uint8> buf(static_cast<std::size_t>(len) * static_cast<std::size_t>(cvt.len_mult));
+    const std::uint64_t work =
+        static_cast<std::uint64_t>(len) * static_cast<std::uint64_t>(cvt.len_mult);
+    if (cvt.len_mult < 1 || work > kMaxWavWorkBytes) {
+        SDL_FreeWAV(data);
+        return fail("needs too much memory to convert");
+    }
+    std::vector<Uint8> buf(static_cast<std::size_t>(work));
     std::copy(data, data + len, buf.begin());
     SDL_FreeWAV(data);
     cvt.buf = buf.data();
     cvt.len = static_cast<int>(len);
     if (SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
     std::vector<int16_t> pcm(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
-    std::memcpy(pcm.data(), buf.data(), pcm.size() * sizeof(int16_t));
+    if (!pcm.empty()) std::memcpy(pcm.data(), buf.data(), pcm.size() * sizeof(int16_t));
     return std::make_shared<Clip>(name, std::move(pcm), kChannels);
 }
 

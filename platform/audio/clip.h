@@ -95,6 +95,10 @@ constexpr double kStreamedSeconds = 0.5;
 // Parses a recipe (synthesis waits for the first play). A malformed recipe logs one error line
 // naming the clip and the fault, and gives nothing.
 ClipPtr ClipFromRecipe(std::string_view json, const std::string& name);
+// The longest WAV clip the game takes, in seconds: a sound file, not an album. A longer one
+// (or one whose conversion would need more memory than that) is refused before it is read whole.
+constexpr double kMaxWavSeconds = 600;
+
 // Reads a WAV file of any format SDL understands and converts it to the engine format.
 // Logs and gives nothing when the file is missing or unreadable.
 ClipPtr ClipFromWav(const std::string& path, const std::string& name);

@@ -73,7 +73,12 @@ std::optional<std::string> Look(AssetKind kind, const std::string& name,
 }  // namespace
 
 std::optional<std::string> Find(AssetKind kind, const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return std::nullopt;
+    // A name is a path inside the asset folders: joined to a folder, an absolute one would be
+    // itself, and one with ".." could climb out (a NUL would cut the name short).
+    if (name.empty() || name.find("..") != std::string::npos || name.front() == '/' ||
+        name.front() == '\\' || std::filesystem::path(name).has_root_path() ||
+        name.find('\0') != std::string::npos)
+        return std::nullopt;
     std::vector<std::string> roots;
     std::string key;
     {

@@ -88,18 +88,21 @@ void World::Place(Node* root) {
 }
 
 void World::Discard(const std::vector<Node*>& roots) {
-    std::unordered_set<const Node*> gone;
+    std::unordered_set<const Node*> gone, tops;
     for (auto* r : roots) {
         if (r->placed_) continue;  // only what nothing has seen yet
         if (r->parent_) {
             auto& sib = r->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), r), sib.end());
-        } else if (auto it = scenes_.find(r->scene_); it != scenes_.end()) {
-            auto& rs = it->second.roots;
-            rs.erase(std::remove(rs.begin(), rs.end(), r), rs.end());
+        } else {
+            tops.insert(r);
         }
         Walk(r, [&](Node* g) { gone.insert(g); });
     }
+    // Scene roots leave their lists in one pass each: a failed load may leave tens of thousands.
+    if (!tops.empty())
+        for (auto& [h, s] : scenes_)
+            std::erase_if(s.roots, [&](const Node* r) { return tops.count(r) > 0; });
     if (gone.empty()) return;
     std::erase_if(owned_, [&](const std::unique_ptr<Node>& o) { return gone.count(o.get()) > 0; });
 }
@@ -338,15 +341,12 @@ void World::DestroyNow(Node* go) {
         }
     }
     for (auto* ch : std::vector<Node*>(go->children_)) DestroyNow(ch);
-    // Detach; the memory goes in FlushDestroys.
+    // Detach; the memory goes in FlushDestroys. A root stays in its scene's list, marked, until
+    // FlushDestroys drops every gone root in one pass: taken out one by one, a scene of n roots
+    // took n * n / 2 steps to empty. Look-ups skip what is marked meanwhile.
     if (go->parent_ && !go->parent_->destroyPending_) {
         auto& sib = go->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), go), sib.end());
-    } else if (!go->parent_) {
-        if (auto it = scenes_.find(go->scene_); it != scenes_.end()) {
-            auto& roots = it->second.roots;
-            roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
-        }
     }
 }
 
@@ -378,11 +378,14 @@ void World::FlushDestroys() {
             if (!ancestorPending) DestroyNow(go);
         }
     }
-    // Free everything marked: behaviours leave the update list, then the objects go.
+    // Free everything marked: behaviours leave the update list, gone roots their scenes' lists,
+    // then the objects go.
     bool any = false;
     for (auto& o : owned_)
         if (o->destroyPending_) any = true;
     if (!any) return;
+    for (auto& [h, s] : scenes_)
+        std::erase_if(s.roots, [](const Node* r) { return r->destroyPending_; });
     for (auto& b : behaviours_)
         if (b && b->node().destroyPending_) b = nullptr;
     std::vector<std::unique_ptr<Node>> keep, dead;

@@ -29,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A preferences file is a few hundred bytes; anything far larger is not one of ours.
-constexpr std::size_t kMaxFileBytes = 1 << 20;
 // Our files nest three levels; deeper input is refused before it can exhaust the stack.
 constexpr int kMaxDepth = 8;
 
@@ -179,8 +177,8 @@ std::string CheckPath(const std::string& path, Store::Folder folderRule) {
             return fmt::format("{}: {} is not a folder", path, folder.string());
         if (folderRule == Store::Folder::MustExist)
             return fmt::format("{}: the folder {} does not exist", path, folder.string());
-        if (!fs::create_directories(folder, ec) && ec)
-            return fmt::format("cannot create the folder {} ({})", folder.string(), ec.message());
+        // One that cannot be made is no refusal: the store plays in memory (WhyNotWritable).
+        if (!fs::create_directories(folder, ec) && ec) return {};
     }
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -192,28 +190,101 @@ std::string CheckPath(const std::string& path, Store::Folder folderRule) {
     return {};
 }
 
+std::string ResolvePath(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    // A loop of links is left as it is: opening it then fails and says so.
+    for (int hop = 0; hop < 40; ++hop) {
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.string();
+}
+
+std::string WhyNotWritable(const std::string& path, bool createFolder) {
+    const fs::path target(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        if (!createFolder) return fmt::format("the folder {} does not exist", folder.string());
+        if (!fs::create_directories(folder, ec) && ec)
+            return fmt::format("cannot create the folder {} ({})", folder.string(), ec.message());
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return fmt::format("no permission to write in {}", folder.string());
+        return fmt::format("cannot write in {} ({})", folder.string(), Errno());
+    }
+    // A file nobody may write was made read-only on purpose, even for a user who could.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 &&
+        ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return fmt::format("{} is read-only", path);
+    return {};
+}
+
+void Store::StopSaving(std::string why) {
+    notSaving_ = std::move(why);
+}
+
 std::string Store::Open(std::string path, Folder folderRule) {
     values_.clear();
+    others_ = json::object();
     dirty_ = false;
     failing_ = false;
+    tooLarge_ = false;
     path_.clear();
+    notSaving_.clear();
+    lastError_.clear();
+    changed_.clear();
+    allDeleted_ = false;
     createFolder_ = folderRule == Folder::Create;
     if (path.empty()) return {};
+    path = ResolvePath(path);
 
     // Refusals leave the store in memory only, so nothing of the user's is moved or written.
     if (auto refused = CheckPath(path, folderRule); !refused.empty()) return refused;
     const fs::path target(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string problem;
-    std::optional<std::string> text = ReadFile(path, problem);
+    std::error_code ec;
+    // A folder that could not be made holds no file: the store plays in memory.
+    std::optional<std::string> text;
+    if (fs::is_directory(folder, ec)) text = ReadFile(path, problem);
     if (!text && !problem.empty()) return fmt::format("{} {}", path, problem);
 
     path_ = std::move(path);
-    RemoveStaleTemps(target, folder);
+    notSaving_ = WhyNotWritable(path_, createFolder_);
+    if (notSaving_.empty()) RemoveStaleTemps(target, folder);
     if (!text) return {};  // no file yet: a first launch
 
     problem = Parse(*text);
+    // Said once, when the file is read: its unknown members go back into every save.
+    std::string names;
+    for (const auto& [k, v] : others_.items())
+        if (k != "version") names += (names.empty() ? "" : ", ") + k;
+    const auto version = others_.find("version");
+    if (version != others_.end() && version->is_number() && *version > 1) {
+        Log(fmt::format("prefs: {} was written by a newer version of the game (version {}); "
+                        "what this one does not know{} is kept as it was read",
+                        path_, version->dump(), names.empty() ? "" : " (" + names + ")"));
+    } else if (!names.empty()) {
+        Log(fmt::format("prefs: {} holds members this version does not know ({}); they are kept "
+                        "as they were read",
+                        path_, names));
+    }
     if (problem.empty()) return {};
+
+    if (!notSaving_.empty()) {
+        // Nothing is moved or written where the game may not write.
+        LogError("prefs", "Open",
+                 fmt::format("{} {}; keeping the {} readable value(s) in memory, the file as it "
+                             "is ({})",
+                             path_, problem, values_.size(), notSaving_));
+        return {};
+    }
 
     // Keep the damaged bytes for whoever wants to rescue them, and save what we could read.
     std::string aside = AsideName(path_);
@@ -226,9 +297,11 @@ std::string Store::Open(std::string path, Folder folderRule) {
         dirty_ = !values_.empty();
     } else {
         // Saving would overwrite the only copy, so this run keeps its changes in memory.
+        const std::string why = Errno();
         LogError("prefs", "Open",
                  fmt::format("{} {} and cannot be moved aside ({}); {}, not saving this run", path_,
-                             problem, Errno(), kept));
+                             problem, why, kept));
+        notSaving_ = fmt::format("{} is damaged and cannot be moved aside ({})", path_, why);
         path_.clear();
     }
     return {};
@@ -242,6 +315,8 @@ std::string Store::Parse(const std::string& text) {
         return fmt::format("is not valid JSON ({})", e);
     auto values = doc.is_object() ? doc.find("values") : doc.end();
     if (values == doc.end() || !values->is_object()) return "has no \"values\" object";
+    for (const auto& [key, member] : doc.items())
+        if (key != "values") others_[key] = member;
     int unreadable = 0;
     for (const auto& [key, entry] : values->items()) {
         if (auto v = ReadEntry(entry))
@@ -279,7 +354,33 @@ void Store::Set(std::string_view key, Value value) {
     } else {
         return;  // unchanged: nothing to write
     }
+    Changed(key);
+}
+
+void Store::Changed(std::string_view key) {
+    if (changed_.find(key) == changed_.end()) changed_.emplace(key);
     dirty_ = true;
+    tooLarge_ = false;
+}
+
+std::string Store::Pending() const {
+    if (!dirty_) return {};
+    std::string names;
+    int shown = 0;
+    for (const auto& k : changed_) {
+        if (shown++ == 5) {
+            names += ", ...";
+            break;
+        }
+        names += (names.empty() ? "" : ", ") + k;
+    }
+    std::string changed =
+        changed_.empty() ? ""
+                         : fmt::format("{} changed value{} ({})", changed_.size(),
+                                       changed_.size() == 1 ? "" : "s", names);
+    if (!allDeleted_) return changed;
+    return changed.empty() ? "the deletion of every value"
+                           : "the deletion of every value, then " + changed;
 }
 
 void Store::SetInt(std::string_view key, int value) {
@@ -306,35 +407,46 @@ void Store::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    dirty_ = true;
+    Changed(key);
 }
 
 void Store::DeleteAll() {
     if (values_.empty()) return;
     values_.clear();
+    changed_.clear();
+    allDeleted_ = true;
     dirty_ = true;
+    tooLarge_ = false;
 }
 
 bool Store::Flush() {
     if (!dirty_) return true;
-    if (path_.empty()) {
+    if (path_.empty() || !notSaving_.empty()) {
         dirty_ = false;
+        changed_.clear();
+        allDeleted_ = false;
         return true;
     }
+    // Too large stays too large until something changes: not rebuilt every frame.
+    if (tooLarge_) return false;
     std::string error;
     if (!Save(error)) {
+        lastError_ = error;
         // Flush runs every frame: one line per run of failures, not sixty a second.
         if (!failing_) {
             LogError("prefs", "Flush",
-                     fmt::format("cannot save {}: {}; keeping the changes and trying again", path_,
-                                 error));
+                     fmt::format("cannot save {}: {}; keeping the changes and {}", path_, error,
+                                 tooLarge_ ? "the last saved file" : "trying again"));
         }
         failing_ = true;
         return false;
     }
     if (failing_) Log(fmt::format("prefs: saved {} again", path_));
     failing_ = false;
+    lastError_.clear();
     dirty_ = false;
+    changed_.clear();
+    allDeleted_ = false;
     return true;
 }
 
@@ -351,7 +463,17 @@ bool Store::Save(std::string& error) {
             },
             v);
     }
-    const std::string text = json{{"version", 1}, {"values", values}}.dump(2) + "\n";
+    json doc = others_;
+    if (!doc.contains("version")) doc["version"] = 1;
+    doc["values"] = std::move(values);
+    const std::string text = doc.dump(2) + "\n";
+    if (text.size() > kMaxFileBytes) {
+        tooLarge_ = true;
+        error = fmt::format("the preferences would take {} bytes, more than the {} a preferences "
+                            "file may hold",
+                            text.size(), kMaxFileBytes);
+        return false;
+    }
 
     const fs::path target(path_);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -382,9 +504,13 @@ bool Store::Save(std::string& error) {
         })) {
         return fail("cannot create folder " + folder.string());
     }
+    // The new file keeps the old one's permissions (a private file stays private).
+    struct stat old {};
+    const bool hadFile = ::stat(path_.c_str(), &old) == 0;
     int fd = -1;
     if (!step(WriteStep::CreateTemp, [&] {
             fd = CreateTemp(target, temp);
+            if (fd >= 0 && hadFile) (void)::fchmod(fd, old.st_mode & 07777);
             return fd >= 0;
         })) {
         return fail(fmt::format("cannot create {}", temp));
@@ -407,15 +533,34 @@ bool Store::Save(std::string& error) {
 
 std::string RunLock::Take(const std::string& path) {
     Release();
+    busy_ = false;
     const std::string name = path + ".lock";
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return fmt::format("cannot create the lock file {} ({})", name, Errno());
+    int fd = -1;
+    // One that exists is opened as it is, read-only where it cannot be written (a lock needs
+    // no write permission); only a missing one is made.
+    for (int attempt = 0; fd < 0 && attempt < 3; ++attempt) {
+        fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+            fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        else if (fd < 0 && errno == ENOENT)
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;  // EEXIST: another made it meanwhile
+    }
+    if (fd < 0) {
+        const fs::path folder = fs::path(name).has_parent_path() ? fs::path(name).parent_path()
+                                                                 : fs::path(".");
+        if (errno == EACCES || errno == EPERM)
+            return fmt::format("no permission to write in {}", folder.string());
+        return fmt::format("cannot create the lock file {} ({})", name, Errno());
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK)
+        if (err == EWOULDBLOCK) {
+            busy_ = true;
             return fmt::format("another copy of the game is running with the preferences file {}",
                                path);
+        }
         errno = err;
         return fmt::format("cannot lock {} ({})", name, Errno());
     }
@@ -432,6 +577,37 @@ void RunLock::Release() {
 Store& Global() {
     static Store store;
     return store;
+}
+
+namespace {
+std::string& Notice() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+std::string UnkeptKey(Unkept why) {
+    switch (why) {
+        case Unkept::ThisDevice:
+            return "notice.unkept.device";
+        case Unkept::Browser:
+            return "notice.unkept.browser";
+        case Unkept::OtherTab:
+            return "notice.unkept.other_tab";
+    }
+    return {};
+}
+
+void TellUnkept(Unkept why, std::string_view detail) {
+    Log(fmt::format("prefs: {}; changes will not be kept", detail));
+    if (Notice().empty()) Notice() = UnkeptKey(why);
+}
+
+const std::string& UnkeptNotice() {
+    return Notice();
+}
+void ForgetUnkept() {
+    Notice().clear();
 }
 
 }  // namespace sw::prefs

@@ -3,12 +3,18 @@
 // or the new file. Main thread only. Two stores saving the same file never tear it (each
 // writes its own temporary file); a running game also holds the file's RunLock, so a second
 // copy of the game on the same file is refused instead of overwriting the first one's saves.
+// A file that cannot be written (read-only, in a folder the game may not write or make) is
+// read and never written: the store keeps its changes in memory and says why.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include <nlohmann/json.hpp>
 
 namespace sw::prefs {
 
@@ -28,15 +34,25 @@ class Store {
     enum class Folder { MustExist, Create };
 
     // Replaces the contents with the file at `path` and saves there from now on ("" keeps
-    // the values in memory only). A missing file gives an empty store. A file that was read
-    // and found corrupt is logged, renamed aside to "<path>.corrupt-<time>" (never deleted)
-    // and whatever could be read of it is kept. A path that is a folder or not a regular
-    // file, a file that cannot be read, or a folder that does not exist (with MustExist) is
-    // refused: nothing is moved or written, the store keeps its values in memory only, and
-    // the returned text says why (empty when the file is in use). Temporary files left by
-    // writers that died are removed. Unsaved changes made before the call are dropped.
+    // the values in memory only). A symbolic link is followed: the store reads and writes the
+    // file it names. A missing file gives an empty store. A file that was read and found
+    // corrupt is logged, renamed aside to "<path>.corrupt-<time>" (never deleted) and whatever
+    // could be read of it is kept. Members of the file this version does not know are written
+    // back as they were read. A path that is a folder or not a regular file, a file that cannot
+    // be read, or a folder that does not exist (with MustExist) is refused: nothing is moved or
+    // written, the store keeps its values in memory only, and the returned text says why
+    // (empty when the file is in use). A file that can be read but not written (see NotSaving)
+    // is in use too. Temporary files left by writers that died are removed. Unsaved changes
+    // made before the call are dropped.
     std::string Open(std::string path, Folder folder = Folder::MustExist);
     const std::string& Path() const { return path_; }
+    // Why the store keeps its changes in memory although it was opened on a file: the file is
+    // read-only or damaged past moving aside, or its folder cannot be written or made. Empty
+    // while it saves.
+    const std::string& NotSaving() const { return notSaving_; }
+    // From now on the changes stay in memory (the file's lock could not be had); `why` is
+    // what NotSaving says.
+    void StopSaving(std::string why);
 
     // Reading a missing key, or a key stored as another kind, gives the default.
     int GetInt(std::string_view key, int def = 0) const;
@@ -55,11 +71,18 @@ class Store {
     // True when there are changes not yet on disk.
     bool Dirty() const { return dirty_; }
     // Writes the file if there are changes: a temporary file "<path>.tmp-<pid>-<n>" of this
-    // writer's own, created exclusively in the same folder, write, fsync, rename over the old
-    // file, fsync of the folder. A failure is logged once
-    // per run of failures, never thrown, and the changes stay pending for the next call.
-    // Returns false when changes are still pending.
+    // writer's own, created exclusively in the same folder with the old file's permissions,
+    // write, fsync, rename over the old file, fsync of the folder. A file larger than
+    // kMaxFileBytes is never written (it could not be read back): the save is refused and the
+    // last good file stays. A failure is logged once per run of failures, never thrown, and
+    // the changes stay pending for the next call. Returns false when changes are still
+    // pending.
     bool Flush();
+    // What the pending changes are, for a message: "2 changed values (CoinCount, Level)";
+    // empty when nothing is pending.
+    std::string Pending() const;
+    // Why the last save failed; empty after a good one.
+    const std::string& LastError() const { return lastError_; }
 
     void SetStepHook(StepHook hook) { hook_ = std::move(hook); }
 
@@ -69,18 +92,55 @@ class Store {
   private:
     std::string Parse(const std::string& text);
     void Set(std::string_view key, Value value);
+    void Changed(std::string_view key);
     template <typename T>
     T Get(std::string_view key, T def) const;
     bool Save(std::string& error);
     bool Step(WriteStep step) const { return !hook_ || hook_(step); }
 
     std::map<std::string, Value, std::less<>> values_;
+    // The file's members other than "values" (its version among them), written back as read.
+    nlohmann::json others_ = nlohmann::json::object();
     std::string path_;
+    std::string notSaving_;
+    std::string lastError_;
+    std::set<std::string, std::less<>> changed_;  // keys changed since the last save
+    bool allDeleted_ = false;                      // DeleteAll since the last save
     bool dirty_ = false;
-    bool failing_ = false;  // the last save failed and was logged
+    bool failing_ = false;   // the last save failed and was logged
+    bool tooLarge_ = false;  // refused for its size; tried again after the next change
     bool createFolder_ = false;
     StepHook hook_;
 };
+
+// The largest preferences file that is written or read: ours are a few hundred bytes.
+inline constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+// The file a preferences path names: a symbolic link (or a chain of them) is followed to the
+// file it points at, which need not exist yet; any other path is returned as it is.
+std::string ResolvePath(const std::string& path);
+
+// Why a preferences file at `path` could be read but not written: it is read-only, or its
+// folder is not writable, or its folder does not exist and cannot be made (with
+// Folder::Create; the check makes it). Empty when a save can be tried.
+std::string WhyNotWritable(const std::string& path, bool createFolder);
+
+// What the player is told, once, when progress is not being kept, for the desktop and the page
+// alike: the key of its text in the text table (platform/ui/texts.h), which the app shows in
+// the player's language.
+enum class Unkept {
+    ThisDevice,  // the file or its folder cannot be written (the reason goes to the log)
+    Browser,     // the browser's storage is refused, full, missing or does not answer
+    OtherTab,    // the game is open in another tab, which keeps the progress
+};
+std::string UnkeptKey(Unkept why);
+// Tells the player once per run (a later call is only logged): logs "prefs: <detail>; changes
+// will not be kept" and keeps the text for the app to show. Main thread.
+void TellUnkept(Unkept why, std::string_view detail);
+// The key of the text told in this run; empty while nothing was told.
+const std::string& UnkeptNotice();
+// Forgets it (tests, and a run started afresh in the same process).
+void ForgetUnkept();
 
 // The refusals of Store::Open without reading the file: "" when `path` can be used.
 // With Folder::Create a missing folder is made.
@@ -96,13 +156,19 @@ class RunLock {
     ~RunLock() { Release(); }
 
     // Takes the lock for the file at `path`; returns "" when taken, else why not (another
-    // process holds it, or the lock file cannot be made).
+    // process holds it, or the lock file cannot be made). A lock file that exists is opened,
+    // read-only where it cannot be written; one that cannot be made for lack of permission
+    // says "no permission to write in FOLDER".
     std::string Take(const std::string& path);
     void Release();
     bool Held() const { return fd_ >= 0; }
+    // The last Take failed because another process holds the lock (rather than because the
+    // lock file could not be had).
+    bool Busy() const { return busy_; }
 
   private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 // The process-wide store that the engine and the game use. It has no file until the app

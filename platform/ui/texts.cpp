@@ -9,13 +9,32 @@
 #include "platform/core/assets.h"
 #include "platform/core/json_guard.h"
 #include "platform/core/log.h"
+#include "platform/core/text_table.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 
 namespace sw::texts {
 namespace {
 
-using Table = std::map<std::string, std::string, std::less<>>;
+using Table = TextTable;
+
+// A language file's document: its name, spacing and texts; `table` is untouched on error.
+std::string ReadLanguage(const nlohmann::json& doc, Language& lang, Table& table) {
+    if (!doc.is_object()) return "expected {\"name\": ..., \"texts\": {...}}";
+    auto name = doc.find("name");
+    if (name == doc.end() || !name->is_string() || name->get<std::string>().empty())
+        return "\"name\" must be the language's name in its own words";
+    Language read{lang.code, name->get<std::string>(), true};
+    if (auto sp = doc.find("spaces"); sp != doc.end()) {
+        if (!sp->is_boolean()) return "\"spaces\" must be true or false";
+        read.spaces = sp->get<bool>();
+    }
+    auto list = doc.find("texts");
+    if (list == doc.end() || !list->is_object()) return "\"texts\" must be an object";
+    if (auto e = ReadTextTable(*list, table); !e.empty()) return e;
+    lang = std::move(read);
+    return "";
+}
 
 struct State {
     bool listed = false;
@@ -42,23 +61,8 @@ std::string Read(const std::string& code, Language& lang, Table& table) {
     const std::string path = FileOf(code);
     nlohmann::json doc;
     if (auto e = ReadJson(path, doc); !e.empty()) return path + ": " + e;
-    if (!doc.is_object()) return path + ": expected {\"name\": ..., \"texts\": {...}}";
-    auto name = doc.find("name");
-    if (name == doc.end() || !name->is_string() || name->get<std::string>().empty())
-        return path + ": \"name\" must be the language's name in its own words";
-    lang = Language{code, name->get<std::string>(), true};
-    if (auto sp = doc.find("spaces"); sp != doc.end()) {
-        if (!sp->is_boolean()) return path + ": \"spaces\" must be true or false";
-        lang.spaces = sp->get<bool>();
-    }
-    auto list = doc.find("texts");
-    if (list == doc.end() || !list->is_object()) return path + ": \"texts\" must be an object";
-    table.clear();
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        if (!it.value().is_string())
-            return path + ": the text of \"" + it.key() + "\" must be a text";
-        table.emplace(it.key(), it.value().get<std::string>());
-    }
+    if (auto e = ReadLanguage(doc, lang, table); !e.empty()) return path + ": " + e;
+    lang.code = code;
     return "";
 }
 
@@ -186,6 +190,12 @@ bool NeedsKey(std::string_view shown) {
 
 bool Has(std::string_view key) {
     return English().count(key) > 0;
+}
+
+std::string ParseLanguage(std::string_view json, Language& lang, TextTable& table) {
+    nlohmann::json doc;
+    if (auto e = ParseJson(json, doc); !e.empty()) return e;
+    return ReadLanguage(doc, lang, table);
 }
 
 std::vector<std::pair<std::string, std::string>> TextsOf(const std::string& code,

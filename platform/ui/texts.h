@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/text_table.h"
+
 namespace sw::texts {
 
 inline constexpr const char* kFallback = "en";
@@ -65,6 +67,9 @@ bool NeedsKey(std::string_view shown);
 
 // A language file's own keys, or an error in `problem` (the checks).
 std::vector<std::string> KeysOf(const std::string& code, std::string& problem);
+// A language file's text, as a file holds it: its name and spacing into `lang`, its texts
+// into `table` ("" or what is wrong; `table` is untouched then). The fuzzing reads through it.
+std::string ParseLanguage(std::string_view json, Language& lang, TextTable& table);
 // The texts of one language file alone, without English beneath (the checks).
 std::vector<std::pair<std::string, std::string>> TextsOf(const std::string& code,
                                                          std::string& problem);

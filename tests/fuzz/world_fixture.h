@@ -1,6 +1,7 @@
 // What the scene and prefab targets share: the engine's, the framework's and the game's types
 // registered once, a scratch asset folder searched before the game's own assets, and a fresh
-// world for every input, stepped at 60 frames a second without a window.
+// world for every input, stepped at 60 frames a second without a window and drawn each frame
+// into a small off-screen target, as a run draws it (pictures, texts, fills, the ads' overlay).
 #pragma once
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/clock.h"
 #include "platform/ui/ui.h"
@@ -52,14 +54,20 @@ struct Scratch {
         RegisterGameTypes();
         // The game's build list, so that what a scene asks to load by index can load.
         (void)sw::scenes::LoadBuildList();
+        renderer = sw::render::Renderer::Create({.offscreen = true, .width = 320, .height = 180});
+        if (!renderer) std::abort();
     }
     // Each input leaves an empty world; the world itself may be gone by now.
     ~Scratch() {
+        sw::ui::AttachRenderer(nullptr);
+        renderer.reset();
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
+
+    std::unique_ptr<sw::render::Renderer> renderer;
 
     // Writes `bytes` as assets/FOLDER/NAME.json of the scratch folder.
     void Write(const char* folder, const char* name, std::string_view bytes) const {
@@ -79,13 +87,18 @@ inline void FreshWorld() {
     sw::time::Reset();
     sw::input::Reset();
     sw::ui::InstallUi();
+    sw::ui::AttachRenderer(Setup().renderer.get());
     sw::anim::InstallAnimation();
 }
 
 inline void Frames(int n) {
+    auto& r = *Setup().renderer;
     for (int i = 0; i < n; ++i) {
         sw::World::Get().Step(1.0 / 60);
         sw::audio::Mixer::Get().Advance(1.0 / 60);
+        r.BeginFrame();
+        sw::app::modules::CollectDraws(r);
+        r.EndFrame();
     }
 }
 

@@ -305,6 +305,114 @@ async function inFirefox() {
   }
 }
 
+// The lines telling that changes will not be kept, of those a tab logged, that match `want`.
+const told = (t, want) => t.lines().filter((l) => /changes will not be kept/.test(l) && want.test(l));
+// Whether IndexedDB holds the preferences file, asked from the tab's own origin.
+const keptNow = async (t) => (await t.cmd('Runtime.evaluate', { awaitPromise: true, returnByValue: true, expression:
+  "new Promise((ok) => { const r = indexedDB.open('/libsdl'); r.onsuccess = () => { const tx = r.result.transaction(['FILE_DATA']);" +
+  " const g = tx.objectStore('FILE_DATA').get('/libsdl/Stitchwell/prefs.json'); tx.oncomplete = () => { r.result.close(); ok(!!g.result); }; };" +
+  " r.onerror = () => ok(false); })" })).result.value;
+
+// Full: the first saves abort with the quota spent; once there is room again, a later try
+// keeps them, without a reload. Chromium overrides the quota only in its first browser context
+// and only before the site stored anything: this plays in the first tab of a browser of its
+// own, and clears what it kept.
+async function fullCase(b) {
+  const t = { cmd: b.cmd, evaluate: b.evaluate, url: b.url, lines: () => b.dt.consoleLines(100000) };
+  t.scene = () => t.evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+  const until = async (what, test, seconds) => {
+    for (let i = 0; i < seconds * 10; i++) { if (await test()) return; await sleep(100); }
+    fail(what + ' after ' + seconds + ' s\n  ' + t.lines().slice(-8).join('\n  '));
+  };
+  const origin = new URL(t.url).origin;
+  await t.cmd('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1 });
+  await t.cmd('Page.navigate', { url: t.url });
+  await until('with IndexedDB full the page never reached Home', async () => (await t.scene()) === 'Home', 60);
+  await until('with IndexedDB full the player was not told', async () => told(t, /is full/).length > 0, 10);
+  if (await keptNow(t)) fail('with IndexedDB full the preferences were kept all the same');
+  console.log('ok   IndexedDB full: the game plays, and says once: ' + told(t, /is full/)[0]);
+  await t.cmd('Storage.overrideQuotaForOrigin', { origin });
+  await until('with room again the saves never reached IndexedDB', () => keptNow(t), 15);
+  if (told(t, /./).length !== 1) fail('the player was told ' + told(t, /./).length + ' times');
+  console.log('ok   with room again a later try kept the saves, and the player was told once');
+  await t.cmd('Page.navigate', { url: t.url + 'manifest.webmanifest' });
+  await sleep(300);
+  await t.cmd('Runtime.evaluate', { awaitPromise: true, expression: "new Promise((ok) => { const r = indexedDB.open('/libsdl');" +
+    " r.onsuccess = () => { const tx = r.result.transaction(['FILE_DATA'], 'readwrite'); tx.objectStore('FILE_DATA').clear();" +
+    " tx.oncomplete = () => { r.result.close(); ok(); }; }; r.onerror = () => ok(); })" });
+}
+
+// A tab of its own in a browser context of its own (its own IndexedDB, or the one `context`
+// names), with `script` run before the page's own: what the storage cases need.
+async function tab(b, { context, script } = {}) {
+  const browserContextId = context || (await b.dt.send('Target.createBrowserContext')).browserContextId;
+  const { targetId } = await b.dt.send('Target.createTarget', { url: 'about:blank', browserContextId });
+  const { sessionId } = await b.dt.send('Target.attachToTarget', { targetId, flatten: true });
+  const cmd = (m, p) => b.dt.send(m, p, sessionId);
+  await cmd('Runtime.enable');
+  await cmd('Page.enable');
+  await cmd('Emulation.setDeviceMetricsOverride', { width: 844, height: 390, deviceScaleFactor: 1, mobile: true,
+                                                    screenOrientation: { type: 'landscapePrimary', angle: 90 } });
+  if (script) await cmd('Page.addScriptToEvaluateOnNewDocument', { source: script });
+  const evaluate = async (expr) => (await cmd('Runtime.evaluate', { expression: expr, returnByValue: true })).result.value;
+  const lines = () => b.dt.events.filter((e) => e.sessionId === sessionId && e.method === 'Runtime.consoleAPICalled')
+    .map((e) => e.params.args.map((a) => a.value).join(' '));
+  const scene = () => evaluate("typeof Module !== 'undefined' && Module.calledRun ? Module.ccall('sw_web_scene', 'string', [], []) : ''");
+  const until = async (what, test, seconds) => {
+    for (let t = 0; t < seconds * 10; t++) { if (await test()) return; await sleep(100); }
+    fail(what + ' after ' + seconds + ' s; the scene is "' + (await scene()) + '"\n  ' + lines().slice(-8).join('\n  '));
+  };
+  const close = () => b.dt.send('Target.closeTarget', { targetId });
+  return { browserContextId, cmd, evaluate, lines, scene, until, close, url: b.url };
+}
+
+// Where the browser keeps no saves, the game plays on and tells the player once, kindly (the
+// player's line is the game's own, and its reason goes to the log); where it keeps them again,
+// the saves reach it. Two tabs of one browser: the first owns the saves, the second says so.
+async function storageCases(b) {
+  const cases = [
+    ['refused', "IDBFactory.prototype.open = function () { const r = {}; setTimeout(() => { r.error = new DOMException('Internal error opening backing store', 'UnknownError');" +
+                " r.onerror && r.onerror({ target: r, preventDefault() {} }); }, 20); return r; };", /refused its storage/],
+    ['missing', "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });", /no IndexedDB/],
+    ['silent', "IDBFactory.prototype.open = function () { return {}; };", /did not answer/],
+  ];
+  for (const [name, script, reason] of cases) {
+    const t = await tab(b, { script });
+    await t.cmd('Page.navigate', { url: t.url });
+    await t.until('with IndexedDB ' + name + ' the page never reached Home', async () => (await t.scene()) === 'Home', 30);
+    await t.until('with IndexedDB ' + name + ' the player was not told', async () => told(t, reason).length > 0, 5);
+    const shown = await t.evaluate("document.getElementById('wait').style.display");
+    if (shown !== 'none') fail('with IndexedDB ' + name + ' the page shows "' + (await t.evaluate("document.getElementById('wait').textContent")) + '"');
+    console.log('ok   IndexedDB ' + name + ': the game plays, and says once: ' + told(t, reason)[0]);
+    if (name === 'refused') {
+      await sleep(1000);
+      const shot = Buffer.from((await t.cmd('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+      fs.writeFileSync(path.join(outDir, 'web-storage-refused.png'), shot);
+    }
+    await t.close();
+  }
+
+  // Two tabs: the second says the game is open elsewhere and saves nothing; the first saves on.
+  {
+    const first = await tab(b);
+    await first.cmd('Page.navigate', { url: first.url });
+    await first.until('the first tab never saved', async () => (await first.evaluate('Module.swSynced')) > 0, 30);
+    const second = await tab(b, { context: first.browserContextId });
+    await second.cmd('Page.navigate', { url: second.url });
+    await second.until('the second tab never reached Home', async () => (await second.scene()) === 'Home', 30);
+    await second.until('the second tab did not say the game is open elsewhere', async () => told(second, /another tab/).length > 0, 5);
+    await sleep(1000);
+    const owners = [await first.evaluate('Module.swStorage.owner'), await second.evaluate('Module.swStorage.owner')];
+    const secondSaved = await second.evaluate('Module.swSynced || 0');
+    if (owners[0] !== true || owners[1] !== false || secondSaved !== 0)
+      fail('two tabs: owners ' + owners.join(',') + ', the second saved ' + secondSaved + ' times');
+    if (told(first, /./).length) fail('the first tab was told: ' + told(first, /./)[0]);
+    console.log('ok   two tabs: the first keeps the saves, the second says: ' + told(second, /another tab/)[0]);
+    await second.close();
+    await first.close();
+  }
+}
+
 async function main() {
   const b = await open(webDir);
   if (b.skip) { console.log('SKIP: ' + b.skip); process.exit(SKIP); }
@@ -586,6 +694,8 @@ async function main() {
     const text = await evaluate('Module.swPrefsAtStart');
     if (!text || !text.includes('FIRST_LAUNCHED_KEY'))
       fail('after a reload the preferences at ' + saved + ' came back as ' + JSON.stringify(text));
+    // The reloaded page took the saves over from the one it replaced.
+    if ((await evaluate('Module.swStorage.owner')) !== true) fail('after a reload the page does not own the saves');
     console.log('ok   offline, the game and its preferences came back after a reload: ' + saved);
 
     // A browser that cannot compile the game's code says so instead of getting ready for ever.
@@ -619,6 +729,15 @@ async function main() {
     b.offline(false);
     await withoutWebGl();
     await inFirefox();
+    await storageCases(b);
+    // A full IndexedDB in a browser of its own: the quota can be overridden only in a browser's
+    // first context, before the site stored anything, and this visit's first one must stay a
+    // first visit for the download count above.
+    {
+      const f = await open(webDir);
+      if (f.skip) fail('a second browser did not start: ' + f.skip);
+      try { await fullCase(f); } finally { await f.close(); }
+    }
     await done(0);
   } catch (e) {
     console.error('FAIL ' + (failed || e.message));

@@ -102,6 +102,46 @@ INSTANTIATE_TEST_SUITE_P(Files, WavFormats,
                                            WavCase{"stereo44k", 2, 44100, 0.5f, -0.25f, 4410}),
                          [](const auto& p) { return std::string(p.param.what); });
 
+// Damaged WAV headers: a file is read no further than its bytes go, and a clip longer than the
+// game takes is refused before it is converted (a rate of one frame a second made each byte of
+// a few kilobytes tens of thousands; a data chunk's stated length had SDL ask for gigabytes).
+struct DamagedWav {
+    const char* what;
+    int rate;
+    int frames;             // frames written (mono, 16 bits)
+    std::uint32_t claimed;  // the data chunk's stated length, 0 for the true one
+    double seconds;         // of the clip, or -1 for none
+    const char* says;       // in the error line
+};
+
+class DamagedWavs : public ClipFiles, public ::testing::WithParamInterface<DamagedWav> {};
+
+TEST_P(DamagedWavs, AreReadAsFarAsTheyGoOrRefused) {
+    const auto& c = GetParam();
+    WriteWav(Audio("d.wav"), 1, c.rate, std::vector<int16_t>(static_cast<std::size_t>(c.frames), 1000));
+    if (c.claimed) {
+        std::fstream f(Audio("d.wav"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40);
+        f.write(reinterpret_cast<const char*>(&c.claimed), 4);
+    }
+    auto clip = ClipFromWav(Audio("d.wav").string(), "d");
+    if (c.seconds < 0) {
+        EXPECT_EQ(clip, nullptr);
+        ASSERT_EQ(NewLogLines().size(), 1u);
+        EXPECT_THAT(NewLogLines()[0], HasSubstr(c.says));
+        return;
+    }
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Seconds(), c.seconds, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedWavs,
+    ::testing::Values(DamagedWav{"DataLongerThanTheFile", 44100, 441, 0x7fffff00u, 0.01, ""},
+                      DamagedWav{"OneFrameASecond", 1, 700, 0, -1, "700 s long, more than the 600"},
+                      DamagedWav{"SlowButShort", 10, 300, 0, 30, ""}),
+    [](const auto& p) { return std::string(p.param.what); });
+
 TEST_F(ClipFiles, UnreadableWavLogsAndGivesNothing) {
     WriteText("junk.wav", "this is not a wav file at all");
     EXPECT_EQ(ClipFromWav(Audio("junk.wav").string(), "junk"), nullptr);

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,6 +64,24 @@ TEST_F(AssetFind, APackageRemembersEachAnswerUntilTheRootChanges) {
     assets::SetRoot(root_.string());
     EXPECT_EQ(assets::Find(AssetKind::Picture, "star"), std::nullopt);
     EXPECT_EQ(assets::Find(AssetKind::Picture, "moon"), Path("art/moon.svg"));
+}
+
+// Names stay inside the asset folders: a name that climbs out or starts at the root (an
+// absolute path, which a joined path would simply become) finds nothing, even where the file
+// it names exists, packaged or not.
+TEST_F(AssetFind, NamesThatLeaveTheAssetFoldersFindNothing) {
+    Write("outside.json");  // beside scenes/, not in it
+    const std::string outside = Path("outside");
+    for (bool packaged : {false, true}) {
+        assets::SetPackaged(packaged);
+        for (const std::string& name :
+             std::vector<std::string>{"../outside", "sub/../../outside", outside, "/" + outside,
+                                      "//x", std::string("Cave\0", 5) + "x", std::string()}) {
+            SCOPED_TRACE(name + (packaged ? " (packaged)" : ""));
+            EXPECT_EQ(assets::Find(AssetKind::Scene, name), std::nullopt);
+        }
+        EXPECT_EQ(assets::Find(AssetKind::Scene, "Cave"), Path("scenes/Cave.json"));
+    }
 }
 
 }  // namespace

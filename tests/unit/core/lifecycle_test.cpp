@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -315,4 +316,74 @@ TEST(Registry, TwoTypesUnderOneNameAreAStartUpProblem) {
     EXPECT_EQ(registry::TypeOf(typeid(SecondTwin)), &second);
     EXPECT_NE(dynamic_cast<FirstTwin*>(first.factory().get()), nullptr);
     EXPECT_NE(dynamic_cast<SecondTwin*>(second.factory().get()), nullptr);
+}
+
+namespace {
+// On its destruction, says what the world still shows of its neighbours among the roots.
+struct Neighbour : Behaviour {
+    std::string prev, next;
+    void OnDestroy() override {
+        auto& w = World::Get();
+        auto seen = [&](const std::string& n) {
+            return n.empty() ? "-" : (w.Find(n) ? "sees " : "misses ") + n;
+        };
+        g_events.push_back(node().name() + ": " + seen(prev) + ", " + seen(next) + ", " +
+                           std::to_string(w.FindAll<Neighbour>().size()) + " left");
+    }
+};
+}  // namespace
+
+// Roots that go together (a scene unloaded, many destroyed in one frame, the world reset) leave
+// in hierarchy order, and each one's hooks see those gone as gone and the rest as there,
+// however the scene's list of roots is emptied.
+TEST_F(Lifecycle, RootsThatGoTogetherSeeTheRestAsItIs) {
+    Register<Neighbour>("Neighbour", [](auto&) {});
+    struct Case {
+        const char* name;
+        std::function<void(World&, int scene, const std::vector<Node*>&)> remove;
+        std::vector<std::string> want;
+    };
+    const std::vector<std::string> inOrder = {
+        "r0: -, sees r1, 2 left", "r1: misses r0, sees r2, 1 left", "r2: misses r1, -, 0 left"};
+    const std::vector<Case> cases = {
+        {"unload", [](World& w, int scene, auto&) { w.UnloadScene(scene); }, inOrder},
+        {"reset", [](World&, int, auto&) { World::Reset(); }, inOrder},
+        // Asked for in one frame, all three are gone to look-ups by name from the asking on.
+        {"destroyed in one frame",
+         [](World& w, int, const std::vector<Node*>& roots) {
+             for (Node* r : roots) w.Destroy(r);
+             Frame();
+         },
+         {"r0: -, misses r1, 2 left", "r1: misses r0, misses r2, 1 left",
+          "r2: misses r1, -, 0 left"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Reset();
+        g_events.clear();
+        auto& w = World::Get();
+        Node* kept = w.CreateObject("kept");
+        const int scene = w.NewScene("Many", -1);
+        w.SetActiveScene(scene);
+        std::vector<Node*> roots;
+        for (int i = 0; i < 3; ++i) {
+            roots.push_back(w.CreateObject("r" + std::to_string(i)));
+            auto* n = roots.back()->Add<Neighbour>();
+            n->prev = i > 0 ? "r" + std::to_string(i - 1) : "";
+            n->next = i < 2 ? "r" + std::to_string(i + 1) : "";
+            w.CreateObject("child", roots.back());
+        }
+        c.remove(World::Get(), scene, roots);
+        EXPECT_EQ(g_events, c.want);
+        auto& after = World::Get();
+        if (std::string(c.name) == "reset") {
+            EXPECT_EQ(after.ObjectCount(), 0u);
+            continue;
+        }
+        EXPECT_EQ(after.ObjectCount(), 1u) << "only the other scene's object stays";
+        EXPECT_EQ(after.Find("kept"), kept);
+        if (const SceneInfo* s = after.Scene(scene)) {
+            EXPECT_TRUE(s->roots.empty());
+        }
+    }
 }

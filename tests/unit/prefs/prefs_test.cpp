@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
@@ -284,17 +286,17 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     [](const auto& i) { return i.param.name; });
 
-// Store::Open in a child process that cannot read what its owner locked away: when this runs as
-// root (which reads any file), the child first gives up root for the "nobody" user. Returns the
-// child's error text.
-std::string OpenAsOrdinaryUser(const std::string& path) {
+// Runs `body` in a child process and returns what it says. With `ordinary`, a child of root
+// (which reads and writes any file) first gives up root for the "nobody" user, so permissions
+// hold for it as they do for a player.
+std::string InChild(const std::function<std::string()>& body, bool ordinary = true) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
         std::string said;
-        if (::geteuid() == 0) {
+        if (ordinary && ::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");
             const uid_t uid = nobody ? nobody->pw_uid : 65534;
             const gid_t gid = nobody ? nobody->pw_gid : 65534;
@@ -302,11 +304,7 @@ std::string OpenAsOrdinaryUser(const std::string& path) {
                 ::geteuid() == 0)
                 said = "could not give up root";
         }
-        if (said.empty()) {
-            Store s;
-            said = s.Open(path);
-            if (!s.Path().empty()) said += " (the store kept the path)";
-        }
+        if (said.empty()) said = body();
         const char* at = said.data();
         for (std::size_t left = said.size(); left > 0;) {
             const ssize_t n = ::write(fds[1], at, left);
@@ -329,6 +327,16 @@ std::string OpenAsOrdinaryUser(const std::string& path) {
     return said;
 }
 
+// Store::Open by a user who cannot read what its owner locked away; the child's error text.
+std::string OpenAsOrdinaryUser(const std::string& path) {
+    return InChild([&] {
+        Store s;
+        std::string said = s.Open(path);
+        if (!s.Path().empty()) said += " (the store kept the path)";
+        return said;
+    });
+}
+
 TEST_F(PrefsTest, FileWithoutReadPermissionIsRefusedNotMoved) {
     Write(R"({"version": 1, "values": {"a": {"int": 1}}})");
     // The folder stays open to others, so only the file's own permission stops the read.
@@ -339,6 +347,277 @@ TEST_F(PrefsTest, FileWithoutReadPermissionIsRefusedNotMoved) {
     fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_THAT(FilesStartingWith("prefs.json.corrupt"), SizeIs(0));
     EXPECT_EQ(Reopened().GetInt("a"), 1);
+}
+
+// Places a save cannot go. The file is read and never written (nor moved aside, nor made
+// writable), nothing new appears beside it, and the store says why it keeps its changes in
+// memory. The folder cases run as an ordinary user, for whom the test's folder is not writable.
+struct Unwritable {
+    const char* name;
+    const char* bytes;  // the file's, or nullptr for none
+    unsigned mode;      // the file's permissions
+    bool ordinary;      // opened by an ordinary user (root writes in any folder)
+    const char* says;   // in NotSaving
+    Store::Folder folder = Store::Folder::MustExist;
+    const char* under = "";  // the file's folder under the test's own
+};
+
+class UnwritableTest : public PrefsTest, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableTest, IsReadNeverWrittenAndSaysWhy) {
+    const auto& c = GetParam();
+    if (*c.under) std::ofstream(dir_ / "blocker") << "a file where a folder would go";
+    const std::string path = *c.under ? (dir_ / c.under / "prefs.json").string() : path_;
+    if (c.bytes) {
+        Write(c.bytes);
+        fs::permissions(path_, static_cast<fs::perms>(c.mode));
+    }
+    auto listing = [&] {
+        std::map<std::string, std::pair<std::string, fs::perms>> out;
+        for (auto& e : fs::recursive_directory_iterator(dir_))
+            out[e.path().string()] = {e.is_regular_file() ? Read(e.path().string()) : "",
+                                      fs::status(e.path()).permissions()};
+        return out;
+    };
+    const auto before = listing();
+    const std::string said = InChild(
+        [&] {
+            logcfg::SetEcho(false);
+            const std::size_t from = logcfg::Count();
+            Store s;
+            const std::string open = s.Open(path, c.folder);
+            const int a = s.GetInt("a", -1);
+            s.SetInt("a", 2);
+            const bool flushed = s.Flush();
+            std::string errors;
+            for (auto& l : logcfg::Since(from))
+                if (l.rfind("error: prefs.", 0) == 0) errors += "|" + l;
+            return fmt::format("open '{}' a {} flush {} dirty {} not saving: {}{}", open, a,
+                               flushed, s.Dirty(), s.NotSaving(), errors);
+        },
+        c.ordinary);
+    EXPECT_THAT(said, ::testing::StartsWith(fmt::format("open '' a {} flush true dirty false",
+                                                        c.bytes ? 1 : -1)));
+    EXPECT_THAT(said, HasSubstr("not saving: "));
+    EXPECT_THAT(said.substr(said.find("not saving: ")), HasSubstr(c.says));
+    EXPECT_EQ(listing(), before) << "nothing written, moved or made writable";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, UnwritableTest,
+    ::testing::Values(
+        Unwritable{"ReadOnlyFile", R"({"version": 1, "values": {"a": {"int": 1}}})", 0444, false,
+                   "/prefs.json is read-only"},
+        Unwritable{"ReadOnlyFileDamaged", R"({"values": {"a": {"int": 1}, "b": 7}})", 0444,
+                   false, "/prefs.json is read-only"},
+        Unwritable{"FolderNotWritable", R"({"version": 1, "values": {"a": {"int": 1}}})", 0644,
+                   true, "no permission to write in "},
+        Unwritable{"FolderCannotBeMade", nullptr, 0, false, "cannot create the folder ",
+                   Store::Folder::Create, "blocker/data"}),
+    [](const auto& i) { return i.param.name; });
+
+TEST_F(PrefsTest, SavesKeepTheFilePermissions) {
+    Write(R"({"version": 1, "values": {}})");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+    Store s = Reopened();
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Reopened().GetInt("a"), 1);
+}
+
+// A lock file is opened as it is where the folder cannot be written; one that cannot be made
+// says so. Run by an ordinary user, for whom the test's folder is not writable.
+struct LockCase {
+    const char* name;
+    bool lockFileExists;
+    const char* says;  // "" when taken
+};
+
+class LockInReadOnlyFolderTest : public PrefsTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockInReadOnlyFolderTest, TakesAnExistingLockOrSaysWhyNot) {
+    if (GetParam().lockFileExists) std::ofstream(path_ + ".lock") << "";
+    const std::string said = InChild([&] {
+        RunLock lock;
+        std::string why = lock.Take(path_);
+        return fmt::format("'{}' held {} busy {}", why, lock.Held(), lock.Busy());
+    });
+    const std::string says = GetParam().says;
+    if (says.empty())
+        EXPECT_EQ(said, "'' held true busy false");
+    else
+        EXPECT_EQ(said, fmt::format("'{}{}' held false busy false", says, dir_.string()));
+    EXPECT_EQ(fs::exists(path_ + ".lock"), GetParam().lockFileExists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, LockInReadOnlyFolderTest,
+                         ::testing::Values(LockCase{"LockFileExists", true, ""},
+                                           LockCase{"NoLockFile", false,
+                                                    "no permission to write in "}),
+                         [](const auto& i) { return i.param.name; });
+
+// A file written by a newer version keeps what this one does not know: its members other
+// than "values" (and its version) go back into every save as they were read, said once.
+TEST_F(PrefsTest, MembersOfANewerFileAreWrittenBackAsRead) {
+    const auto newer = nlohmann::json::parse(R"({"version": 3,
+        "values": {"a": {"int": 1}, "Level": {"string": "1"}},
+        "stickers": {"album": [1, 2, {"shiny": true}]}, "profile": "Mia"})");
+    Write(newer.dump());
+    Store s = Reopened();
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_FALSE(s.Dirty()) << "nothing to save merely for having read it";
+    s.SetInt("a", 2);
+    ASSERT_TRUE(s.Flush());
+    s.SetString("Level", "11");
+    ASSERT_TRUE(s.Flush());
+    auto want = newer;
+    want["values"]["a"]["int"] = 2;
+    want["values"]["Level"]["string"] = "11";
+    EXPECT_EQ(nlohmann::json::parse(Read(path_)), want);
+    int said = 0;
+    for (auto& l : logcfg::Since(logStart_))
+        said += l.find("newer version of the game (version 3)") != std::string::npos &&
+                l.find("profile, stickers") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    EXPECT_THAT(Errors(), SizeIs(0));
+}
+
+// A link is followed: the real file gets the saves, the link stays a link, and the lock is
+// the real file's, whichever name it is taken by.
+struct LinkCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> make;  // makes the links, gives the name
+};
+
+class LinkedPathTest : public PrefsTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(LinkedPathTest, SavesAndLocksTheRealFile) {
+    fs::create_directories(dir_ / "real");
+    const fs::path real = dir_ / "real" / "data.json";
+    const std::string link = GetParam().make(dir_);
+    Store s;
+    ASSERT_EQ(s.Open(link), "");
+    EXPECT_EQ(fs::weakly_canonical(s.Path()), real);
+    s.SetInt("a", 5);
+    ASSERT_TRUE(s.Flush());
+    EXPECT_TRUE(fs::is_symlink(link)) << "the link was replaced by a file";
+    Store r;
+    r.Open(real.string());
+    EXPECT_EQ(r.GetInt("a"), 5);
+    EXPECT_EQ(fs::weakly_canonical(ResolvePath(link)), real);
+
+    RunLock byLink, byReal;
+    ASSERT_EQ(byLink.Take(ResolvePath(link)), "");
+    EXPECT_THAT(byReal.Take(real.string()), HasSubstr("another copy of the game is running"));
+    EXPECT_TRUE(byReal.Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefs, LinkedPathTest,
+    ::testing::Values(
+        LinkCase{"Absolute",
+                 [](const fs::path& dir) {
+                     std::ofstream(dir / "real" / "data.json") << R"({"values": {}})";
+                     fs::create_symlink(dir / "real" / "data.json", dir / "prefs.json");
+                     return (dir / "prefs.json").string();
+                 }},
+        LinkCase{"RelativeToNothingYet",
+                 [](const fs::path& dir) {
+                     fs::create_symlink("real/data.json", dir / "prefs.json");
+                     return (dir / "prefs.json").string();
+                 }},
+        LinkCase{"Chain",
+                 [](const fs::path& dir) {
+                     std::ofstream(dir / "real" / "data.json") << R"({"values": {}})";
+                     fs::create_symlink("data.json", dir / "real" / "middle.json");
+                     fs::create_symlink(dir / "real" / "middle.json", dir / "prefs.json");
+                     return (dir / "prefs.json").string();
+                 }}),
+    [](const auto& i) { return i.param.name; });
+
+// One size limit for writing and reading: what is saved can be read back; a save past it is
+// refused with one line, the last good file stays, and it is not retried every frame.
+struct SizeCase {
+    const char* name;
+    std::size_t textBytes;  // of one string value
+    bool saved;
+};
+
+class SizeLimitTest : public PrefsTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeLimitTest, WhatIsSavedCanBeReadBack) {
+    const auto& c = GetParam();
+    Store s;
+    s.Open(path_);
+    s.SetInt("a", 1);
+    ASSERT_TRUE(s.Flush());
+    const std::string good = Read(path_);
+    int saves = 0;
+    s.SetStepHook([&](WriteStep step) {
+        saves += step == WriteStep::CreateTemp;
+        return true;
+    });
+    s.SetString("big", std::string(c.textBytes, 'x'));
+    EXPECT_EQ(s.Flush(), c.saved);
+    EXPECT_EQ(s.Flush(), c.saved);
+    if (c.saved) {
+        Store r = Reopened();
+        EXPECT_EQ(r.GetString("big").size(), c.textBytes);
+        EXPECT_THAT(Errors(), SizeIs(0));
+        return;
+    }
+    EXPECT_EQ(saves, 0) << "nothing written";
+    EXPECT_EQ(Read(path_), good);
+    EXPECT_TRUE(s.Dirty());
+    ASSERT_THAT(Errors(), SizeIs(1));
+    EXPECT_THAT(Errors()[0], HasSubstr("more than the 1048576"));
+    EXPECT_THAT(Errors()[0], HasSubstr("the last saved file"));
+    s.DeleteKey("big");
+    EXPECT_TRUE(s.Flush()) << "a smaller store saves again";
+    EXPECT_FALSE(Reopened().HasKey("big"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, SizeLimitTest,
+                         ::testing::Values(SizeCase{"JustUnder", kMaxFileBytes - 200, true},
+                                           SizeCase{"JustOver", kMaxFileBytes - 20, false},
+                                           SizeCase{"FarOver", 3 * kMaxFileBytes, false}),
+                         [](const auto& i) { return i.param.name; });
+
+// What a failed save leaves pending, as the exit message names it.
+TEST_F(PrefsTest, PendingNamesWhatWasNotSaved) {
+    Store s;
+    s.Open(path_);
+    EXPECT_EQ(s.Pending(), "");
+    s.SetStepHook([](WriteStep step) { return step != WriteStep::WriteTemp; });
+    s.SetInt("CoinCount", 3);
+    EXPECT_FALSE(s.Flush());
+    EXPECT_EQ(s.Pending(), "1 changed value (CoinCount)");
+    EXPECT_THAT(s.LastError(), HasSubstr("cannot write " + path_ + ".tmp-"));
+    for (const char* k : {"b", "c", "d", "e", "f"}) s.SetInt(k, 1);
+    s.DeleteKey("b");
+    EXPECT_EQ(s.Pending(), "6 changed values (CoinCount, b, c, d, e, ...)");
+    s.DeleteAll();
+    s.SetInt("Level", 1);
+    EXPECT_EQ(s.Pending(), "the deletion of every value, then 1 changed value (Level)");
+    s.SetStepHook(nullptr);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_EQ(s.Pending(), "");
+    EXPECT_EQ(s.LastError(), "");
+}
+
+TEST_F(PrefsTest, TheUnkeptNoticeIsToldOnce) {
+    ForgetUnkept();
+    EXPECT_EQ(UnkeptNotice(), "");
+    TellUnkept(Unkept::Browser, "indexedDB refused");
+    TellUnkept(Unkept::ThisDevice, "no permission to write in /x");
+    EXPECT_EQ(UnkeptNotice(), UnkeptKey(Unkept::Browser)) << "the first stays";
+    auto lines = logcfg::Since(logStart_);
+    ASSERT_THAT(lines, SizeIs(2));
+    EXPECT_EQ(lines[1], "prefs: no permission to write in /x; changes will not be kept");
+    for (auto why : {Unkept::ThisDevice, Unkept::Browser, Unkept::OtherTab})
+        EXPECT_THAT(UnkeptKey(why), ::testing::Not(::testing::IsEmpty()));
+    ForgetUnkept();
 }
 
 TEST_F(PrefsTest, FlushWritesOnlyWhenSomethingChanged) {

@@ -129,14 +129,15 @@ bool NoDisplay() {
     return !d || std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0;
 }
 
-// The default window: 1280x720, or the largest 16:9 that fits the usable part of the screen with
-// room for a title bar.
+// The default window: 1280x720 wherever that fits the usable part of the screen with room for
+// a title bar, else the largest 16:9 within nine tenths of it.
 void FitWindowToScreen(int& w, int& h) {
     w = 1280;
     h = 720;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     constexpr int kTitleBar = 48;
+    if (w <= usable.w && h + kTitleBar <= usable.h) return;
     double fit = std::min(usable.w * 0.9 / w, (usable.h - kTitleBar) * 0.9 / h);
     if (fit < 1) {
         w = std::max(kMinWindowWidth, static_cast<int>(w * fit));

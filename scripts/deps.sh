@@ -5,7 +5,7 @@
 set -euo pipefail
 PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev
       nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core)
-TEST=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev python3)
+TEST=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev python3 desktop-file-utils appstream)
 BENCH=(libbenchmark-dev)
 case "${1:-play}" in
     play) PKGS=("${PLAY[@]}") ;;

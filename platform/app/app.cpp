@@ -178,21 +178,29 @@ void OpenSound() {
                   << "); the game goes on without it\n";
 }
 
-// Where the assets are: the flag, else the source tree's folder, else one next to the binary.
+// Where the assets are: the flag, else SW_ASSETS, else the installed data beside the program
+// (PREFIX/share/stitchwell for PREFIX/bin/stitchwell), else the source tree the program was
+// built from, else a folder next to it. An installed program keeps to its own data even where
+// the tree it was built from is still there.
 std::string FindAssets(const std::string& flag) {
     namespace fs = std::filesystem;
     if (!flag.empty()) return flag;
     if (const char* env = std::getenv("SW_ASSETS")) return env;
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    auto holdsGame = [](const fs::path& p) {
+        std::error_code e;
+        return fs::is_regular_file(p / "scenes" / "build.json", e);
+    };
+    if (!ec) {
+        auto installed = (exe.parent_path() / ".." / "share" / "stitchwell").lexically_normal();
+        if (holdsGame(installed)) return installed.string();
+    }
 #ifdef SW_SOURCE_ASSETS
     if (fs::is_directory(SW_SOURCE_ASSETS)) return SW_SOURCE_ASSETS;
 #endif
-    std::error_code ec;
-    auto exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto p :
-             {exe.parent_path() / "assets", exe.parent_path() / "../share/stitchwell/assets"})
-            if (fs::is_directory(p)) return p.string();
-    }
+    if (!ec && fs::is_directory(exe.parent_path() / "assets"))
+        return (exe.parent_path() / "assets").string();
     return "assets";
 }
 

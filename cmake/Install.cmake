@@ -1,0 +1,101 @@
+# Installing the game like any desktop program, `cmake --install BUILD [--prefix DIR]`:
+#   bin/stitchwell                             finds its data in ../share/stitchwell
+#   share/stitchwell/                          scenes/, prefabs/, art/, anim/, audio/, fonts/, ...
+#   share/applications/ID.desktop              the menu entry
+#   share/icons/hicolor/NxN/apps/ID.png        the icon, made from the game's own picture
+#   share/icons/hicolor/scalable/apps/ID.svg
+#   share/metainfo/ID.metainfo.xml             what software centres show
+#   share/man/man6/stitchwell.6.gz
+#   share/doc/stitchwell/                      copyright, changelog
+# and the same as a Debian package (cpack -G DEB, or scripts/package.sh), which takes the fonts
+# from fonts-dejavu-core instead of a copy of its own.
+include(GNUInstallDirs)
+set(SW_APP_ID org.stitchwell.Stitchwell)
+set(SW_HOMEPAGE "https://stitchwell.example" CACHE STRING
+    "Where the game is published: the metainfo's homepage, with its screenshots under /screenshots")
+set(SW_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(SW_DESKTOP ${PROJECT_SOURCE_DIR}/app/desktop)
+set(SW_FONT_DIR /usr/share/fonts/truetype/dejavu)
+
+# The icon tool, shared with the page's build (cmake/Web.cmake).
+add_executable(stitchwell-icons app/icons.cpp)
+sw_target_settings(stitchwell-icons)
+target_link_libraries(stitchwell-icons PRIVATE sw_render)
+
+set(icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(icon_specs)
+set(icon_files)
+foreach(size ${SW_ICON_SIZES})
+    list(APPEND icon_specs ${SW_APP_ID}-${size}.png:${size})
+    list(APPEND icon_files ${icon_dir}/${SW_APP_ID}-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+    COMMAND stitchwell-icons ${PROJECT_SOURCE_DIR}/assets/art/icon.svg ${icon_dir} ${icon_specs}
+    DEPENDS stitchwell-icons ${PROJECT_SOURCE_DIR}/assets/art/icon.svg
+    COMMENT "Making the desktop icons from the game's picture")
+add_custom_target(desktop-icons ALL DEPENDS ${icon_files})
+
+configure_file(${SW_DESKTOP}/${SW_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS stitchwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+# Notes for the people who draw and animate stay in the source tree.
+install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stitchwell COMPONENT game
+        PATTERN "*.md" EXCLUDE)
+install(FILES ${SW_FONT_DIR}/DejaVuSans.ttf ${SW_FONT_DIR}/DejaVuSans-Bold.ttf
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/stitchwell/fonts COMPONENT font)
+foreach(size ${SW_ICON_SIZES})
+    install(FILES ${icon_dir}/${SW_APP_ID}-${size}.png RENAME ${SW_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
+endforeach()
+install(FILES assets/art/icon.svg RENAME ${SW_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
+install(FILES ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT game)
+
+# The menu entry and the manual name the installed program and data by their full paths, known
+# only when installing (`cmake --install --prefix` may choose another prefix than the build's).
+set(installed ${CMAKE_BINARY_DIR}/installed)
+install(CODE "
+    set(SW_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/stitchwell\")
+    set(SW_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/stitchwell\")
+    set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+    configure_file(\"${SW_DESKTOP}/${SW_APP_ID}.desktop.in\" \"${installed}/${SW_APP_ID}.desktop\" @ONLY)
+    configure_file(\"${SW_DESKTOP}/stitchwell.6\" \"${installed}/stitchwell.6\" @ONLY)
+    configure_file(\"${SW_DESKTOP}/changelog\" \"${installed}/changelog\" COPYONLY)
+    foreach(page stitchwell.6 changelog)
+        execute_process(COMMAND gzip -9nf \"${installed}/\${page}\" RESULT_VARIABLE rc)
+        if(rc)
+            message(FATAL_ERROR \"gzip \${page}: \${rc}\")
+        endif()
+    endforeach()
+" COMPONENT game)
+install(FILES ${installed}/${SW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+install(FILES ${installed}/stitchwell.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
+install(FILES ${SW_DESKTOP}/copyright ${installed}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stitchwell
+        COMPONENT game)
+
+# The Debian package: the game component only, its dependencies what the program links (found
+# by dpkg-shlibdeps) and the fonts it draws with.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME stitchwell)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Stitchwell developers <stitchwell@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cheerful surgery game for children")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "cheerful surgery game for children
+ Five patients wait in the operation room. Each surgery is a row of small
+ steps carried out by dragging tools onto the patient: a knife line,
+ stitches, welding, cotton, ice, fat and glass splinters, guided by hint
+ arrows and watched by a patient monitor that counts down. Beside the
+ surgeries there are activities: cleaning, dress-up, donut mixing, stickers
+ and collecting coins.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)

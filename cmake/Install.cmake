@@ -1,5 +1,6 @@
 # Installing the game like any desktop program, `cmake --install BUILD [--prefix DIR]`:
-#   bin/stitchwell                             finds its data in ../share/stitchwell
+#   bin/stitchwell                             finds its data in ../share/stitchwell (games/ in
+#                                              the Debian package)
 #   share/stitchwell/                          scenes/, prefabs/, art/, anim/, audio/, fonts/, ...
 #   share/applications/ID.desktop              the menu entry
 #   share/icons/hicolor/NxN/apps/ID.png        the icon, made from the game's own picture
@@ -37,7 +38,6 @@ add_custom_target(desktop-icons ALL DEPENDS ${icon_files})
 
 configure_file(${SW_DESKTOP}/${SW_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS stitchwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 # Notes for the people who draw and animate stay in the source tree.
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stitchwell COMPONENT game
         PATTERN "*.md" EXCLUDE)
@@ -52,14 +52,28 @@ install(FILES assets/art/icon.svg RENAME ${SW_APP_ID}.svg
 install(FILES ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT game)
 
-# The menu entry and the manual name the installed program and data by their full paths, known
-# only when installing (`cmake --install --prefix` may choose another prefix than the build's).
+# The program with its menu entry, which names it by its full path: known only when installing
+# (`cmake --install --prefix` may choose another prefix than the build's), and so the entry
+# works where PREFIX/bin is not on the desktop's PATH (~/.local/bin). A plain install puts it
+# in bin/; the Debian package, as its policy has it for games, in games/.
+function(sw_install_program component bindir)
+    set(gen ${CMAKE_BINARY_DIR}/installed/${component})
+    install(TARGETS stitchwell RUNTIME DESTINATION ${bindir} COMPONENT ${component} ${ARGN})
+    install(CODE "
+        set(SW_EXEC \"\${CMAKE_INSTALL_PREFIX}/${bindir}/stitchwell\")
+        configure_file(\"${SW_DESKTOP}/${SW_APP_ID}.desktop.in\" \"${gen}/${SW_APP_ID}.desktop\" @ONLY)
+    " COMPONENT ${component} ${ARGN})
+    install(FILES ${gen}/${SW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+            COMPONENT ${component} ${ARGN})
+endfunction()
+sw_install_program(program ${CMAKE_INSTALL_BINDIR})
+sw_install_program(deb-program games EXCLUDE_FROM_ALL)
+
+# The manual names the data folder, and the changelog goes compressed as Debian has it.
 set(installed ${CMAKE_BINARY_DIR}/installed)
 install(CODE "
-    set(SW_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/stitchwell\")
     set(SW_DATA_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/stitchwell\")
     set(PROJECT_VERSION \"${PROJECT_VERSION}\")
-    configure_file(\"${SW_DESKTOP}/${SW_APP_ID}.desktop.in\" \"${installed}/${SW_APP_ID}.desktop\" @ONLY)
     configure_file(\"${SW_DESKTOP}/stitchwell.6\" \"${installed}/stitchwell.6\" @ONLY)
     configure_file(\"${SW_DESKTOP}/changelog\" \"${installed}/changelog\" COPYONLY)
     foreach(page stitchwell.6 changelog)
@@ -69,25 +83,24 @@ install(CODE "
         endif()
     endforeach()
 " COMPONENT game)
-install(FILES ${installed}/${SW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${installed}/stitchwell.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 install(FILES ${SW_DESKTOP}/copyright ${installed}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stitchwell
         COMPONENT game)
 
-# The Debian package: the game component only, its dependencies what the program links (found
-# by dpkg-shlibdeps) and the fonts it draws with.
+# The Debian package: the data and the program in games/, without the copy of the fonts; its
+# dependencies are what the program links (found by dpkg-shlibdeps) and the fonts it draws with.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME stitchwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Stitchwell developers <stitchwell@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cheerful surgery game for children")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "cheerful surgery game for children
- Five patients wait in the operation room. Each surgery is a row of small
- steps carried out by dragging tools onto the patient: a knife line,
- stitches, welding, cotton, ice, fat and glass splinters, guided by hint
- arrows and watched by a patient monitor that counts down. Beside the
- surgeries there are activities: cleaning, dress-up, donut mixing, stickers
- and collecting coins.")
+# The synopsis above; cpack indents each line of this below it.
+set(CPACK_PACKAGE_DESCRIPTION "Five patients wait in the operation room. Each surgery is a row of small
+steps carried out by dragging tools onto the patient: a knife line,
+stitches, welding, cotton, ice, fat and glass splinters, guided by hint
+arrows and watched by a patient monitor that counts down. Beside the
+surgeries there are activities: cleaning, dress-up, donut mixing, stickers
+and collecting coins.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -96,6 +109,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/")
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};game;/;${CMAKE_BINARY_DIR};${PROJECT_NAME};deb-program;/")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/deb)
 include(CPack)

@@ -4,7 +4,7 @@
 # built from is still on the disk (the installed program must keep to its own copy).
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
-build=$1 src=$2
+build=$1 src=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix

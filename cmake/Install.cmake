@@ -18,23 +18,12 @@ set(SW_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(SW_DESKTOP ${PROJECT_SOURCE_DIR}/app/desktop)
 set(SW_FONT_DIR /usr/share/fonts/truetype/dejavu)
 
-# The icon tool, shared with the page's build (cmake/Web.cmake).
-add_executable(stitchwell-icons app/icons.cpp)
-sw_target_settings(stitchwell-icons)
-target_link_libraries(stitchwell-icons PRIVATE sw_render)
-
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)
 set(icon_specs)
-set(icon_files)
 foreach(size ${SW_ICON_SIZES})
     list(APPEND icon_specs ${SW_APP_ID}-${size}.png:${size})
-    list(APPEND icon_files ${icon_dir}/${SW_APP_ID}-${size}.png)
 endforeach()
-add_custom_command(OUTPUT ${icon_files}
-    COMMAND stitchwell-icons ${PROJECT_SOURCE_DIR}/assets/art/icon.svg ${icon_dir} ${icon_specs}
-    DEPENDS stitchwell-icons ${PROJECT_SOURCE_DIR}/assets/art/icon.svg
-    COMMENT "Making the desktop icons from the game's picture")
-add_custom_target(desktop-icons ALL DEPENDS ${icon_files})
+sw_icons(desktop-icons ${icon_dir} ${icon_specs})
 
 configure_file(${SW_DESKTOP}/${SW_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml @ONLY)
 
@@ -47,7 +36,7 @@ foreach(size ${SW_ICON_SIZES})
     install(FILES ${icon_dir}/${SW_APP_ID}-${size}.png RENAME ${SW_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT game)
 endforeach()
-install(FILES assets/art/icon.svg RENAME ${SW_APP_ID}.svg
+install(FILES ${SW_ICON_PICTURE} RENAME ${SW_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT game)

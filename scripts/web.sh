@@ -125,7 +125,7 @@ targets=(stitchwell)
 cmake --build "$cm" -j "$jobs" --target "${targets[@]}"
 cp "$cm/stitchwell.html" "$out/index.html"
 cp "$cm/stitchwell.js" "$cm/stitchwell.wasm" "$cm/stitchwell.data" "$out/"
-cp "$root/app/web/manifest.webmanifest" "$root/app/web/icon.svg" "$out/"
+cp "$root/app/web/manifest.webmanifest" "$cm"/page-icons/* "$out/"
 stamp=$(cat "$out/stitchwell.wasm" "$out/stitchwell.data" | sha256sum | cut -c1-12)
 sed "s/@STAMP@/$stamp/" "$root/app/web/sw.js" >"$out/sw.js"
 if [ "$node_too" = 1 ]; then

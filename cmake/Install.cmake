@@ -49,8 +49,10 @@ function(sw_install_program component bindir)
     set(gen ${CMAKE_BINARY_DIR}/installed/${component})
     install(TARGETS stitchwell RUNTIME DESTINATION ${bindir} COMPONENT ${component} ${ARGN})
     install(CODE "
-        set(SW_EXEC \"\${CMAKE_INSTALL_PREFIX}/${bindir}/stitchwell\")
-        configure_file(\"${SW_DESKTOP}/${SW_APP_ID}.desktop.in\" \"${gen}/${SW_APP_ID}.desktop\" @ONLY)
+        set(SW_BINDIR \"${bindir}\")
+        set(SW_TEMPLATE \"${SW_DESKTOP}/${SW_APP_ID}.desktop.in\")
+        set(SW_OUT \"${gen}/${SW_APP_ID}.desktop\")
+        include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopEntry.cmake\")
     " COMPONENT ${component} ${ARGN})
     install(FILES ${gen}/${SW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
             COMPONENT ${component} ${ARGN})

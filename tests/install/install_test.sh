@@ -7,7 +7,8 @@ set -uo pipefail
 build=$1 src=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
+# A space in the prefix, as in a home folder named by a person: the menu entry must quote it.
+prefix="$work/a prefix"
 id=org.stitchwell.Stitchwell
 fails=0
 ok() { echo "ok   $1"; }
@@ -40,7 +41,7 @@ sizes=$(ls "$prefix/share/icons/hicolor" | grep -c x)
 [ "$sizes" -ge 8 ] && ok "$sizes icon sizes" || fail "only $sizes icon sizes"
 
 desktop=$prefix/share/applications/$id.desktop
-grep -qx "Exec=$prefix/bin/stitchwell" "$desktop" && ok "the menu entry starts the installed program" ||
+grep -qxF "Exec=\"$prefix/bin/stitchwell\"" "$desktop" && ok "the menu entry starts the installed program" ||
     fail "the menu entry's Exec: $(grep ^Exec "$desktop")"
 for tool in desktop-file-validate:desktop-file-utils appstreamcli:appstream; do
     command -v "${tool%%:*}" >/dev/null || { fail "${tool%%:*} is missing (Debian package ${tool#*:})"; }

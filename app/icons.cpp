@@ -2,7 +2,7 @@
 // desktop (the sizes of an icon theme) and the page (home-screen icons, the tab's icon). The
 // page's build runs it under node.
 //
-//   stitchwell-icons PICTURE.svg OUT_DIR SPEC...
+//   stitchwell-icons PICTURE.svg OUT_DIR ICON...
 //     NAME.png:SIZE          the picture at SIZE x SIZE, transparent around it
 //     NAME.png:SIZE:tile=F   a whole square of the picture's own tile colour with the picture at
 //                            F of the side in its middle (0.1 to 1): for masks that cut any shape
@@ -32,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using sw::render::SurfacePtr;
 
-struct Spec {
+struct Icon {
     std::string file;
     std::vector<int> sizes;  // one for a PNG
     double tile = 0;         // 0: transparent around the picture
@@ -49,9 +49,9 @@ std::optional<int> Whole(const std::string& text, int lo, int hi) {
     return v;
 }
 
-// A spec, or why it is none. File names are plain names inside OUT_DIR.
-std::optional<Spec> ParseSpec(const std::string& text, std::string& why) {
-    Spec s;
+// An icon asked for, or why it is none. File names are plain names inside OUT_DIR.
+std::optional<Icon> ParseIcon(const std::string& text, std::string& why) {
+    Icon s;
     auto colon = text.find(':');
     s.file = text.substr(0, colon);
     if (colon == std::string::npos || s.file.empty() || s.file.find('/') != std::string::npos ||
@@ -211,10 +211,11 @@ bool WriteIco(const std::string& svg, const fs::path& path, const std::vector<in
     return Commit(tmp, path);
 }
 
-bool Make(const std::string& svg, const fs::path& dir, const Spec& spec) {
-    fs::path path = dir / spec.file;
-    if (spec.file.ends_with(".ico")) return WriteIco(svg, path, spec.sizes);
-    SurfacePtr s = spec.tile > 0 ? OnTile(svg, spec.sizes[0], spec.tile) : Picture(svg, spec.sizes[0]);
+bool Make(const std::string& svg, const fs::path& dir, const Icon& icon) {
+    fs::path path = dir / icon.file;
+    if (icon.file.ends_with(".ico")) return WriteIco(svg, path, icon.sizes);
+    SurfacePtr s =
+        icon.tile > 0 ? OnTile(svg, icon.sizes[0], icon.tile) : Picture(svg, icon.sizes[0]);
     fs::path tmp = path.string() + ".tmp";
     return s && sw::render::WritePngWithAlpha(s.get(), tmp.string()) && Commit(tmp, path);
 }
@@ -223,21 +224,21 @@ bool Make(const std::string& svg, const fs::path& dir, const Spec& spec) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::cerr << "usage: stitchwell-icons PICTURE.svg OUT_DIR SPEC...\n"
-                     "  SPEC: NAME.png:SIZE, NAME.png:SIZE:tile=F or NAME.ico:S,S,...\n";
+        std::cerr << "usage: stitchwell-icons PICTURE.svg OUT_DIR ICON...\n"
+                     "  ICON: NAME.png:SIZE, NAME.png:SIZE:tile=F or NAME.ico:S,S,...\n";
         return 2;
     }
     const std::string svg = argv[1];
     const fs::path dir = argv[2];
-    std::vector<Spec> specs;
+    std::vector<Icon> icons;
     for (int i = 3; i < argc; ++i) {
         std::string why;
-        auto spec = ParseSpec(argv[i], why);
-        if (!spec) {
+        auto icon = ParseIcon(argv[i], why);
+        if (!icon) {
             std::cerr << "stitchwell-icons: " << argv[i] << ": " << why << "\n";
             return 2;
         }
-        specs.push_back(*spec);
+        icons.push_back(*icon);
     }
     if (!svg.ends_with(".svg") || !fs::is_regular_file(svg)) {
         std::cerr << "stitchwell-icons: " << svg << " is not an SVG file\n";
@@ -249,9 +250,9 @@ int main(int argc, char** argv) {
         std::cerr << "stitchwell-icons: cannot make the folder " << dir.string() << "\n";
         return 1;
     }
-    for (const auto& spec : specs)
-        if (!Make(svg, dir, spec)) {
-            std::cerr << "stitchwell-icons: " << (dir / spec.file).string() << ": " << SDL_GetError()
+    for (const auto& icon : icons)
+        if (!Make(svg, dir, icon)) {
+            std::cerr << "stitchwell-icons: " << (dir / icon.file).string() << ": " << SDL_GetError()
                       << "\n";
             return 1;
         }

@@ -17,12 +17,12 @@ if(EMSCRIPTEN)
     list(APPEND SW_ICON_RUNNER --no-experimental-fetch)
 endif()
 
-# sw_icons(TARGET DIR SPEC...): a target of every build that makes the icons SPEC (as the tool
+# sw_icons(TARGET DIR ICON...): a target of every build that makes the ICONs (as the tool
 # takes them: NAME.png:SIZE, NAME.png:SIZE:tile=F, NAME.ico:S,S,...) into DIR.
 function(sw_icons target dir)
     set(outputs)
-    foreach(spec ${ARGN})
-        string(REGEX REPLACE ":.*" "" file "${spec}")
+    foreach(icon ${ARGN})
+        string(REGEX REPLACE ":.*" "" file "${icon}")
         list(APPEND outputs ${dir}/${file})
     endforeach()
     add_custom_command(OUTPUT ${outputs}

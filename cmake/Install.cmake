@@ -19,11 +19,11 @@ set(SW_DESKTOP ${PROJECT_SOURCE_DIR}/app/desktop)
 set(SW_FONT_DIR /usr/share/fonts/truetype/dejavu)
 
 set(icon_dir ${CMAKE_BINARY_DIR}/icons)
-set(icon_specs)
+set(icon_list)
 foreach(size ${SW_ICON_SIZES})
-    list(APPEND icon_specs ${SW_APP_ID}-${size}.png:${size})
+    list(APPEND icon_list ${SW_APP_ID}-${size}.png:${size})
 endforeach()
-sw_icons(desktop-icons ${icon_dir} ${icon_specs})
+sw_icons(desktop-icons ${icon_dir} ${icon_list})
 
 configure_file(${SW_DESKTOP}/${SW_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${SW_APP_ID}.metainfo.xml @ONLY)
 

@@ -2,7 +2,7 @@
 """The icon tool (app/icons.cpp) run on the game's own picture, and what it made looked at pixel
 by pixel: the plain icons transparent around the picture, the tile icons opaque to the corners
 with the picture inside the circle a home screen's mask keeps, the icon file's directory, and
-specs given wrong refused without a file.
+icons asked for wrongly refused without a file.
 
     icons_test.py TOOL SOURCE_DIR                 (TOOL may be "node tool.js")
     icons_test.py --page PAGE_DIR                 the built page's icons against its manifest
@@ -87,7 +87,7 @@ def maskable_ok(png):
 def tool_tests(tool, src):
     picture = os.path.join(src, "assets", "art", "icon.svg")
     with tempfile.TemporaryDirectory() as out:
-        run = lambda *specs: subprocess.run(tool + [picture, out, *specs], capture_output=True,
+        run = lambda *icons: subprocess.run(tool + [picture, out, *icons], capture_output=True,
                                             text=True)
         r = run("plain.png:48", "tile.png:180:tile=0.86", "mask.png:192:tile=0.64",
                 "tab.ico:16,32,48,256")
@@ -133,11 +133,11 @@ def tool_tests(tool, src):
            ("../x.png:16", "expected NAME.png"), ("x.png", "expected NAME.png"),
            ("x.png:16:tile=2", "tile=F with F from 0.1 to 1"), ("x.png:16:tile=", "tile=F"),
            ("x.ico:16,300", "sizes from 1 to 256"), ("x.ico:", "sizes from 1 to 256")]
-    for spec, said in bad:
+    for icon, said in bad:
         with tempfile.TemporaryDirectory() as out:
-            r = subprocess.run(tool + [picture, out, spec], capture_output=True, text=True)
+            r = subprocess.run(tool + [picture, out, icon], capture_output=True, text=True)
             check(r.returncode == 2 and said in r.stderr and not os.listdir(out),
-                  f"refused {spec!r}: exit {r.returncode}, {r.stderr.strip()!r}")
+                  f"refused {icon!r}: exit {r.returncode}, {r.stderr.strip()!r}")
     with tempfile.TemporaryDirectory() as out:
         r = subprocess.run(tool + [os.path.join(out, "none.svg"), out, "a.png:16"],
                            capture_output=True, text=True)

@@ -63,4 +63,12 @@ function(sw_web_executables tgt)
     target_link_libraries(${tgt}-node PRIVATE ${libs})
     target_compile_definitions(${tgt}-node PRIVATE SW_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
     target_link_options(${tgt}-node PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+    # The page's icons (manifest.webmanifest, shell.html) into page-icons/, beside the picture
+    # itself as its scalable icon: home-screen PNGs, maskable ones with the picture inside the
+    # circle a mask keeps, the one a phone's home screen takes without a manifest, the tab's.
+    sw_icons(page-icons ${CMAKE_BINARY_DIR}/page-icons icon-192.png:192 icon-512.png:512
+             icon-maskable-192.png:192:tile=0.64 icon-maskable-512.png:512:tile=0.64
+             apple-touch-icon.png:180:tile=0.86 favicon.ico:16,32,48)
+    configure_file(${SW_ICON_PICTURE} ${CMAKE_BINARY_DIR}/page-icons/icon.svg COPYONLY)
+    add_dependencies(${tgt} page-icons)
 endfunction()

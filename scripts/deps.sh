@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a task needs are present: "play" (building and running the
-# game, the default), "test" (adds the test tools) or "bench" (adds the benchmark library). As
-# root it installs what is missing; as anyone else it prints the exact apt-get lines and fails.
+# game, the default), "test" (adds the test tools), "bench" (adds the benchmark library) or
+# "package" (adds what checks a Debian package). As root it installs what is missing; as anyone
+# else it prints the exact apt-get lines and fails.
 set -euo pipefail
 PLAY=(build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev
       nlohmann-json3-dev libfmt-dev libcli11-dev fonts-dejavu-core fonts-noto-cjk python3-fonttools)
-TEST=(libgtest-dev libgmock-dev xvfb xdotool clang libclang-rt-14-dev python3)
+TEST=(libgtest-dev libgmock-dev xvfb xdotool x11-apps clang libclang-rt-14-dev python3 desktop-file-utils appstream
+      lintian)
 BENCH=(libbenchmark-dev)
+PACKAGE=(lintian desktop-file-utils appstream)
 case "${1:-play}" in
     play) PKGS=("${PLAY[@]}") ;;
     test) PKGS=("${PLAY[@]}" "${TEST[@]}") ;;
     bench) PKGS=("${PLAY[@]}" "${BENCH[@]}") ;;
+    package) PKGS=("${PLAY[@]}" "${PACKAGE[@]}") ;;
     *)
-        echo "usage: $0 [play|test|bench]" >&2
+        echo "usage: $0 [play|test|bench|package]" >&2
         exit 2
         ;;
 esac

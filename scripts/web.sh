@@ -177,7 +177,7 @@ rm -rf "$out"
 mkdir -p "$out"
 cp "$cm/stitchwell.html" "$out/index.html"
 cp "$cm/stitchwell.js" "$cm/stitchwell.wasm" "$cm/stitchwell.data" "$out/"
-cp "$root/app/web/manifest.webmanifest" "$root/app/web/icon.svg" "$out/"
+cp "$root/app/web/manifest.webmanifest" "$cm"/page-icons/* "$out/"
 node "$root/scripts/web-files.js" "$out" "$root/app/web/sw.js"
 if [ "$node_too" = 1 ]; then
     mkdir -p "$root/build/web-node"

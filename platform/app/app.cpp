@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -137,14 +138,15 @@ bool NoDisplay() {
     return !d || std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0;
 }
 
-// The default window: 1280x720, or the largest 16:9 that fits the usable part of the screen with
-// room for a title bar.
+// The default window: 1280x720 wherever that fits the usable part of the screen with room for
+// a title bar, else the largest 16:9 within nine tenths of it.
 void FitWindowToScreen(int& w, int& h) {
     w = 1280;
     h = 720;
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     constexpr int kTitleBar = 48;
+    if (w <= usable.w && h + kTitleBar <= usable.h) return;
     double fit = std::min(usable.w * 0.9 / w, (usable.h - kTitleBar) * 0.9 / h);
     if (fit < 1) {
         w = std::max(kMinWindowWidth, static_cast<int>(w * fit));
@@ -185,21 +187,29 @@ void OpenSound() {
                   << "); the game goes on without it\n";
 }
 
-// Where the assets are: the flag, else the source tree's folder, else one next to the binary.
+// Where the assets are: the flag, else SW_ASSETS, else the installed data beside the program
+// (PREFIX/share/stitchwell for PREFIX/bin/stitchwell), else the source tree the program was
+// built from, else a folder next to it. An installed program keeps to its own data even where
+// the tree it was built from is still there.
 std::string FindAssets(const std::string& flag) {
     namespace fs = std::filesystem;
     if (!flag.empty()) return flag;
     if (const char* env = std::getenv("SW_ASSETS")) return env;
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    auto holdsGame = [](const fs::path& p) {
+        std::error_code e;
+        return fs::is_regular_file(p / "scenes" / "build.json", e);
+    };
+    if (!ec) {
+        auto installed = (exe.parent_path() / ".." / "share" / "stitchwell").lexically_normal();
+        if (holdsGame(installed)) return installed.string();
+    }
 #ifdef SW_SOURCE_ASSETS
     if (fs::is_directory(SW_SOURCE_ASSETS)) return SW_SOURCE_ASSETS;
 #endif
-    std::error_code ec;
-    auto exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto p :
-             {exe.parent_path() / "assets", exe.parent_path() / "../share/stitchwell/assets"})
-            if (fs::is_directory(p)) return p.string();
-    }
+    if (!ec && fs::is_directory(exe.parent_path() / "assets"))
+        return (exe.parent_path() / "assets").string();
     return "assets";
 }
 
@@ -263,22 +273,29 @@ std::string CheckLanguages() {
     return "";
 }
 
-// The scenes to check: the build list's, then every other scene file.
-std::vector<std::string> SceneNames() {
+// The scenes a run can start in: the build list in its order, then every other scene file of
+// the asset folders, sorted.
+std::vector<std::string> SceneNames(const std::vector<std::string>& roots) {
     namespace fs = std::filesystem;
     std::vector<std::string> names = scenes::BuildList();
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(fs::path(assets::Root()) / "scenes", ec)) {
-        auto stem = e.path().stem().string();
-        if (e.path().extension() == ".json" && stem != "build" &&
-            std::find(names.begin(), names.end(), stem) == names.end())
-            names.push_back(stem);
+    std::vector<std::string> others;
+    for (const auto& root : roots) {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(fs::path(root) / "scenes", ec)) {
+            auto stem = e.path().stem().string();
+            if (e.path().extension() == ".json" && stem != "build" &&
+                std::find(names.begin(), names.end(), stem) == names.end() &&
+                std::find(others.begin(), others.end(), stem) == others.end())
+                others.push_back(stem);
+        }
     }
+    std::sort(others.begin(), others.end());
+    names.insert(names.end(), others.begin(), others.end());
     return names;
 }
 
 int CheckScenes() {
-    const std::vector<std::string> names = SceneNames();
+    const std::vector<std::string> names = SceneNames({assets::Root()});
     if (auto err = CheckLanguages(); !err.empty()) {
         std::cerr << "text check failed: " << err << "\n";
         return 1;
@@ -426,7 +443,7 @@ int CheckTextFit() {
     auto renderer = render::Renderer::Create(ro);
     if (!renderer) return 1;
     std::vector<TextBox> boxes;
-    for (const auto& scene : SceneNames()) {
+    for (const auto& scene : SceneNames({assets::Root()})) {
         auto err = scenes::Validate(scene, [&](const std::vector<Node*>& roots) {
             for (const Node* r : roots) CollectBoxes(scene, *r, "", boxes);
             return std::string();
@@ -522,6 +539,26 @@ int CheckTextFit() {
     return failures == 0 ? 0 : 1;
 }
 
+// A --scene that names no scene file: the names there are, and the one meant where only the
+// case differs ("home" for "Home").
+std::string UnknownScene(const std::string& name, const std::vector<std::string>& roots) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::vector<std::string> names = SceneNames(roots);
+    std::string text = "--scene: unknown scene '" + name + "'";
+    for (const auto& n : names)
+        if (lower(n) == lower(name)) {
+            text += "; did you mean '" + n + "'?";
+            break;
+        }
+    if (names.empty()) return text + "; there are no scene files under " + roots.front() + "/scenes";
+    text += "\nThe scenes are:";
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+    return text;
+}
+
 // Removed on every way out of Run.
 struct TempFolder {
     std::string path;
@@ -572,42 +609,60 @@ void StepHeadless() {
 }
 
 namespace {
+std::string WindowLimits() {
+    return std::to_string(kMinWindowWidth) + "x" + std::to_string(kMinWindowHeight) + " to " +
+           std::to_string(kMaxWindowSide) + "x" + std::to_string(kMaxWindowSide);
+}
+std::string WindowSizeHelp() {
+    return "window size, " + WindowLimits() + " (default 1280x720, smaller on a small screen)";
+}
+
 // The options from a command line, or the exit code when the run ends here (help, a mistake).
 // Apart from Main, so that a run without a command line never has the parser's code compiled
 // (the page compiles each function the first time it runs).
 [[gnu::noinline]] std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
-    CLI::App cli{"Stitchwell: a surgery game for children"};
+    // The program's own name, not the path it was started by, heads the help.
+    CLI::App cli{"Stitchwell: a surgery game for children", "stitchwell"};
     std::string window, frames, seed;
+    // The help shows what each value is (FILE, N, ...); the checks say nothing more there.
+    auto quiet = [](CLI::Validator v) { return v.description(""); };
     cli.add_flag("--headless", o.headless, "no window; fixed step of 1/60 s");
-    cli.add_option("--scene", o.scene, "start in this scene instead of the start-up scene");
+    cli.add_option("--scene", o.scene, "start in this scene instead of the start-up scene")
+        ->type_name("NAME");
     cli.add_option("--script", o.script, "play a scenario file (implies --headless)")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--frames", frames, "stop after N frames");
-    cli.add_option("--seed", seed, "seed of the random generator (0 to 18446744073709551615)");
-    cli.add_option("--prefs", o.prefs, "preferences file (default: the user's data folder)");
-    cli.add_option("--log", o.log, "also write the log to this file");
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
+    cli.add_option("--frames", frames, "stop after N frames")->type_name("N");
+    cli.add_option("--seed", seed, "seed of the random generator (0 to 18446744073709551615)")
+        ->type_name("N");
+    cli.add_option("--prefs", o.prefs, "preferences file (default: the user's data folder)")
+        ->type_name("FILE");
+    cli.add_option("--log", o.log, "also write the log to this file")->type_name("FILE");
     std::vector<std::string> assetDirs;
     cli.add_option("--assets", assetDirs,
                    "folder holding scenes/, art/, anim/, audio/; given again, a further folder "
                    "searched after it")
-        ->check(CLI::ExistingDirectory);
+        ->check(quiet(CLI::ExistingDirectory))
+        ->type_name("DIR");
     cli.add_option("--ads", o.ads, "ads stand-in configuration (default: assets/ads.json)")
-        ->check(CLI::ExistingFile);
+        ->check(quiet(CLI::ExistingFile))
+        ->type_name("FILE");
     cli.add_flag("--check-scenes", o.checkScenes, "validate every scene file and exit");
     cli.add_flag("--check-texts", o.checkTexts,
                  "draw every keyed text of every language in its box and exit: none may overflow "
                  "at 70 % of its size");
-    cli.add_option("--window", window,
-                   "window size WxH (default 1280x720, smaller on a small screen)");
+    cli.add_option("--window", window, WindowSizeHelp())->type_name("WxH");
     cli.add_flag("--fullscreen", o.fullscreen, "start in fullscreen");
     cli.add_option("--renderer", o.renderer,
                    "what draws the window: gpu, software (SDL's 2D renderer, no GL), or auto "
                    "(the default; software where there is no GPU render node or GL draws on the "
                    "CPU); the SW_RENDERER environment variable takes the same words")
-        ->check(CLI::IsMember({"auto", "software", "gpu"}));
+        ->check(quiet(CLI::IsMember({"auto", "software", "gpu"})))
+        ->type_name("{auto,software,gpu}");
     cli.add_option("--lang", o.lang,
                    "the language of this run, such as de or pt-BR (xx: the pseudo-language, every "
-                   "text longer and accented); the grown-ups' choice is left as it is");
+                   "text longer and accented); the grown-ups' choice is left as it is")
+        ->type_name("CODE");
     try {
         cli.parse(argc, argv);
         if (!frames.empty()) {
@@ -626,9 +681,10 @@ namespace {
             char x = 0;
             std::istringstream in(window);
             if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w < kMinWindowWidth ||
-                h < kMinWindowHeight || w > 16384 || h > 16384 || !in.eof())
-                throw CLI::ValidationError("--window",
-                                           "expected WxH such as 1600x900, got '" + window + "'");
+                h < kMinWindowHeight || w > kMaxWindowSide || h > kMaxWindowSide || !in.eof())
+                throw CLI::ValidationError("--window", "expected WxH from " + WindowLimits() +
+                                                           ", such as 1600x900, got '" + window +
+                                                           "'");
             o.windowWidth = w;
             o.windowHeight = h;
         }
@@ -743,6 +799,14 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
     for (auto& d : o.extraAssets) assets::AddRoot(d);
     // The page's files come in one package: none is added or removed while it runs.
     if (web::InPage()) assets::SetPackaged(true);
+    // Before anything is opened or written: a mistyped scene leaves no trace.
+    if (!o.checkScenes && !o.scene.empty() && !assets::Find(AssetKind::Scene, o.scene)) {
+        std::vector<std::string> roots{assets::Root()};
+        roots.insert(roots.end(), o.extraAssets.begin(), o.extraAssets.end());
+        (void)scenes::LoadBuildList();  // for the names in their order; none is fine here
+        std::cerr << "stitchwell: " << UnknownScene(o.scene, roots) << "\n";
+        return 2;
+    }
     web::OfferWholeScreen(game.wholeScreenButton);
     if (o.seed) random::Seed(*o.seed);
     main_queue::BindMainThread();

@@ -39,6 +39,7 @@ struct Options {
 };
 
 constexpr int kMinWindowWidth = 480, kMinWindowHeight = 270;
+constexpr int kMaxWindowSide = 16384;
 
 // What the game adds to the engine.
 struct Game {

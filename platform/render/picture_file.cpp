@@ -53,23 +53,36 @@ SurfacePtr ReadPicture(const std::string& path, int w, int h) {
 #endif
 }
 
-bool WritePng(SDL_Surface* surface, const std::string& path) {
+namespace {
+bool Write(SDL_Surface* surface, const std::string& path, bool alpha) {
 #ifdef __EMSCRIPTEN__
-    return IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!alpha) return IMG_SavePNG(surface, path.c_str()) == 0;
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    return pixels && IMG_SavePNG(pixels.get(), path.c_str()) == 0;
 #else
-    SurfacePtr rgb(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0));
-    if (!rgb) return false;
+    SurfacePtr pixels(SDL_ConvertSurfaceFormat(
+        surface, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24, 0));
+    if (!pixels) return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(rgb->w);
-    image.height = static_cast<png_uint_32>(rgb->h);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgb->pixels, rgb->pitch, nullptr)) {
+    image.width = static_cast<png_uint_32>(pixels->w);
+    image.height = static_cast<png_uint_32>(pixels->h);
+    image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels->pixels, pixels->pitch,
+                                 nullptr)) {
         SDL_SetError("%s", image.message);
         return false;
     }
     return true;
 #endif
+}
+}  // namespace
+
+bool WritePng(SDL_Surface* surface, const std::string& path) {
+    return Write(surface, path, false);
+}
+bool WritePngWithAlpha(SDL_Surface* surface, const std::string& path) {
+    return Write(surface, path, true);
 }
 
 }  // namespace sw::render

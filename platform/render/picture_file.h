@@ -15,5 +15,7 @@ SurfacePtr ReadPicture(const std::string& path, int w = 0, int h = 0);
 
 // Writes the surface as a PNG without transparency; false, with SDL's error set, when it cannot.
 bool WritePng(SDL_Surface* surface, const std::string& path);
+// The same with its transparency kept (icons).
+bool WritePngWithAlpha(SDL_Surface* surface, const std::string& path);
 
 }  // namespace sw::render

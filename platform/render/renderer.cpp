@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <numbers>
 #include <numeric>
+#include <utility>
 
 #include <SDL.h>
 #ifndef __EMSCRIPTEN__
@@ -22,6 +23,7 @@
 #include "platform/render/picture_file.h"
 #include "platform/render/sdl_handles.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/window_system.h"
 
 namespace sw::render {
 
@@ -320,6 +322,11 @@ struct Renderer::Impl {
     std::unique_ptr<PictureCache> pictures;
     std::unique_ptr<TextCache> texts;
     SurfacePtr readback;  // the last frame read back from a window
+    // Where the window was before it went full-screen, and whether it covers the screen itself.
+    struct Windowed {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool covering = false;
+    } windowed;
     std::vector<std::uint32_t> order;
     bool software = false;  // SDL's software renderer, window or off-screen
     SDL_Rect clip{};        // what the drawing is clipped to now
@@ -364,9 +371,11 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::OpenWindow(const RendererOptions& options, int w, int h, Backend backend) {
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                   (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // A desktop window opens as a window and then goes full-screen (Renderer::Create), which
+    // checks that it did.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #ifdef __EMSCRIPTEN__
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // The page's canvas is made for WebGL at once (not remade when the renderer asks for GL),
     // and without a depth buffer, which flat drawing never reads: less for the browser to make
     // before the first frame.
@@ -452,7 +461,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
     impl->options = options;
     impl->MakeCaches();
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
+#ifdef __EMSCRIPTEN__
     r->fullscreen_ = options.fullscreen && !options.offscreen;
+#else
+    if (options.fullscreen && !options.offscreen) r->SetFullscreen(true);
+#endif
     r->BeginFrame();
     return r;
 }
@@ -815,11 +828,44 @@ const RenderStats& Renderer::Stats() const {
 }
 
 void Renderer::SetFullscreen(bool on) {
-    if (!impl_->window || on == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        fullscreen_ = on;
-    else
+    SDL_Window* window = impl_->window;
+    if (!window || on == fullscreen_) return;
+    Impl::Windowed& was = impl_->windowed;
+    if (!on && was.covering) {  // the window covered the screen itself: back to where it was
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, was.w, was.h);
+        SDL_SetWindowPosition(window, was.x, was.y);
+        was.covering = false;
+        fullscreen_ = false;
+        return;
+    }
+    if (on) {
+        SDL_GetWindowPosition(window, &was.x, &was.y);
+        SDL_GetWindowSize(window, &was.w, &was.h);
+    }
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LogError("Renderer", "SetFullscreen", SDL_GetError());
+        return;
+    }
+    fullscreen_ = on;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    auto granted = GrantedWindowSize(window);
+    if (!on || !granted || *granted == std::pair{w, h}) return;
+    // Nobody made the window full-screen (no window manager): SDL goes back to the size the
+    // window really has, and the window, without its frame, is laid over the screen instead.
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &screen) != 0) {
+        fullscreen_ = false;
+        return;
+    }
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+    was.covering = true;
+    Logf("Renderer: the window covers the screen ({}x{}); nothing made it full-screen", screen.w,
+         screen.h);
 }
 
 SDL_Surface* Renderer::FrameSurface() {

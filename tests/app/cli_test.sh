@@ -100,7 +100,7 @@ done
 
 check "game scenes" 0 "scenes checked" -- "$bin" --check-scenes --assets "$src/assets"
 # Asset names stay inside the asset folders: an absolute one is not a way to any file.
-check "absolute scene name" 1 "unknown scene '$src/assets/scenes/Home'" \
+check "absolute scene name" 2 "unknown scene '$src/assets/scenes/Home'" \
     -- "$bin" --headless --frames 1 --scene "$src/assets/scenes/Home" --prefs "$work/abs.json" --assets "$src/assets"
 check "broken scene" 1 "object 'Canvas/Thing': component 'Image' field 'sprite': missing asset: picture 'no-such-picture'" \
     -- "$bin" --check-scenes --assets "$src/tests/fixtures/broken"

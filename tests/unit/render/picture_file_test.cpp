@@ -121,6 +121,20 @@ TEST_F(PictureFileTest, AWrittenFrameReadsBackOpaque) {
     EXPECT_EQ(At(back.get(), 2, 1), (Rgba{0xfe, 0x01, 0x80, 255}));
 }
 
+TEST_F(PictureFileTest, AnIconKeepsItsTransparency) {
+    SurfacePtr icon(SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_NE(icon, nullptr);
+    SDL_FillRect(icon.get(), nullptr, SDL_MapRGBA(icon->format, 0x7f, 0xd3, 0xe6, 0x80));
+    SDL_Rect clear{1, 0, 1, 1};
+    SDL_FillRect(icon.get(), &clear, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+    const std::string path = Path("icon.png");
+    ASSERT_TRUE(WritePngWithAlpha(icon.get(), path)) << SDL_GetError();
+    SurfacePtr back = ReadPicture(path);
+    ASSERT_NE(back, nullptr) << SDL_GetError();
+    EXPECT_EQ(At(back.get(), 0, 0), (Rgba{0x7f, 0xd3, 0xe6, 0x80}));
+    EXPECT_EQ(At(back.get(), 1, 0).a, 0);
+}
+
 TEST_F(PictureFileTest, WhatIsNoPictureGivesNothingAndSaysWhy) {
     // A real PNG cut short, a text, and no file at all.
     png_image image = Describe(64, 64, PNG_FORMAT_RGB);

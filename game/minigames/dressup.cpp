@@ -9,6 +9,7 @@
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
+#include "game/minigames/activity_scene.h"
 #include "game/minigames/parent_gate.h"
 #include "platform/anim/animator.h"
 #include "platform/core/guard.h"
@@ -324,9 +325,11 @@ void DressupManager::EndDrag() {
     if (settingsMngr) settingsMngr->StopSounds();
     const int index = ParseIndex(obj->name());
     sw::Node* part = sw::At(modelParts, curPartID).get();
-    if (EM::getDistance(part, ObjectRef(obj)) < hitValue &&
-        index < static_cast<int>(modelPropsSpr.size()) &&
-        modelPropsSpr[static_cast<std::size_t>(index)]) {
+    const bool worn = EM::getDistance(part, ObjectRef(obj)) < hitValue &&
+                      index < static_cast<int>(modelPropsSpr.size()) &&
+                      modelPropsSpr[static_cast<std::size_t>(index)];
+    if (!worn) PlayNotHere(settingsMngr.get());
+    if (worn) {
         EM::popUp(part, 0, 1, 0.7f);
         auto& img = NeedComponent<sw::ui::Image>(part);
         img.sprite = modelPropsSpr[static_cast<std::size_t>(index)];
@@ -464,6 +467,7 @@ void DressupManager::unlock(sw::Node* rb) {
 }
 
 void DressupManager::LevelFinished() {
+    finished_ = true;
     if (settingsMngr) settingsMngr->BtnClickSnd();
     Need(doneBtn.get()).SetOn(false);
     // The panels on show leave: in the list layout those are the list panels.
@@ -477,6 +481,62 @@ void DressupManager::LevelFinished1() {
     if (settingsMngr) settingsMngr->LevelFinishSnd();
     if (hAd) hAd->SetOn(true);
     if (moreBtn) moreBtn->SetOn(true);
+}
+
+bool DressupManager::NextHint(Hint& hint) {
+    if (!started_ || finished_ || videoPending_) return false;
+    for (auto& p : popups)
+        if (p && p->onInTree()) return false;
+    if (doneBtn && doneBtn->onInTree()) {
+        hint = Hint{doneBtn, nullptr};
+        return true;
+    }
+    const sw::Node* props = isScrollAvailable ? panel3S.get() : panel3.get();
+    const bool propsOnShow = props && props->onInTree();
+    const auto part = static_cast<std::size_t>(curPartID);
+    if (propsOnShow && part < isPartsCompleted.size() && !isPartsCompleted[part])
+        return propHint(hint);
+    for (std::size_t p = 0; p < isPartsCompleted.size(); ++p)
+        if (!isPartsCompleted[p]) return partHint(static_cast<int>(p), hint);
+    return false;
+}
+
+// A prop of the part on show onto the part; where none can be taken here, the way to more.
+bool DressupManager::propHint(Hint& hint) const {
+    for (auto& img : panel3PropsImg) {
+        const auto* om = img ? img->node().Get<ObjManager>() : nullptr;
+        if (!om || !om->isDragable || !om->btn || !Pressable(om->btn.get())) continue;
+        hint = Hint{om->btn, sw::At(modelParts, curPartID)};
+        return true;
+    }
+    for (const ObjectRef& more : {p3BtnDown, p3BtnDownS, p3BtnUpS, p3BtnUp})
+        if (more && more->onInTree()) {
+            hint = Hint{more, nullptr};
+            return true;
+        }
+    return false;
+}
+
+// The part's button, or the page of the parts panel it is on.
+bool DressupManager::partHint(int part, Hint& hint) const {
+    const ObjectRef btn = part < static_cast<int>(partBtns.size())
+                              ? partBtns[static_cast<std::size_t>(part)]
+                              : ObjectRef();
+    if (!btn) return false;
+    if (btn->onInTree()) {
+        hint = Hint{btn, nullptr};
+        return true;
+    }
+    const ObjectRef pages[] = {panel2G1, panel2G2};
+    for (std::size_t page = 0; page < 2; ++page) {
+        if (!pages[page]) continue;
+        for (const sw::Node* n = btn.get(); n; n = n->parent())
+            if (n == pages[page].get() && page < pageBtns.size() && pageBtns[page]) {
+                hint = Hint{pageBtns[page], nullptr};
+                return true;
+            }
+    }
+    return false;
 }
 
 void DressupManager::RegisterType() {
@@ -523,6 +583,8 @@ void DressupManager::RegisterType() {
         t.Field("moreBtn", &D::moreBtn);
         t.Field("OnComplete", &D::OnComplete);
         t.Field("parentGate", &D::parentGate);
+        t.Field("partBtns", &D::partBtns);
+        t.Field("pageBtns", &D::pageBtns);
         t.Method("StartDressup", &D::StartDressup);
         t.Method("ShowPanel3Props", &D::ShowPanel3Props);
         t.Method("ShowPanel2Group", &D::ShowPanel2Group);

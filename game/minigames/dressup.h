@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "game/minigames/video_close_watch.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
@@ -28,9 +29,10 @@ class VideoAdsManager;
 class ObjManager;
 class ParentGate;
 
-class DressupManager : public sw::Behaviour {
+class DressupManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     void StartDressup();
     void ShowPanel3Props(int partID);
@@ -101,6 +103,10 @@ class DressupManager : public sw::Behaviour {
     std::vector<sw::Binding> OnComplete;
     // Asked before a rewarded video; may be absent.
     sw::Ref<ParentGate> parentGate;
+    // For the hint: per part, its button in the parts panel; per page of the paged parts
+    // panel, the button that turns to it (ShowPanel2Group).
+    ObjectRefs partBtns;
+    ObjectRefs pageBtns;
 
     // For tests and scenes.
     int partsDressed() const { return noOfPartCompleted; }
@@ -116,6 +122,8 @@ class DressupManager : public sw::Behaviour {
 
   private:
     sw::Node* propsParent() const;
+    bool propHint(Hint& hint) const;
+    bool partHint(int part, Hint& hint) const;
     void unlock(sw::Node* rb);
     void relay(const char* method);
     void startVideo();
@@ -142,6 +150,7 @@ class DressupManager : public sw::Behaviour {
     bool isVideoAdAvailable = false;
     bool scrollable = true;
     bool started_ = false;
+    bool finished_ = false;
     bool videoPending_ = false;
     bool rewarded_ = false;
     VideoCloseWatch closeWatch_;

@@ -87,25 +87,6 @@ float AlphaOf(const ObjectRef& obj) {
     return g ? g->alpha : 0.f;
 }
 
-// A tool is done on the mean of its spots, so a spot or two may still show: they fade to the
-// look of done (dirt to nothing, shine to full), so what a child sees is what was counted. A spot
-// that something else changes meanwhile (a later step using it again) is left to that.
-sw::Routine SettleSpots(ObjectRefs spots, float done) {
-    std::vector<float> from, last;
-    for (auto& s : spots) from.push_back(AlphaOf(s));
-    last = from;
-    for (float t = 0; t < kLeftoverSeconds;) {
-        co_await sw::NextFrame();
-        t += sw::time::DeltaTime();
-        const float k = std::min(1.f, t / kLeftoverSeconds);
-        for (std::size_t i = 0; i < spots.size(); ++i) {
-            auto* g = spots[i] ? spots[i]->Get<sw::ui::Group>() : nullptr;
-            if (!g || g->alpha != last[i]) continue;
-            g->alpha = last[i] = from[i] + (done - from[i]) * k;
-        }
-    }
-}
-
 // The spot a tool should go to next: the first, in the scene's order, with dirt left on it
 // (or shine still to come).
 ObjectRef NextToDo(const ObjectRefs& spots, bool dirt) {
@@ -117,6 +98,25 @@ ObjectRef NextToDo(const ObjectRefs& spots, bool dirt) {
 }
 
 }  // namespace
+
+// A tool is done on the mean of its spots, so a spot or two may still show: they fade to the
+// look of done (dirt to nothing, shine to full), so what a child sees is what was counted. A spot
+// that something else changes meanwhile (a later step using it again) is left to that.
+SettlingSpots::SettlingSpots(ObjectRefs s, float d) : spots(std::move(s)), done(d) {
+    for (auto& spot : spots) from.push_back(AlphaOf(spot));
+    last = from;
+}
+
+bool SettlingSpots::Step(float dt) {
+    t += dt;
+    const float k = std::min(1.f, t / kLeftoverSeconds);
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        auto* g = spots[i] ? spots[i]->Get<sw::ui::Group>() : nullptr;
+        if (!g || g->alpha != last[i]) continue;
+        g->alpha = last[i] = from[i] + (done - from[i]) * k;
+    }
+    return k < 1;
+}
 
 std::vector<int> Digits(const std::string& s) {
     std::vector<int> out;
@@ -457,8 +457,8 @@ void CleaningManager::EndClean() {
 
 void CleaningManager::finishCheck() {
     if (scaleVal < kDone) return;
-    if (curID == kWash || curID == kWipe) StartRoutine(SettleSpots(dust1, 0));
-    if (IsFillTool(curID)) StartRoutine(SettleSpots(dummy, 1));
+    if (curID == kWash || curID == kWipe) StartRoutine(Settle(dust1, 0));
+    if (IsFillTool(curID)) StartRoutine(Settle(dummy, 1));
     if (curID == kWash) ++showerMode;
     showEffect(curID, false);
     scaleVal = 0;
@@ -490,6 +490,12 @@ void CleaningManager::nextTool() {
     finished_ = true;
     sw::Log("CLEANING LEVEL FINSIHED");
     Raise(onCompleteCleaning);
+}
+
+sw::Routine CleaningManager::Settle(ObjectRefs spots, float done) {
+    SettlingSpots s(std::move(spots), done);
+    do co_await sw::NextFrame();
+    while (s.Step(sw::time::DeltaTime()));
 }
 
 void CleaningManager::RegisterType() {
@@ -703,12 +709,18 @@ void CleanBase::EndDragZoom() {
     if (!picked) PlayNotHere(settingMngr);
 }
 
+sw::Routine CleanBase::Settle(ObjectRefs spots, float done) {
+    SettlingSpots s(std::move(spots), done);
+    do co_await sw::NextFrame();
+    while (s.Step(sw::time::DeltaTime()));
+}
+
 void CleanBase::finishCheck() {
     if (scaleVal < kDone) return;
     if (fingerOn_)
-        StartRoutine(SettleSpots(shampPastes, 0));
+        StartRoutine(Settle(shampPastes, 0));
     else if (cleanId == 0 && curID == 0)
-        StartRoutine(SettleSpots(dust, 0));
+        StartRoutine(Settle(dust, 0));
     scaleVal = 0;
     fingerOn_ = false;
     Show(loader, false);

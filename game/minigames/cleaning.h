@@ -95,6 +95,7 @@ class CleaningManager : public sw::Behaviour, public HintSource {
     void OnStart() override;
 
   private:
+    sw::Routine Settle(ObjectRefs spots, float done);
     void startGame();
     void checkSortingEnd();
     void enableNextIcon();
@@ -188,6 +189,7 @@ class CleanBase : public sw::Behaviour, public HintSource {
     bool shampooDone_ = false;  // spread to its end
 
   private:
+    sw::Routine Settle(ObjectRefs spots, float done);
     sw::Routine ShampooAnim();
     void showEffect(bool on);
     bool shampooRunning_ = false;
@@ -283,6 +285,19 @@ class StepReveal : public sw::Behaviour {
 
     ObjectRefs show;
     ObjectRefs hide;
+};
+
+// What is left on the spots when a tool is done, fading to `done` (0: clean, 1: shining) over a
+// short while, frame by frame; a spot something else changes meanwhile is left alone.
+struct SettlingSpots {
+    SettlingSpots(ObjectRefs spots, float done);
+    // False once the fade is over.
+    bool Step(float dt);
+
+    ObjectRefs spots;
+    float done;
+    float t = 0;
+    std::vector<float> from, last;
 };
 
 // The digits of a cleaning order or a separator string; anything else is a scene error.

@@ -121,6 +121,15 @@ class DressupManager : public sw::Behaviour, public HintSource {
     void OnDestroy() override;
 
   private:
+    // The phases of ShowPanel3Props.
+    bool pickGroup(int partID);
+    void resetSlots();
+    GroupSpan spanOnShow() const;
+    void showProps(const GroupSpan& span);
+    void lockRewards(const GroupSpan& span);
+    void fixNonDragables(int count);
+    void showPropsPanel();
+
     sw::Node* propsParent() const;
     bool propHint(Hint& hint) const;
     bool partHint(int part, Hint& hint) const;

@@ -246,6 +246,16 @@ class Runner {
                           Apart(e.object, e.other) + ", near is below " +
                           Seconds(kNearDistance) + ")"};
     }
+    void Do(const ExpectPicture& e) {
+        ++checks;
+        auto& in = app::ScenarioInput();
+        if (!in.pictureOf) throw Failure{"'expect picture' is not available in this build"};
+        auto shown = in.pictureOf(*Object(e.object));
+        if (!shown) throw Failure{"object '" + e.object + "' has no image"};
+        if (*shown != e.picture)
+            throw Failure{"object '" + e.object + "' shows " + Quote(*shown) + ", expected " +
+                          Quote(e.picture)};
+    }
     void Do(const ExpectSound& e) {
         ++checks;
         auto it = heardAtStart_.find(e.clip);

@@ -275,7 +275,8 @@ class Reader {
 
     Action ParseExpect() {
         std::string_view what = Choose("expect", {"log", "nolog", "count", "scene", "active",
-                                                  "visible", "near", "sound", "pref", "state"});
+                                                  "visible", "near", "picture", "sound", "pref",
+                                                  "state"});
         if (what == "log" || what == "nolog") {
             ExpectLog e{what == "log" ? ExpectLog::Kind::Written : ExpectLog::Kind::NotWritten,
                         Next("log text", fmt::format("expect {}", what)).text, 0};
@@ -302,6 +303,11 @@ class Reader {
             ExpectNear e{Object("expect near"), ""};
             e.other = Object("expect near OBJECT");
             return Done(e, "expect near OBJECT OTHER");
+        }
+        if (what == "picture") {
+            ExpectPicture e{Object("expect picture"), ""};
+            e.picture = Next("picture name", "expect picture OBJECT").text;
+            return Done(e, "expect picture OBJECT NAME");
         }
         if (what == "sound") {
             ExpectSound e{NonEmpty("clip name", "expect sound"), -1};

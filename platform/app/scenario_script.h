@@ -9,6 +9,7 @@
 //   expect sound KnifeCut 1            (heard exactly once since the start; without N: at least
 //   once)
 //   expect near HintHand Items/milk    (their middles less than kNearDistance apart)
+//   expect picture Model/Hat du-hat-1  (the picture its image shows; "" for none)
 //   until near HintHand Targets/0 within 2
 //
 // `tap`, `press` and `drag` fail when the press would land on another object than the one
@@ -94,6 +95,11 @@ struct ExpectVisible {
     std::string object;
     bool visible;
 };
+// The object's image shows the picture of this name.
+struct ExpectPicture {
+    std::string object;
+    std::string picture;
+};
 // Both objects exist and are near each other (kNearDistance).
 struct ExpectNear {
     std::string object;
@@ -140,7 +146,8 @@ struct AdTap {};
 struct AdWatch {};
 
 using Action = std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog,
-                            ExpectScene, ExpectActive, ExpectVisible, ExpectNear, ExpectSound, KeyValue,
+                            ExpectScene, ExpectActive, ExpectVisible, ExpectNear, ExpectPicture,
+                            ExpectSound, KeyValue,
                             Screenshot, IfActive, Repeat, Echo, AdClose, AdTap, AdWatch>;
 
 struct Command {

@@ -70,6 +70,12 @@ check "near objects" 0 "scenario passed: $work/near.scn (3 checks)" \
 printf 'expect near Open Covered\n' >"$work/far.scn"
 check "far objects" 1 "object 'Open' is not near 'Covered' (6 apart, near is below 0.35)" \
     -- "$bin" --script "$work/far.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect picture Open btn-play\nexpect picture Cover ""\n' >"$work/picture.scn"
+check "pictures shown" 0 "scenario passed: $work/picture.scn (2 checks)" \
+    -- "$bin" --script "$work/picture.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect picture Open btn-stop\n' >"$work/other-picture.scn"
+check "another picture" 1 "object 'Open' shows \"btn-play\", expected \"btn-stop\"" \
+    -- "$bin" --script "$work/other-picture.scn" "${assets[@]}" --scene SeeCheck
 printf 'until near Open Away within 0.1\n' >"$work/never-near.scn"
 check "never near" 1 "timed out after 0.1 s waiting for near Open Away (34 apart)" \
     -- "$bin" --script "$work/never-near.scn" "${assets[@]}" --scene SeeCheck

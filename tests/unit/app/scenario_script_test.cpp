@@ -53,6 +53,9 @@ std::string Show(const Command& c) {
             [](const ExpectNear& e) {
                 return fmt::format("expect near [{}] [{}]", e.object, e.other);
             },
+            [](const ExpectPicture& e) {
+                return fmt::format("expect picture [{}] [{}]", e.object, e.picture);
+            },
             [](const ExpectSound& e) {
                 return fmt::format("expect sound [{}] {}", e.clip, e.count);
             },
@@ -115,6 +118,8 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"expect visible Popup true", "expect visible [Popup] true"},
         {"expect visible \"Canvas/Pop up\" false", "expect visible [Canvas/Pop up] false"},
         {"expect near HintHand \"Canvas/Pop up\"", "expect near [HintHand] [Canvas/Pop up]"},
+        {"expect picture Model/Hat du-hat-1", "expect picture [Model/Hat] [du-hat-1]"},
+        {"expect picture Model/Hat \"\"", "expect picture [Model/Hat] []"},
         {"expect sound KnifeCut", "expect sound [KnifeCut] -1"},
         {"expect sound KnifeCut 0", "expect sound [KnifeCut] 0"},
         {"expect sound KnifeCut 2", "expect sound [KnifeCut] 2"},
@@ -248,11 +253,12 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
          "unexpected 'fast' after 'drag OBJECT to TARGET [to TARGET ...] [steps N]'"},
         {"key home", "expected 'back' after 'key', got 'home'"},
         {"expect",
-         "missing 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'sound', 'pref' "
-         "or 'state' after 'expect'"},
+         "missing 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'picture', "
+         "'sound', 'pref' or 'state' after 'expect'"},
         {"expect logs x",
-         "expected 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'sound', "
-         "'pref' or 'state' after 'expect', got 'logs'"},
+         "expected 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'picture', "
+         "'sound', 'pref' or 'state' after 'expect', got 'logs'"},
+        {"expect picture A", "missing picture name after 'expect picture OBJECT'"},
         {"expect near A", "missing object after 'expect near OBJECT'"},
         {"expect near A B C", "unexpected 'C' after 'expect near OBJECT OTHER'"},
         {"expect log", "missing log text after 'expect log'"},

@@ -236,6 +236,12 @@ void ActivityScene::GoBack() {
     CallLater("loadLevel", kDoorCloseSeconds);
 }
 
+void ActivityScene::GoTo(const std::string& scene) {
+    if (leaving || scene.empty()) return;
+    backScene = scene;
+    GoBack();
+}
+
 void ActivityScene::loadLevel() {
     sw::scenes::Load(backScene);
 }
@@ -251,6 +257,7 @@ void ActivityScene::RegisterType() {
         t.Method("Begin", &ActivityScene::Begin);
         t.Method("Celebrate", &ActivityScene::Celebrate);
         t.Method("GoBack", &ActivityScene::GoBack);
+        t.Method("GoTo", &ActivityScene::GoTo);
         t.Method("loadLevel", &ActivityScene::loadLevel);
     });
 }

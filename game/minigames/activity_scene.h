@@ -55,6 +55,8 @@ class ActivityScene : public sw::Behaviour {
     void Celebrate();
     // BackBtn and NextBtn: back to the room behind the door.
     void GoBack();
+    // Elsewhere behind the door (a house ad for another part of the game).
+    void GoTo(const std::string& scene);
     void loadLevel();
     // Runs onBegin (the scene's own start of its game) and starts the hint between hintFrom
     // and hintTo when both are set.

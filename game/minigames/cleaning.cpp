@@ -603,7 +603,12 @@ void CleanBase::EndDragShamp() {
     const bool dropped = dist < kBottleReach;
     if (dropped) {
         EM::EnableDrag(bottle, false);
-        Need(bottle).SetOn(false);
+        // A bottle that carries this behaviour itself (the single-tool cleaner) only fades out:
+        // switched off, it would stop the spreading it starts here, and the game with it.
+        if (bottle == &node())
+            EM::VisibleObj(bottle, false);
+        else
+            Need(bottle).SetOn(false);
         StartRoutine(ShampooAnim());
     }
     homes_.Return(bottle, !dropped);

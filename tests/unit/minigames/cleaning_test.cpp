@@ -601,6 +601,44 @@ TEST_F(CleaningTest, ASingleToolEndsThroughItsEventOnce) {
     EXPECT_FALSE(ctl->NextHint(h));
 }
 
+// The one-tool cleaner on the bottle itself: dropped on its spot, the bottle fades out instead
+// of switching off, so the spreading it started (its own routine) runs to the end.
+TEST_F(CleaningTest, ASingleBottleSpreadsAllItsFoamAndThenEnds) {
+    auto* bottle = Spot("1", {5, -3, 0});
+    bottle->SetOn(false);
+    auto* ctl = bottle->Add<CleanToolControl>();
+    for (int k = 0; k < 6; ++k) {
+        auto* blob = Spot("blob", {-3.f + static_cast<float>(k), 2, 0});
+        blob->place().setOwnScale({0, 0, 0});
+        ctl->shampPastes.push_back(blob);
+    }
+    ctl->shamppastParent = Make("spot");
+    ctl->shamppastParent->place().setPosition({0, 2, 0});
+    ctl->animShamp = Make("squirt");
+    ctl->animShamp->SetOn(false);
+    ctl->loader = Make("loader");
+    ctl->bar = Make("bar");
+    ctl->OnComplete = Event();
+    bottle->SetOn(true);
+    Frames(1);
+    Hint h;
+    ASSERT_TRUE(ctl->NextHint(h));
+    EXPECT_TRUE(h == (Hint{bottle, ctl->shamppastParent}));
+    ctl->BeginDragShamp(bottle);
+    DragTo({0, 1.5f, 0}, [&] { ctl->onDragShamp(); });
+    ctl->EndDragShamp();
+    EXPECT_TRUE(ctl->shampooRunning());
+    EXPECT_FALSE(ctl->NextHint(h)) << "nothing to do while it spreads";
+    EXPECT_FLOAT_EQ(Alpha(bottle), 0);
+    EXPECT_FALSE(Reacts(bottle));
+    Seconds(7.8);
+    EXPECT_FALSE(ctl->shampooRunning());
+    for (auto& blob : ctl->shampPastes) EXPECT_FLOAT_EQ(blob->place().ownScale().x, 1);
+    EXPECT_FALSE(ctl->animShamp->on());
+    EXPECT_EQ(counter->hits, 1);
+    EXPECT_FALSE(ctl->NextHint(h)) << "the foam is the next game's";
+}
+
 TEST(CleaningNames, OrdersAndToolNamesAreDigits) {
     EXPECT_EQ(Digits("021"), (std::vector<int>{0, 2, 1}));
     EXPECT_EQ(ToolIndex("9"), 9);

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "game/core/audio_manager.h"
 #include "game/core/settings_manager.h"
 #include "platform/anim/particles.h"
+#include "platform/anim/tween.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/reflect/registry.h"
 #include "platform/scene/prefabs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 
@@ -17,6 +21,12 @@ using EM = ExtensionMethods;
 
 // The door closes, and "loadLevel" follows once it is shut (as in the rest of the game).
 constexpr float kDoorCloseSeconds = 0.833f;
+// The hint hand: one glide of a drag, one press of a tap; while it shows, the games are asked
+// again this often, so it follows what is left to do.
+constexpr float kHintGlideSeconds = 1.2f;
+constexpr float kHintPressSeconds = 0.45f;
+constexpr float kHintPressScale = 0.8f;
+constexpr double kHintLookAgain = 0.5;
 
 void PlayDoor(const char* state) {
     if (sw::Node* door = sw::Find("Door")) EM::Play(door, state, true);
@@ -26,6 +36,17 @@ void PlayDoor(const char* state) {
 sw::Ref<SettingsManager> FindSettingPanel() {
     sw::Node* panel = sw::Find("SettingPanel");
     return panel ? panel->Get<SettingsManager>() : nullptr;
+}
+
+void PlayNotHere(SettingsManager* settings) {
+    // clips[5] of the audio object ("not-here"). An audio object without it stays quiet: a cue
+    // must never cut short the handler of the drop it sounds for.
+    constexpr int kNotHereClip = 5;
+    sw::Node* player = sw::FindByTag("Player");
+    const auto* audio = player ? player->Get<AudioManager>() : nullptr;
+    if (!settings || !audio || audio->clips.size() <= static_cast<std::size_t>(kNotHereClip))
+        return;
+    settings->PlayAtOnce(kNotHereClip);
 }
 
 // Activities room --------------------------------------------------------------------------
@@ -163,32 +184,127 @@ void ActivityScene::OnStart() {
     settingMngr = FindSettingPanel();
     PlayDoor("DoorOpen");
     if (sw::Node* c = node().Find("Celebration")) c->SetOn(false);
+    if (sw::Node* shield = node().Find("Shield")) shield->SetOn(true);
+    presses_ = sw::input::PressCount();
+    idleSince_ = sw::time::Time();
     CallLater("Begin", beginDelay);
 }
 
 void ActivityScene::Begin() {
-    if (hintFrom && hintTo)
-        if (sw::Node* hand = node().Find("HintHand")) EM::arrowhandAnim(hand, hintFrom, hintTo, 1);
+    if (begun_) return;
+    begun_ = true;
+    if (sw::Node* shield = node().Find("Shield")) shield->SetOn(false);
+    sw::Node* hand = Hand();
+    if (hintFrom && hintTo && hand) EM::arrowhandAnim(hand, hintFrom, hintTo, 1);
     sw::InvokeBindings(onBegin);
+    // The first hint at once, for a game that shows none of its own.
+    Hint first;
+    if (hand && !hand->on() && FindHint(first)) ShowHint(first);
+}
+
+sw::Node* ActivityScene::Hand() const {
+    return node().Find("HintHand");
+}
+
+void ActivityScene::OnFrame() {
+    if (!celebrated)
+        if (sw::Node* c = node().Find("Celebration"); c && c->on()) Cheer();
+    const double now = sw::time::Time();
+    const std::uint32_t presses = sw::input::PressCount();
+    if (presses != presses_ || sw::input::PointerHeld()) {
+        presses_ = presses;
+        idleSince_ = now;
+        if (hinting_) HideHint();
+        return;
+    }
+    if (!begun_ || leaving) return;
+    // A hint on show follows what is left to do; a new one waits for the pause.
+    if (hinting_ ? now < nextLook_ : now - idleSince_ < idleSeconds) return;
+    nextLook_ = now + kHintLookAgain;
+    Hint hint;
+    if (!FindHint(hint)) {
+        if (hinting_) HideHint();
+        return;
+    }
+    // Shown over whatever the game's own hint still shows: after a wait, the next thing to do.
+    if (hinting_ && hint == shown_) return;
+    ShowHint(hint);
+}
+
+bool ActivityScene::FindHint(Hint& hint) const {
+    if (celebrated) {
+        hint = Hint{ObjectRef(node().Find("Celebration/NextBtn")), nullptr};
+        return Pressable(hint.from.get());
+    }
+    for (HintSource* source : sw::World::Get().FindAll<HintSource>()) {
+        auto* b = dynamic_cast<sw::Behaviour*>(source);
+        if (b && !b->enabledInTree()) continue;
+        Hint h;
+        if (source->NextHint(h) && Pressable(h.from.get())) {
+            hint = h;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ActivityScene::ShowHint(const Hint& hint) {
+    sw::Node* hand = Hand();
+    if (!hand) return;
+    sw::tween::KillAll(*hand);
+    EM::SetScale(hand, 1);
+    if (hint.tap()) {
+        EM::SetPosition(hand, hint.from);
+        hand->SetOn(true);
+        EM::scaleToLoop(hand, kHintPressScale, kHintPressScale, 1, kHintPressSeconds);
+    } else {
+        EM::arrowhandAnim(hand, hint.from, hint.to, kHintGlideSeconds);
+    }
+    hinting_ = true;
+    shown_ = hint;
+}
+
+void ActivityScene::HideHint() {
+    hinting_ = false;
+    shown_ = Hint{};
+    sw::Node* hand = Hand();
+    if (!hand) return;
+    EM::HideHand(hand);
+    EM::SetScale(hand, 1);
 }
 
 void ActivityScene::Celebrate() {
     if (celebrated) return;
+    if (settingMngr) settingMngr->LevelFinishSnd();
+    Cheer();
+}
+
+// Stars and the next button. A game whose end shows the celebration itself as its next button
+// (and plays the cue itself) gets the same from here, the frame it shows.
+void ActivityScene::Cheer() {
+    if (celebrated) return;
     celebrated = true;
+    HideHint();
     sw::Node* c = node().Find("Celebration");
     if (c) c->SetOn(true);
     if (sw::Node* stars = node().Find("Celebration/Stars"))
         if (auto* p = stars->Get<sw::anim::Particles>()) p->Play();
-    if (settingMngr) settingMngr->LevelFinishSnd();
     if (sw::Node* next = node().Find("Celebration/NextBtn")) EM::popUp(next, 0, 1, 0.8f);
 }
 
 void ActivityScene::GoBack() {
     if (leaving) return;
     leaving = true;
+    if (hinting_) HideHint();
     if (settingMngr) settingMngr->BtnClickSnd();
     PlayDoor("DoorClose");
     CallLater("loadLevel", kDoorCloseSeconds);
+}
+
+void ActivityScene::GoTo(const std::string& scene) {
+    if (leaving || scene.empty()) return;
+    backScene = scene;
+    GoBack();
 }
 
 void ActivityScene::loadLevel() {
@@ -202,9 +318,11 @@ void ActivityScene::RegisterType() {
         t.Field("beginDelay", &ActivityScene::beginDelay);
         t.Field("hintFrom", &ActivityScene::hintFrom);
         t.Field("hintTo", &ActivityScene::hintTo);
+        t.Field("idleSeconds", &ActivityScene::idleSeconds);
         t.Method("Begin", &ActivityScene::Begin);
         t.Method("Celebrate", &ActivityScene::Celebrate);
         t.Method("GoBack", &ActivityScene::GoBack);
+        t.Method("GoTo", &ActivityScene::GoTo);
         t.Method("loadLevel", &ActivityScene::loadLevel);
     });
 }

@@ -4,10 +4,12 @@
 // How a scene uses them: game/minigames/README.md.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/reflect/codec.h"
@@ -70,6 +72,11 @@ class ActivitiesManager : public sw::Behaviour {
 
 // On the root of the activity kit prefab (minigames/ActivityKit). Finds its parts by their
 // names below the kit and the door by its name in the scene, so a scene needs no references.
+//
+// Until Begin its Shield takes every touch but the back button's, so nothing is played before
+// the game has set itself up. From Begin on, a child who has not touched the screen for
+// idleSeconds is shown the next thing to do (HintHand), asked of the games of the scene
+// (HintSource) and only where a finger can start it; the next touch hides it again.
 class ActivityScene : public sw::Behaviour {
   public:
     static void RegisterType();
@@ -78,6 +85,8 @@ class ActivityScene : public sw::Behaviour {
     void Celebrate();
     // BackBtn and NextBtn: back to the room behind the door.
     void GoBack();
+    // Elsewhere behind the door (a house ad for another part of the game).
+    void GoTo(const std::string& scene);
     void loadLevel();
     // Runs onBegin (the scene's own start of its game) and starts the hint between hintFrom
     // and hintTo when both are set.
@@ -89,15 +98,35 @@ class ActivityScene : public sw::Behaviour {
     // For a game that shows no hint of its own at the start: the hand moves between these.
     ObjectRef hintFrom;
     ObjectRef hintTo;
+    float idleSeconds = 5;
     bool celebrated = false;
+
+    // What the hint hand shows now (for tests): the kit's own hint, if any.
+    bool hinting() const { return hinting_; }
+    const Hint& hintShown() const { return shown_; }
 
   protected:
     void OnStart() override;
+    void OnFrame() override;
 
   private:
+    void Cheer();
+    bool FindHint(Hint& hint) const;
+    void ShowHint(const Hint& hint);
+    void HideHint();
+    sw::Node* Hand() const;
+
     sw::Ref<SettingsManager> settingMngr;
     bool leaving = false;
+    bool begun_ = false;
+    bool hinting_ = false;
+    Hint shown_;
+    std::uint32_t presses_ = 0;
+    double idleSince_ = 0;
+    double nextLook_ = 0;
 };
 
 // The scene's settings panel, or none (a scene started on its own in a test).
 sw::Ref<SettingsManager> FindSettingPanel();
+// The soft "not here" of a drop that is refused, where the game has no sound of its own for it.
+void PlayNotHere(SettingsManager* settings);

@@ -6,11 +6,13 @@
 
 #include "game/core/drag_id.h"
 #include "game/core/settings_manager.h"
+#include "game/minigames/activity_scene.h"
 #include "platform/anim/tween.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/time/clock.h"
 #include "platform/ui/rect.h"
 
 using EM = ExtensionMethods;
@@ -34,6 +36,10 @@ constexpr float kFingerReach = 1.f, kFingerStep = 0.01f;
 constexpr float kPickReach = 1.5f;
 
 constexpr int kWash = 0, kWipe = 1;
+// An icon whose tool is not next.
+constexpr float kRestingIcon = 0.4f;
+// What is left when a tool is done goes in this time.
+constexpr float kLeftoverSeconds = 0.6f;
 
 bool IsFillTool(int id) {
     return id == 6 || id == 8 || id == 9;
@@ -76,7 +82,41 @@ void Raise(const std::vector<sw::Binding>& event) {
     sw::InvokeBindings(event);
 }
 
+float AlphaOf(const ObjectRef& obj) {
+    const auto* g = obj ? obj->Get<sw::ui::Group>() : nullptr;
+    return g ? g->alpha : 0.f;
+}
+
+// The spot a tool should go to next: the first, in the scene's order, with dirt left on it
+// (or shine still to come).
+ObjectRef NextToDo(const ObjectRefs& spots, bool dirt) {
+    for (auto& s : spots) {
+        if (!s || !s->onInTree()) continue;
+        if (dirt ? AlphaOf(s) > 0 : AlphaOf(s) < 1) return s;
+    }
+    return {};
+}
+
 }  // namespace
+
+// A tool is done on the mean of its spots, so a spot or two may still show: they fade to the
+// look of done (dirt to nothing, shine to full), so what a child sees is what was counted. A spot
+// that something else changes meanwhile (a later step using it again) is left to that.
+SettlingSpots::SettlingSpots(ObjectRefs s, float d) : spots(std::move(s)), done(d) {
+    for (auto& spot : spots) from.push_back(AlphaOf(spot));
+    last = from;
+}
+
+bool SettlingSpots::Step(float dt) {
+    t += dt;
+    const float k = std::min(1.f, t / kLeftoverSeconds);
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        auto* g = spots[i] ? spots[i]->Get<sw::ui::Group>() : nullptr;
+        if (!g || g->alpha != last[i]) continue;
+        g->alpha = last[i] = from[i] + (done - from[i]) * k;
+    }
+    return k < 1;
+}
 
 std::vector<int> Digits(const std::string& s) {
     std::vector<int> out;
@@ -166,6 +206,7 @@ void CleaningManager::startGame() {
         return;
     }
     sw::Log("DRAG AND DROP STARTED");
+    sorting_ = true;
     if (isPopupAvailable) {
         if (dragItemPopup)
             Show(dragItemPopup, true);
@@ -189,18 +230,23 @@ void CleaningManager::beginDragItems(sw::Node* obj) {
         sw::Log("Drag Object Not Set");
         return;
     }
+    // Only while sorting, and only what the set-up named: a stray touch reads nothing else.
+    if (!sorting_ || !obj || !HasDragIdPiece(obj->name(), 2)) return;
     curObj = obj;
-    const std::string& name = Need(obj).name();
+    const std::string& name = obj->name();
     curDragID = DragIdPiece(name, 1);
     curEndID = DragIdPiece(name, 2);
     Pos = homes_.Grab(obj);
+    inHand_ = InHand::Item;
 }
 
 void CleaningManager::onDragItems() {
-    if (!DragObjects.empty()) EM::getMousePosition(curObj.get());
+    if (!DragObjects.empty() && inHand_ == InHand::Item) EM::getMousePosition(curObj.get());
 }
 
 void CleaningManager::EndDragItems() {
+    if (inHand_ != InHand::Item) return;
+    inHand_ = InHand::None;
     bool putAway = false;
     if (DragHit.empty()) {
         sw::Log("Drag Hit Object Not Set");
@@ -231,6 +277,39 @@ void CleaningManager::EndDragItems() {
     }
     checkSortingEnd();
     if (!DragObjects.empty()) homes_.Return(curObj.get(), !putAway);
+    if (!putAway) PlayNotHere(settingMngr);
+}
+
+bool CleaningManager::NextHint(Hint& hint) {
+    if (finished_) return false;
+    if (sorting_) {
+        for (auto& item : DragObjects) {
+            if (!item || !item->onInTree() || !HasDragIdPiece(item->name(), 1)) continue;
+            const int area = DragIdPiece(item->name(), 1);
+            if (area < 0 || area >= static_cast<int>(DragHit.size())) continue;
+            hint = Hint{item, DragHit[static_cast<std::size_t>(area)]};
+            return true;
+        }
+        return false;
+    }
+    if (!cleaning_) return false;
+    for (std::size_t t = 0; t < CleanObjects.size() && t < rub.size(); ++t) {
+        const ObjectRef& tool = CleanObjects[t];
+        if (!rub[t] || !tool || !tool->onInTree()) continue;
+        const int id = static_cast<int>(t);
+        ObjectRef spot;
+        if ((id == kWash && showerMode == 0) || id == kWipe) spot = NextToDo(dust1, true);
+        if (IsFillTool(id)) spot = NextToDo(dummy, false);
+        if (!spot) return false;
+        hint = Hint{tool, spot};
+        return true;
+    }
+    // Icon mode, no tool out yet: the icon whose turn it is.
+    if (isIconClean && curIcon_ >= 0) {
+        hint = Hint{Entry(cleanIconBtn, curIcon_), nullptr};
+        return static_cast<bool>(hint.from);
+    }
+    return false;
 }
 
 void CleaningManager::checkSortingEnd() {
@@ -238,6 +317,7 @@ void CleaningManager::checkSortingEnd() {
     // Every drop runs this check; the end of sorting is raised once.
     if (sortingDone_) return;
     sortingDone_ = true;
+    sorting_ = false;
     sw::Log("DRAG AND DROP FINISHED");
     Raise(onCompleteDragItem);
     if (proceedToClean) startCleaningProcess();
@@ -245,6 +325,7 @@ void CleaningManager::checkSortingEnd() {
 
 void CleaningManager::startCleaningProcess() {
     sw::Log("CLEANING PROCESS STARTED");
+    cleaning_ = true;
     for (auto& icon : cleanIconBtn)
         if (icon) EnsureGroup(icon.get());
     for (std::size_t i = 0; i < CleanObjects.size(); ++i)
@@ -266,13 +347,20 @@ void CleaningManager::startCleaningProcess() {
 void CleaningManager::enableNextIcon() {
     const int t = sw::At(tempArr2, curBtn);
     DeafIcons();
-    EM::EnableDrag(sw::At(cleanIconBtn, t).get(), true);
+    sw::Node* icon = sw::At(cleanIconBtn, t).get();
+    EM::EnableDrag(icon, true);
+    EM::setAlpha(icon, 1);
+    curIcon_ = t;
     ++curBtn;
 }
 
+// An icon that does not react now looks it: faded, until its turn comes.
 void CleaningManager::DeafIcons() {
     for (auto& icon : cleanIconBtn)
-        if (icon) EM::EnableDrag(icon.get(), false);
+        if (icon) {
+            EM::EnableDrag(icon.get(), false);
+            EM::setAlpha(icon.get(), kRestingIcon);
+        }
 }
 
 void CleaningManager::EnableObj(int n) {
@@ -298,7 +386,9 @@ void CleaningManager::setBar(float p) {
 }
 
 void CleaningManager::BeginClean(sw::Node* obj) {
-    curID = ToolIndex(Need(obj).name());
+    if (!cleaning_ || !obj) return;
+    curID = ToolIndex(obj->name());
+    inHand_ = InHand::Tool;
     curObj = obj;
     Pos = homes_.Grab(obj);
     if (loader)
@@ -310,7 +400,7 @@ void CleaningManager::BeginClean(sw::Node* obj) {
 }
 
 void CleaningManager::onDrag() {
-    if (!sw::At(rub, curID)) return;
+    if (inHand_ != InHand::Tool || !sw::At(rub, curID)) return;
     EM::getMousePosition(curObj.get());
     sw::Node* tool = curObj.get();
     const float n = static_cast<float>(dust1.size());
@@ -358,6 +448,8 @@ void CleaningManager::onDrag() {
 }
 
 void CleaningManager::EndClean() {
+    if (inHand_ != InHand::Tool) return;
+    inHand_ = InHand::None;
     settingMngr->StopSounds();
     homes_.Return(curObj.get(), curObj->on());
     showEffect(curID, false);
@@ -365,6 +457,8 @@ void CleaningManager::EndClean() {
 
 void CleaningManager::finishCheck() {
     if (scaleVal < kDone) return;
+    if (curID == kWash || curID == kWipe) StartRoutine(Settle(dust1, 0));
+    if (IsFillTool(curID)) StartRoutine(Settle(dummy, 1));
     if (curID == kWash) ++showerMode;
     showEffect(curID, false);
     scaleVal = 0;
@@ -391,10 +485,17 @@ void CleaningManager::nextTool() {
     }
     // The last icon stays pressable otherwise, and would bring a finished tool back.
     if (isIconClean) DeafIcons();
+    curIcon_ = -1;
     if (finished_) return;
     finished_ = true;
     sw::Log("CLEANING LEVEL FINSIHED");
     Raise(onCompleteCleaning);
+}
+
+sw::Routine CleaningManager::Settle(ObjectRefs spots, float done) {
+    SettlingSpots s(std::move(spots), done);
+    do co_await sw::NextFrame();
+    while (s.Step(sw::time::DeltaTime()));
 }
 
 void CleaningManager::RegisterType() {
@@ -502,7 +603,12 @@ void CleanBase::EndDragShamp() {
     const bool dropped = dist < kBottleReach;
     if (dropped) {
         EM::EnableDrag(bottle, false);
-        Need(bottle).SetOn(false);
+        // A bottle that carries this behaviour itself (the single-tool cleaner) only fades out:
+        // switched off, it would stop the spreading it starts here, and the game with it.
+        if (bottle == &node())
+            EM::VisibleObj(bottle, false);
+        else
+            Need(bottle).SetOn(false);
         StartRoutine(ShampooAnim());
     }
     homes_.Return(bottle, !dropped);
@@ -525,8 +631,44 @@ sw::Routine CleanBase::ShampooAnim() {
     }
     Show(animShamp, false);
     shampooRunning_ = false;
+    shampooDone_ = true;
     fingerOn_ = true;
     shampooEnded();
+}
+
+bool CleanBase::toolHint(sw::Node* tool, int id, Hint& hint) const {
+    if (shampooRunning_) return false;
+    if (fingerOn_) {
+        // The finger rubs from one blob over to the next.
+        ObjectRef first, next;
+        for (auto& blob : shampPastes) {
+            if (AlphaOf(blob) <= 0) continue;
+            if (!first)
+                first = blob;
+            else if (!next)
+                next = blob;
+        }
+        if (!first) return false;
+        hint = Hint{first, next ? next : first};
+        return true;
+    }
+    if (!tool || !tool->onInTree()) return false;
+    if (id == 0) {
+        ObjectRef spot;
+        if (cleanId == 0) spot = NextToDo(dust, true);
+        if (cleanId == 5)
+            for (auto& d : dust)
+                if (d && d->onInTree()) {
+                    spot = d;
+                    break;
+                }
+        if (!spot) return false;
+        hint = Hint{ObjectRef(tool), spot};
+        return true;
+    }
+    if (!shamppastParent || shampooDone_) return false;
+    hint = Hint{ObjectRef(tool), shamppastParent};
+    return true;
 }
 
 void CleanBase::onDragFinger() {
@@ -549,11 +691,13 @@ void CleanBase::EndDragZoom() {
     if (cleanId != 5 || curID != 0 || !canWork() || !inPlay(curID)) return;
     sw::Node* tool = curObj.get();
     const float n = static_cast<float>(dust.size());
+    bool picked = false;
     for (std::size_t i = 0; i < dust.size() && inPlay(curID) && canWork(); ++i) {
         sw::Node* spot = dust[i].get();
         dist = EM::getDistance(tool, spot);
         sw::Logf("{}", dist);
         if (dist < kPickReach && Need(spot).on()) {
+            picked = true;
             Need(spot).SetOn(false);
             if (rewP) {
                 EM::SetPosition(&rewP->node(), ObjectRef(spot));
@@ -567,10 +711,21 @@ void CleanBase::EndDragZoom() {
         }
         finishCheck();
     }
+    if (!picked) PlayNotHere(settingMngr);
+}
+
+sw::Routine CleanBase::Settle(ObjectRefs spots, float done) {
+    SettlingSpots s(std::move(spots), done);
+    do co_await sw::NextFrame();
+    while (s.Step(sw::time::DeltaTime()));
 }
 
 void CleanBase::finishCheck() {
     if (scaleVal < kDone) return;
+    if (fingerOn_)
+        StartRoutine(Settle(shampPastes, 0));
+    else if (cleanId == 0 && curID == 0)
+        StartRoutine(Settle(dust, 0));
     scaleVal = 0;
     fingerOn_ = false;
     Show(loader, false);
@@ -648,6 +803,13 @@ void CleanControl::EndDrag() {
     endTool();
 }
 
+bool CleanControl::NextHint(Hint& hint) {
+    if (curStep >= static_cast<int>(cleanOrderAry.size())) return false;
+    const int id = cleanOrderAry[static_cast<std::size_t>(curStep)];
+    if (!inPlay(id)) return false;
+    return toolHint(Entry(cleanObjs, id).get(), id, hint);
+}
+
 void CleanControl::finishTool() {
     ++curStep;
     sw::At(rub, curID) = false;
@@ -702,6 +864,12 @@ void CleanToolControl::onDrag() {
 
 void CleanToolControl::EndDrag() {
     endTool();
+}
+
+bool CleanToolControl::NextHint(Hint& hint) {
+    // The bottle's part ends with its spreading; the blobs are the next game's.
+    if (done_ || shampooDone_) return false;
+    return toolHint(&node(), ToolIndex(node().name()), hint);
 }
 
 void CleanToolControl::finishTool() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
 #include "platform/reflect/codec.h"
@@ -39,9 +40,10 @@ class HomePlaces {
     std::vector<std::pair<ObjectRef, sw::Vec3>> homes_;
 };
 
-class CleaningManager : public sw::Behaviour {
+class CleaningManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     // Sorting items.
     void beginDragItems(sw::Node* obj);
@@ -93,6 +95,7 @@ class CleaningManager : public sw::Behaviour {
     void OnStart() override;
 
   private:
+    sw::Routine Settle(ObjectRefs spots, float done);
     void startGame();
     void checkSortingEnd();
     void enableNextIcon();
@@ -115,13 +118,18 @@ class CleaningManager : public sw::Behaviour {
     int prevStep = 0;
     bool sortingDone_ = false;
     bool finished_ = false;
+    bool sorting_ = false;   // the sorting phase is on
+    bool cleaning_ = false;  // the cleaning phase has started
+    int curIcon_ = -1;       // icon mode: the tool whose icon reacts now
+    enum class InHand { None, Item, Tool };
+    InHand inHand_ = InHand::None;
     SettingsManager* settingMngr = nullptr;
     HomePlaces homes_;
 };
 
 // What CleanControl and CleanToolControl share: the rubbing, the shampoo sequence, the pick
 // tool and the finish check up to where the two differ.
-class CleanBase : public sw::Behaviour {
+class CleanBase : public sw::Behaviour, public HintSource {
   public:
     void BeginDragShamp(sw::Node* obj);
     void onDragShamp();
@@ -156,6 +164,9 @@ class CleanBase : public sw::Behaviour {
     void finishCheck();
     void setBar(float p);
 
+    // The hint for the tool in play (with its index): what it works on next.
+    bool toolHint(sw::Node* tool, int id, Hint& hint) const;
+
     // The tool in the hand follows the finger; and it does its work.
     virtual bool inPlay(int id) const = 0;
     virtual bool canWork() const { return true; }
@@ -175,7 +186,10 @@ class CleanBase : public sw::Behaviour {
     // finger going on over leftover foam does not finish the tools that follow.
     bool fingerOn_ = false;
 
+    bool shampooDone_ = false;  // spread to its end
+
   private:
+    sw::Routine Settle(ObjectRefs spots, float done);
     sw::Routine ShampooAnim();
     void showEffect(bool on);
     bool shampooRunning_ = false;
@@ -185,6 +199,7 @@ class CleanBase : public sw::Behaviour {
 class CleanControl : public CleanBase {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     void BeginDrag(sw::Node* obj);
     void onDrag();
@@ -219,6 +234,7 @@ class CleanControl : public CleanBase {
 class CleanToolControl : public CleanBase {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     void BeginDrag();
     void onDrag();
@@ -269,6 +285,19 @@ class StepReveal : public sw::Behaviour {
 
     ObjectRefs show;
     ObjectRefs hide;
+};
+
+// What is left on the spots when a tool is done, fading to `done` (0: clean, 1: shining) over a
+// short while, frame by frame; a spot something else changes meanwhile is left alone.
+struct SettlingSpots {
+    SettlingSpots(ObjectRefs spots, float done);
+    // False once the fade is over.
+    bool Step(float dt);
+
+    ObjectRefs spots;
+    float done;
+    float t = 0;
+    std::vector<float> from, last;
 };
 
 // The digits of a cleaning order or a separator string; anything else is a scene error.

@@ -8,6 +8,7 @@
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
 #include "platform/reflect/registry.h"
+#include "platform/ui/controls.h"
 
 namespace {
 using EM = ExtensionMethods;
@@ -120,7 +121,27 @@ void DonutMixing::DropItems() {
     // A wrong item, or one short of the bowl: back to its place in a short glide, and the hint
     // shows the asked item again.
     EM::resetObjPos(held, Pos, false);
+    PlayNotHere(settingMngr.get());
     if (askID >= 0) CallLater("ShowHint", kReturnSeconds);
+}
+
+bool DonutMixing::NextHint(Hint& hint) {
+    if (ended || dragging) return false;
+    if (choosing) {
+        // The panel's first whisk button, once the panel is there.
+        if (!Panel || !Panel->onInTree()) return false;
+        for (sw::Node* b : Panel->children())
+            if (b->on() && b->Get<sw::ui::Button>()) {
+                hint = Hint{ObjectRef(b), nullptr};
+                return true;
+            }
+        return false;
+    }
+    if (askID < 0 || askID >= itemCount()) return false;
+    const auto i = static_cast<std::size_t>(askID);
+    const ObjectRef held = i < DragItems.size() && DragItems[i] ? DragItems[i] : TableItems[i];
+    hint = Hint{held, Bowl};
+    return true;
 }
 
 void DonutMixing::arrive(int n) {

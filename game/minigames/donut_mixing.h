@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/reflect/codec.h"
 
 class SettingsManager;
 
-class DonutMixing : public sw::Behaviour {
+class DonutMixing : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
 
@@ -26,6 +27,7 @@ class DonutMixing : public sw::Behaviour {
     void DropItems();
     void hideObjAndShowPanel();
     void selectWhisk(int n);
+    bool NextHint(Hint& hint) override;
     // Delayed calls by name.
     void InitLevel();
     void ShowNextItem();

@@ -1,5 +1,7 @@
 #include "game/minigames/drag_and_drop.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <stdexcept>
 
@@ -13,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/reflect/registry.h"
+#include "platform/ui/rect.h"
 
 namespace {
 using EM = ExtensionMethods;
@@ -49,6 +52,17 @@ void Reveal(const sw::Ref<SettingsManager>& s) {
     if (s) s->RevealSnd();
 }
 
+void NotHere(const sw::Ref<SettingsManager>& s) {
+    PlayNotHere(s.get());
+}
+
+// Shown and not yet taken away (a placed item is hidden, a copy's item faded out while dragged).
+bool OnShow(const ObjectRef& obj) {
+    if (!obj || !obj->onInTree()) return false;
+    const auto* g = obj->Get<sw::ui::Group>();
+    return !g || g->alpha > 0;
+}
+
 void PlayAt(const ParticleRef& p, sw::Node* at) {
     EM::SetPosition(&p->node(), ObjectRef(at));
     p->Play();
@@ -83,6 +97,20 @@ int NamePiece(const std::string& name, int piece) {
     return NameNumber(name.substr(start, end == std::string::npos ? end : end - start));
 }
 
+bool TryNamePiece(const std::string& name, int piece, int& value) {
+    std::size_t start = 0;
+    for (int p = 0; p < piece; ++p) {
+        start = name.find('-', start);
+        if (start == std::string::npos) return false;
+        ++start;
+    }
+    const std::size_t end = std::min(name.find('-', start), name.size());
+    const char* first = name.data() + start;
+    const char* last = name.data() + end;
+    const auto [stop, ec] = std::from_chars(first, last, value);
+    return first != last && ec == std::errc{} && stop == last;
+}
+
 // DragAndDropManager -------------------------------------------------------------------------
 
 void DragAndDropManager::OnStart() {
@@ -103,10 +131,14 @@ void DragAndDropManager::startSetup() {
             .setName("DragObjects-" + std::to_string(groups[i]) + "-" + std::to_string(i));
     for (std::size_t k = 0; k < DragHit.size(); ++k)
         Need(DragHit[k].get()).setName(std::to_string(k));
+    setUp_ = true;
     if (DragOnStart) InitDragFunction();
 }
 
 void DragAndDropManager::InitDragFunction() {
+    // Bound to a tap in the scene: a second tap must not count the items again.
+    if (dragOn_) return;
+    dragOn_ = true;
     for (auto& item : DragObjects) {
         EM::EnableDrag(item.get(), true);
         ++TotalDragItems;
@@ -122,7 +154,8 @@ void DragAndDropManager::InitDragFunction() {
 }
 
 void DragAndDropManager::beginDragItems(sw::Node* obj) {
-    if (isFreeze) return;
+    // Before the set-up the items still have their scene names, without group and index.
+    if (isFreeze || !dragOn_) return;
     if (TutorialMode && HandArrow) EM::HideHand(HandArrow.get());
     if (DragObjects.empty()) {
         sw::Log("Drag Object Not Set");
@@ -147,12 +180,21 @@ void DragAndDropManager::EndDragItems() {
     if (isFreeze || !curObj) return;
     sw::Node* item = curObj.get();
     bool accepted = false;
+    // A drop nearer another item's place than its own is meant for that place, and refused,
+    // however close its own place lies.
+    auto nearerOther = [&](const ObjectRef& own, float d) {
+        return std::any_of(DragHit.begin(), DragHit.end(), [&](const ObjectRef& other) {
+            return other != own && EM::getDistance(item, other) < d;
+        });
+    };
     if (DragHit.empty()) {
         sw::Log("Drag Hit Object Not Set");
     } else {
         for (auto& area : DragHit) {
-            if (EM::getDistance(item, area) >= kItemDropDistance) continue;
+            const float d = EM::getDistance(item, area);
+            if (d >= kItemDropDistance) continue;
             if (NameNumber(area->name()) != CurEndID) continue;
+            if (nearerOther(area, d)) continue;
             accepted = true;
             if (StarParticle)
                 PlayAt(StarParticle, item);
@@ -193,11 +235,28 @@ void DragAndDropManager::EndDragItems() {
     } else {
         // curObj stays set while the item goes home, so that catching it again keeps Pos.
         EM::resetObjPos(item, Pos, false);
+        NotHere(settingMngr);
     }
 }
 
 void DragAndDropManager::Unfreeze() {
     isFreeze = false;
+}
+
+bool DragAndDropManager::NextHint(Hint& hint) {
+    if (isFreeze) return false;
+    if (!dragOn_) {
+        if (!setUp_ || !startHint) return false;
+        hint = Hint{startHint, nullptr};
+        return true;
+    }
+    // Item i belongs on area i.
+    for (std::size_t i = 0; i < DragObjects.size() && i < DragHit.size(); ++i)
+        if (OnShow(DragObjects[i])) {
+            hint = Hint{DragObjects[i], DragHit[i]};
+            return true;
+        }
+    return false;
 }
 
 void DragAndDropManager::RegisterType() {
@@ -221,6 +280,7 @@ void DragAndDropManager::RegisterType() {
         t.Field("isFreezeMode", &DragAndDropManager::isFreezeMode);
         t.Field("isFreeze", &DragAndDropManager::isFreeze);
         t.Field("onCompleteDrag", &DragAndDropManager::onCompleteDrag);
+        t.Field("startHint", &DragAndDropManager::startHint);
         t.Method("startSetup", &DragAndDropManager::startSetup);
         t.Method("InitDragFunction", &DragAndDropManager::InitDragFunction);
         t.Method("beginDragItems", &DragAndDropManager::beginDragItems);
@@ -296,9 +356,12 @@ void DragAndDropWithToolManager::onDragTool() {
     if (!curObj) return;
     EM::getMousePosition(curObj.get());
     if (isCatched) return;
+    // Caught by the claws, where the caught item shows, not by the tool's middle: what the claws
+    // pass over is what they catch.
+    sw::Node* claws = hitObjOnTool ? hitObjOnTool.get() : curObj.get();
     for (auto& item : DragObjects) {
         if (!item || !item->onInTree()) continue;
-        if (EM::getDistance(curObj.get(), item) >= kCatchDistance) continue;
+        if (EM::getDistance(claws, item) >= kCatchDistance) continue;
         isCatched = true;
         if (!isFirst) {
             isFirst = true;
@@ -333,6 +396,21 @@ void DragAndDropWithToolManager::EndDragTool() {
         return;
     }
     EM::resetObjPos(curObj.get(), Pos, false);
+    NotHere(settingMngr);
+}
+
+bool DragAndDropWithToolManager::NextHint(Hint& hint) {
+    if (!DragTool || !DragTool->onInTree() || DragHit.empty()) return false;
+    if (isCatched) {
+        hint = Hint{DragTool, DragHit[0]};
+        return true;
+    }
+    for (auto& item : DragObjects)
+        if (OnShow(item)) {
+            hint = Hint{DragTool, item};
+            return true;
+        }
+    return false;
 }
 
 void DragAndDropWithToolManager::RegisterType() {
@@ -412,6 +490,23 @@ void DragToolManager::ToolEndDrag() {
         return;
     }
     EM::resetObjPos(curObj.get(), pos, false);
+    if (settingsMngr) PlayNotHere(settingsMngr.get());
+}
+
+bool DragToolManager::NextHint(Hint& hint) {
+    if (!dragToolMngr) return false;
+    const ObjectRef tool = dragToolMngr->btn;
+    if (!tool || !tool->onInTree() || !dropPos) return false;
+    if (isCatched) {
+        hint = Hint{tool, dropPos};
+        return true;
+    }
+    for (auto& item : items)
+        if (OnShow(item)) {
+            hint = Hint{tool, item};
+            return true;
+        }
+    return false;
 }
 
 void DragToolManager::RegisterType() {
@@ -471,6 +566,8 @@ std::vector<bool>& SimpleDragManager::groupTaken(int g) {
 }
 
 void SimpleDragManager::StartDrag() {
+    if (playing_) return;
+    playing_ = true;
     node().SetOn(true);
     EM::VisibleObj(&node(), true);
     EM::arrowhandAnim(hand.get(), sw::At(dragObjs, 0), sw::At(endObjs, 0), 1);
@@ -499,11 +596,13 @@ void SimpleDragManager::BeginCopy(sw::Node* obj) {
 }
 
 void SimpleDragManager::BeginDrag(sw::Node* obj) {
+    if (!playing_ || ended_) return;
     curId = NameNumber(Need(obj).name());
     BeginCopy(obj);
 }
 
 void SimpleDragManager::BeginDragGroup(sw::Node* obj) {
+    if (!playing_ || ended_) return;
     curGId = NamePiece(Need(obj).name(), 0);
     curId = NamePiece(obj->name(), 1);
     if (curGId >= 0 && curGId <= 3) {
@@ -524,6 +623,7 @@ void SimpleDragManager::Refuse() {
     curObj = nullptr;
     sw::tween::Handle h = sw::tween::Move(*runObj, startPos, kReturnSeconds);
     sw::tween::OnComplete(h, sw::Ref<sw::Node>(&node()), "ReturnDone");
+    NotHere(settingMngr);
 }
 
 void SimpleDragManager::ReturnDone() {
@@ -612,14 +712,20 @@ void SimpleDragManager::FeedEndCheck() {
 }
 
 void SimpleDragManager::BeginDragObj(sw::Node* obj) {
+    if (!playing_ || !obj) return;
     if (hand) EM::HideHand(hand.get());
     // Caught again on its way home: it still belongs where the earlier drag began.
     const bool wasReturning = sw::tween::ActiveCount(Need(obj)) > 0 && goingHome.get() == obj;
     StopMoving(obj);
     curObj = obj;
     goingHome = nullptr;
-    if (!wasReturning) startPos = EM::GetPosition(obj);
+    if (!wasReturning) startPos = worn(obj) ? EM::GetPosition(model.get()) : EM::GetPosition(obj);
     if (dragObjsEndparent) obj->SetParent(dragObjsEndparent.get());
+}
+
+bool SimpleDragManager::worn(const sw::Node* obj) const {
+    return std::any_of(worn_.begin(), worn_.end(),
+                       [&](const ObjectRef& w) { return w.get() == obj; });
 }
 
 void SimpleDragManager::DragObj() {
@@ -631,10 +737,19 @@ void SimpleDragManager::EndDragModelObj() {
     if (!curObj) return;
     sw::Node* obj = curObj.get();
     dist = EM::getDistance(obj, model);
+    if (worn(obj)) {
+        // Taken off again: it counted once and goes back on, visible, wherever it is let go.
+        goingHome = obj;
+        curObj = nullptr;
+        EM::resetObjPos(obj, startPos, false);
+        if (dist >= hitValue) NotHere(settingMngr);
+        return;
+    }
     if (dist < hitValue) {
         ++count;
         EM::SetPosition(obj, model);
         obj->SetOn(true);
+        worn_.emplace_back(obj);
         curObj = nullptr;
         Burst(model.get());
         Reveal(settingMngr);
@@ -645,6 +760,7 @@ void SimpleDragManager::EndDragModelObj() {
     goingHome = obj;
     curObj = nullptr;
     EM::resetObjPos(obj, startPos, false);
+    NotHere(settingMngr);
 }
 
 int SimpleDragManager::TotalTargets() {
@@ -665,8 +781,58 @@ void SimpleDragManager::Count() {
 }
 
 void SimpleDragManager::End() {
+    ended_ = true;
     EM::VisibleObj(&node(), false);
     sw::InvokeBindings(OnComplete);
+}
+
+SimpleDragManager::Variant SimpleDragManager::variant() const {
+    if (mouth) return Variant::Feed;
+    if (model && dragObjsEndparent) return Variant::Object;
+    if (model) return Variant::Model;
+    return Variant::Copy;
+}
+
+bool SimpleDragManager::hintFor(sw::Node* item, Hint& hint) {
+    const std::string& name = item->name();
+    int a = 0, b = 0;
+    switch (variant()) {
+        case Variant::Feed:
+            if (!TryNamePiece(name, 0, a) || name.find('-') != std::string::npos) return false;
+            if (a != curFoodId) return false;
+            hint = Hint{ObjectRef(item), mouth};
+            return true;
+        case Variant::Object:
+        case Variant::Model:
+            hint = Hint{ObjectRef(item), model};
+            return true;
+        case Variant::Copy:
+            break;
+    }
+    if (name.find('-') == std::string::npos) {
+        if (!TryNamePiece(name, 0, a) || a < 0 || a >= static_cast<int>(endObjs.size()))
+            return false;
+        hint = Hint{ObjectRef(item), endObjs[static_cast<std::size_t>(a)]};
+        return true;
+    }
+    if (!TryNamePiece(name, 0, a) || !TryNamePiece(name, 1, b) || a < 0 || a > 3) return false;
+    ObjectRefs& slots = groupSlots(a);
+    const std::vector<bool>& taken = groupTaken(a);
+    for (std::size_t i = 0; i < slots.size() && i < taken.size(); ++i)
+        if (!taken[i]) {
+            hint = Hint{ObjectRef(item), slots[i]};
+            return true;
+        }
+    return false;
+}
+
+bool SimpleDragManager::NextHint(Hint& hint) {
+    if (!playing_ || ended_ || isEating || curObj || returning) return false;
+    for (auto& item : dragObjs) {
+        if (!OnShow(item) || worn(item.get())) continue;
+        if (hintFor(item.get(), hint)) return true;
+    }
+    return false;
 }
 
 void SimpleDragManager::RegisterType() {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -37,8 +38,10 @@ using ParticleRef = sw::Ref<sw::anim::Particles>;
 std::vector<int> GroupsBySize(const std::vector<int>& sizes, int count);
 // "DragObjects-3-7" → piece 1 is 3, piece 2 is 7. A missing or non-numeric piece throws.
 int NamePiece(const std::string& name, int piece);
+// The same without throwing: false for a name that has no such numbered piece.
+bool TryNamePiece(const std::string& name, int piece, int& value);
 
-class DragAndDropManager : public sw::Behaviour {
+class DragAndDropManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
     void startSetup();
@@ -48,6 +51,7 @@ class DragAndDropManager : public sw::Behaviour {
     void EndDragItems();
     // Lets input through again after a freeze (bound by the scene; nothing here calls it).
     void Unfreeze();
+    bool NextHint(Hint& hint) override;
 
     ObjectRefs DragObjects;
     ObjectRefs DragHit;
@@ -68,6 +72,8 @@ class DragAndDropManager : public sw::Behaviour {
     bool isFreezeMode = false;
     bool isFreeze = false;
     std::vector<sw::Binding> onCompleteDrag;
+    // With DragOnStart false: what the child taps to start the game (shown as the hint).
+    ObjectRef startHint;
 
     int TotalDragItems = 0;
     int RemainingItems = 0;
@@ -90,6 +96,9 @@ class DragAndDropManager : public sw::Behaviour {
     int CurEndID = 0;
     ObjectRef curObj;
     sw::Vec3 Pos{};
+    // Named and counted: before that the items have no names to read and no count to join.
+    bool setUp_ = false;
+    bool dragOn_ = false;
 };
 
 // Pops up the placed twin after every accepted drop of a DragAndDropManager in freeze mode and
@@ -109,12 +118,13 @@ class PlacedTwinPopup : public sw::Behaviour {
     bool waiting = false;
 };
 
-class DragAndDropWithToolManager : public sw::Behaviour {
+class DragAndDropWithToolManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
     void beginDragTool(sw::Node* obj);
     void onDragTool();
     void EndDragTool();
+    bool NextHint(Hint& hint) override;
 
     ObjectRefs DragObjects;
     ObjectRefs DragHit;
@@ -148,12 +158,13 @@ class DragAndDropWithToolManager : public sw::Behaviour {
     float dist = 0;
 };
 
-class DragToolManager : public sw::Behaviour {
+class DragToolManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
     void ToolBeginDrag();
     void ToolDrag();
     void ToolEndDrag();
+    bool NextHint(Hint& hint) override;
 
     sw::Ref<SettingsManager> settingsMngr;
     ObjectRef hand;
@@ -179,7 +190,7 @@ class DragToolManager : public sw::Behaviour {
     ObjectRef hitObj;
 };
 
-class SimpleDragManager : public sw::Behaviour {
+class SimpleDragManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
     void StartDrag();
@@ -196,6 +207,7 @@ class SimpleDragManager : public sw::Behaviour {
     void EndDragModelObj();
     // End of the floating copy's way home after a refused drop.
     void ReturnDone();
+    bool NextHint(Hint& hint) override;
 
     sw::Ref<SettingsManager> settingMngr;
     ObjectRef hand;
@@ -222,6 +234,14 @@ class SimpleDragManager : public sw::Behaviour {
     void OnStart() override;
 
   private:
+    // Which drop the scene's items are bound to, as its configuration tells: the mouth
+    // (EndDragFeed), the object itself onto the model (dragObjsEndparent, EndDragModelObj),
+    // the model (EndDragModel), else the copies onto their targets and slots.
+    enum class Variant { Feed, Object, Model, Copy };
+    Variant variant() const;
+    bool hintFor(sw::Node* item, Hint& hint);
+    bool worn(const sw::Node* obj) const;
+
     ObjectRefs& groupSlots(int g);
     std::vector<bool>& groupTaken(int g);
     void BeginCopy(sw::Node* obj);
@@ -242,4 +262,9 @@ class SimpleDragManager : public sw::Behaviour {
     std::vector<bool> isCurGroupObjPlaced;
     ObjectRef returning;  // the item whose copy is on its way home
     ObjectRef goingHome;  // object variant: the object on its way home
+    ObjectRefs worn_;     // object variant: the objects put on the model
+    // The game is played from StartDrag on, and once: items touched before it are not taken,
+    // and a second start would show again what was placed while keeping the count.
+    bool playing_ = false;
+    bool ended_ = false;
 };

@@ -11,6 +11,7 @@
 #include "game/core/progress.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
+#include "game/minigames/activity_scene.h"
 #include "platform/anim/animator.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -137,22 +138,42 @@ void DressupManager::InitiateVideoAds() {
     if (videoReadyNow()) relay("RewardedVideoAdAvailable");
 }
 
+// The props panel, phase by phase: which group of which part, every slot back to free and
+// hidden, the props of the group on show, their locks and fixed ones, then the panel itself.
 void DressupManager::ShowPanel3Props(int partID) {
+    if (!pickGroup(partID)) return;
+    resetSlots();
+    const GroupSpan span = spanOnShow();
+    curItemCount = span.count;
+    showProps(span);
+    if (isRewardAvailable) lockRewards(span);
+    fixNonDragables(span.count);
+    showPropsPanel();
+    if (settingsMngr) settingsMngr->BtnClickSnd();
+}
+
+// A part (partID >= 0) at its first group, or the next (-1) or previous (-2) group of the part
+// on show. False when there is nothing to show: a part beyond the model, or past either end of
+// the part's groups.
+bool DressupManager::pickGroup(int partID) {
     int group = curP3GID;
     if (partID >= 0) {
-        // A part button beyond the model would dress nothing.
-        if (partID >= static_cast<int>(modelParts.size())) return;
+        if (partID >= static_cast<int>(modelParts.size())) return false;
         curPartID = partID;
         group = 0;
     } else if (partID == -1 || partID == -2) {
         group += partID == -1 ? 1 : -1;
-        // Past either end of the part's groups (a part of one group): nothing to turn to.
         if (!isScrollAvailable) {
             const std::string& g = sw::At(p3Groups, curPartID);
-            if (group < 0 || group >= static_cast<int>(g.size())) return;
+            if (group < 0 || group >= static_cast<int>(g.size())) return false;
         }
     }
     curP3GID = group;
+    return true;
+}
+
+// Every slot free and hidden, every reward button idle under its holder.
+void DressupManager::resetSlots() {
     for (std::size_t i = 0; i < panel3PropsImg.size(); ++i) {
         if (i < rewardBtns.size()) {
             sw::Node* rb = rewardBtns[i].get();
@@ -166,6 +187,11 @@ void DressupManager::ShowPanel3Props(int partID) {
         om.myParts.assign(1, ObjectRef());
         Need(om.btn.get()).SetOn(false);
     }
+}
+
+// The global prop indices on show: the whole list of the part, or the group of the paged layout;
+// never more than there are slots to show them in.
+DressupManager::GroupSpan DressupManager::spanOnShow() const {
     GroupSpan span;
     if (isScrollAvailable) {
         span.count = static_cast<int>(panel3PropsImg.size());
@@ -173,9 +199,13 @@ void DressupManager::ShowPanel3Props(int partID) {
     } else {
         span = PagedGroup(sw::At(p3Groups, curPartID), curPartID, curP3GID, panel3PropsCount);
     }
-    // No more props than slots to show them in.
     span.count = std::min(span.count, static_cast<int>(panel3PropsImg.size()) - tempIndx);
-    curItemCount = span.count;
+    return span;
+}
+
+// Each prop with a picture on its slot, named by its index; in the list layout the shown
+// buttons are laid out in a column.
+void DressupManager::showProps(const GroupSpan& span) {
     for (int i = 0; i < span.count; ++i) {
         const int index = span.base + i;
         if (index >= static_cast<int>(panel3PropsSpr.size()) ||
@@ -196,34 +226,40 @@ void DressupManager::ShowPanel3Props(int partID) {
         btn->SetOn(true);
     }
     if (levelMode != "Dress") CommonManager::checkHeight();
-    if (isRewardAvailable) {
-        rewardBtnCount = 0;
-        for (int i = 0; i < span.count; ++i) {
-            auto& slot = NeedComponent<ObjManager>(&sw::At(panel3PropsImg, tempIndx + i)->node());
-            if (!Need(slot.btn.get()).on()) continue;
-            auto it = std::find(rewardIds.begin(), rewardIds.end(), slot.myID);
-            if (it == rewardIds.end()) continue;
-            const auto j = static_cast<std::size_t>(it - rewardIds.begin());
-            if (rewardChecks[j] != 0) continue;
-            sw::Node* rb = sw::At(rewardBtns, rewardBtnCount).get();
-            Need(rb).SetParent(propsParent());
-            rb->setName("Reward" + std::to_string(slot.myID));
-            auto& rom = NeedComponent<ObjManager>(rb);
-            rom.myID = slot.myID;
-            rom.myParts.assign(1, slot.btn);
-            rb->SetOn(true);
-            // Out and back in: the parent's last child, drawn over the prop buttons.
-            sw::Node* parent = rb->parent();
-            rb->SetParent(nullptr);
-            rb->SetParent(parent);
-            EM::SetPosition(rb, slot.btn);
-            EM::EnableDrag(slot.btn.get(), false);
-            slot.myParts.assign(1, ObjectRef(rb));
-            ++rewardBtnCount;
-        }
+}
+
+// A reward button over every locked prop on show, linked both ways; the prop goes deaf.
+void DressupManager::lockRewards(const GroupSpan& span) {
+    rewardBtnCount = 0;
+    for (int i = 0; i < span.count; ++i) {
+        auto& slot = NeedComponent<ObjManager>(&sw::At(panel3PropsImg, tempIndx + i)->node());
+        if (!Need(slot.btn.get()).on()) continue;
+        auto it = std::find(rewardIds.begin(), rewardIds.end(), slot.myID);
+        if (it == rewardIds.end()) continue;
+        const auto j = static_cast<std::size_t>(it - rewardIds.begin());
+        if (rewardChecks[j] != 0) continue;
+        sw::Node* rb = sw::At(rewardBtns, rewardBtnCount).get();
+        Need(rb).SetParent(propsParent());
+        rb->setName("Reward" + std::to_string(slot.myID));
+        auto& rom = NeedComponent<ObjManager>(rb);
+        rom.myID = slot.myID;
+        rom.myParts.assign(1, slot.btn);
+        rb->SetOn(true);
+        // Out and back in: the parent's last child, drawn over the prop buttons.
+        sw::Node* parent = rb->parent();
+        rb->SetParent(nullptr);
+        rb->SetParent(parent);
+        EM::SetPosition(rb, slot.btn);
+        EM::EnableDrag(slot.btn.get(), false);
+        slot.myParts.assign(1, ObjectRef(rb));
+        ++rewardBtnCount;
     }
+}
+
+// The props that only answer a press, found from slot 0 on.
+void DressupManager::fixNonDragables(int count) {
     for (int id : nonDragableIds)
-        for (int i = 0; i < span.count && i < static_cast<int>(panel3PropsImg.size()); ++i) {
+        for (int i = 0; i < count && i < static_cast<int>(panel3PropsImg.size()); ++i) {
             auto& om =
                 NeedComponent<ObjManager>(&panel3PropsImg[static_cast<std::size_t>(i)]->node());
             if (om.myID == id) {
@@ -231,6 +267,10 @@ void DressupManager::ShowPanel3Props(int partID) {
                 break;
             }
         }
+}
+
+// The panel of the layout in use comes in; the paged one shows the arrows there are groups for.
+void DressupManager::showPropsPanel() {
     if (!isScrollAvailable) {
         const int groups = static_cast<int>(sw::At(p3Groups, curPartID).size());
         if (p3BtnUp) p3BtnUp->SetOn(curP3GID > 0);
@@ -241,7 +281,6 @@ void DressupManager::ShowPanel3Props(int partID) {
         Need(panel3S.get()).SetOn(true);
         PlayState(panel3S.get(), "Pane3Anim");
     }
-    if (settingsMngr) settingsMngr->BtnClickSnd();
 }
 
 void DressupManager::ShowPanel2Group(int n) {
@@ -325,9 +364,11 @@ void DressupManager::EndDrag() {
     if (settingsMngr) settingsMngr->StopSounds();
     const int index = ParseIndex(obj->name());
     sw::Node* part = sw::At(modelParts, curPartID).get();
-    if (EM::getDistance(part, ObjectRef(obj)) < hitValue &&
-        index < static_cast<int>(modelPropsSpr.size()) &&
-        modelPropsSpr[static_cast<std::size_t>(index)]) {
+    const bool worn = EM::getDistance(part, ObjectRef(obj)) < hitValue &&
+                      index < static_cast<int>(modelPropsSpr.size()) &&
+                      modelPropsSpr[static_cast<std::size_t>(index)];
+    if (!worn) PlayNotHere(settingsMngr.get());
+    if (worn) {
         EM::popUp(part, 0, 1, 0.7f);
         auto& img = NeedComponent<sw::ui::Image>(part);
         img.sprite = modelPropsSpr[static_cast<std::size_t>(index)];
@@ -467,6 +508,7 @@ void DressupManager::unlock(sw::Node* rb) {
 }
 
 void DressupManager::LevelFinished() {
+    finished_ = true;
     if (settingsMngr) settingsMngr->BtnClickSnd();
     Need(doneBtn.get()).SetOn(false);
     // The panels on show leave: in the list layout those are the list panels.
@@ -480,6 +522,62 @@ void DressupManager::LevelFinished1() {
     if (settingsMngr) settingsMngr->LevelFinishSnd();
     if (hAd) hAd->SetOn(true);
     if (moreBtn) moreBtn->SetOn(true);
+}
+
+bool DressupManager::NextHint(Hint& hint) {
+    if (!started_ || finished_ || videoPending_) return false;
+    for (auto& p : popups)
+        if (p && p->onInTree()) return false;
+    if (doneBtn && doneBtn->onInTree()) {
+        hint = Hint{doneBtn, nullptr};
+        return true;
+    }
+    const sw::Node* props = isScrollAvailable ? panel3S.get() : panel3.get();
+    const bool propsOnShow = props && props->onInTree();
+    const auto part = static_cast<std::size_t>(curPartID);
+    if (propsOnShow && part < isPartsCompleted.size() && !isPartsCompleted[part])
+        return propHint(hint);
+    for (std::size_t p = 0; p < isPartsCompleted.size(); ++p)
+        if (!isPartsCompleted[p]) return partHint(static_cast<int>(p), hint);
+    return false;
+}
+
+// A prop of the part on show onto the part; where none can be taken here, the way to more.
+bool DressupManager::propHint(Hint& hint) const {
+    for (auto& img : panel3PropsImg) {
+        const auto* om = img ? img->node().Get<ObjManager>() : nullptr;
+        if (!om || !om->isDragable || !om->btn || !Pressable(om->btn.get())) continue;
+        hint = Hint{om->btn, sw::At(modelParts, curPartID)};
+        return true;
+    }
+    for (const ObjectRef& more : {p3BtnDown, p3BtnDownS, p3BtnUpS, p3BtnUp})
+        if (more && more->onInTree()) {
+            hint = Hint{more, nullptr};
+            return true;
+        }
+    return false;
+}
+
+// The part's button, or the page of the parts panel it is on.
+bool DressupManager::partHint(int part, Hint& hint) const {
+    const ObjectRef btn = part < static_cast<int>(partBtns.size())
+                              ? partBtns[static_cast<std::size_t>(part)]
+                              : ObjectRef();
+    if (!btn) return false;
+    if (btn->onInTree()) {
+        hint = Hint{btn, nullptr};
+        return true;
+    }
+    const ObjectRef pages[] = {panel2G1, panel2G2};
+    for (std::size_t page = 0; page < 2; ++page) {
+        if (!pages[page]) continue;
+        for (const sw::Node* n = btn.get(); n; n = n->parent())
+            if (n == pages[page].get() && page < pageBtns.size() && pageBtns[page]) {
+                hint = Hint{pageBtns[page], nullptr};
+                return true;
+            }
+    }
+    return false;
 }
 
 void DressupManager::RegisterType() {
@@ -525,6 +623,8 @@ void DressupManager::RegisterType() {
         t.Field("nextBtn", &D::nextBtn);
         t.Field("moreBtn", &D::moreBtn);
         t.Field("OnComplete", &D::OnComplete);
+        t.Field("partBtns", &D::partBtns);
+        t.Field("pageBtns", &D::pageBtns);
         t.Method("StartDressup", &D::StartDressup);
         t.Method("ShowPanel3Props", &D::ShowPanel3Props);
         t.Method("ShowPanel2Group", &D::ShowPanel2Group);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "game/minigames/video_close_watch.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
@@ -27,9 +28,10 @@ class SettingsManager;
 class VideoAdsManager;
 class ObjManager;
 
-class DressupManager : public sw::Behaviour {
+class DressupManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     void StartDressup();
     void ShowPanel3Props(int partID);
@@ -98,6 +100,10 @@ class DressupManager : public sw::Behaviour {
     ObjectRef videoAdObj;
     ObjectRef doneBtn, nextBtn, moreBtn;
     std::vector<sw::Binding> OnComplete;
+    // For the hint: per part, its button in the parts panel; per page of the paged parts
+    // panel, the button that turns to it (ShowPanel2Group).
+    ObjectRefs partBtns;
+    ObjectRefs pageBtns;
 
     // For tests and scenes.
     int partsDressed() const { return noOfPartCompleted; }
@@ -112,7 +118,18 @@ class DressupManager : public sw::Behaviour {
     void OnDestroy() override;
 
   private:
+    // The phases of ShowPanel3Props.
+    bool pickGroup(int partID);
+    void resetSlots();
+    GroupSpan spanOnShow() const;
+    void showProps(const GroupSpan& span);
+    void lockRewards(const GroupSpan& span);
+    void fixNonDragables(int count);
+    void showPropsPanel();
+
     sw::Node* propsParent() const;
+    bool propHint(Hint& hint) const;
+    bool partHint(int part, Hint& hint) const;
     void unlock(sw::Node* rb);
     void relay(const char* method);
     void startVideo();
@@ -139,6 +156,7 @@ class DressupManager : public sw::Behaviour {
     bool isVideoAdAvailable = false;
     bool scrollable = true;
     bool started_ = false;
+    bool finished_ = false;
     bool videoPending_ = false;
     bool rewarded_ = false;
     VideoCloseWatch closeWatch_;

@@ -5,6 +5,7 @@
 #include "game/core/common_manager.h"
 #include "game/core/scene_behaviours.h"
 #include "game/core/settings_manager.h"
+#include "game/minigames/activity_scene.h"
 #include "platform/anim/tween.h"
 #include "platform/core/guard.h"
 #include "platform/core/log.h"
@@ -98,6 +99,20 @@ void MoneyManager::HitTest(sw::Node* obj) {
                                       : objMngr.myStartPos;
     sw::tween::KillAll(go);
     sw::tween::Move(go, home, kReturnSeconds);
+    PlayNotHere(settingsMngr.get());
+}
+
+bool MoneyManager::NextHint(Hint& hint) {
+    // The pieces in their row, left to right; a placed one no longer takes the finger.
+    for (sw::Node* p : pieces_) {
+        const auto* g = p->Get<sw::ui::Group>();
+        const auto* om = p->Get<ObjManager>();
+        if (!g || !g->interactable || !om) continue;
+        if (om->myGroup < 0 || om->myGroup >= static_cast<int>(moneyies.size())) continue;
+        hint = Hint{ObjectRef(p), moneyies[static_cast<std::size_t>(om->myGroup)]};
+        return true;
+    }
+    return false;
 }
 
 void MoneyManager::finish() {

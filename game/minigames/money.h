@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "game/core/extension_methods.h"
+#include "game/minigames/hints.h"
 #include "platform/anim/particles.h"
 #include "platform/core/behaviour.h"
 #include "platform/ui/camera.h"
 
 class SettingsManager;
 
-class MoneyManager : public sw::Behaviour {
+class MoneyManager : public sw::Behaviour, public HintSource {
   public:
     static void RegisterType();
+    bool NextHint(Hint& hint) override;
 
     void OnDrag(sw::Node* obj);
     void HitTest(sw::Node* obj);

@@ -86,6 +86,8 @@ struct Input {
     std::function<std::string(Vec2, const Node& target)> pressTaker;
     // Whether a player sees the object (see the scenario command `expect visible`).
     std::function<bool(const Node&)> visible;
+    // The name of the picture the object's image shows, or nothing when it has no image.
+    std::function<std::optional<std::string>(const Node&)> pictureOf;
     // The ads on screen, in window pixels: the close button of the shown full-screen ad (once
     // it has appeared), and the ad a tap would hit (the full-screen ad, else the newest banner).
     std::function<std::optional<Vec2>()> adCloseButton;

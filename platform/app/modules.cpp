@@ -285,6 +285,11 @@ void Install(const Setup& s) {
                 if (g == hit) return "";
         return "'" + hit->path() + "'";
     };
+    in.pictureOf = [](const Node& g) -> std::optional<std::string> {
+        const auto* img = g.Get<ui::Image>();
+        if (!img) return std::nullopt;
+        return img->sprite ? img->sprite->name : std::string();
+    };
     in.visible = [](const Node& g) {
         if (!g.onInTree() || ui::GroupAlpha(g) <= 0.01f) return false;
         if (auto* img = g.Get<ui::Image>()) {

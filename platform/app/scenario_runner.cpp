@@ -111,6 +111,8 @@ class Runner {
                     auto lines = logcfg::Since(from);
                     return std::find(lines.begin(), lines.end(), u.subject) != lines.end();
                 }
+                case Until::Kind::Near:
+                    return Near(u.subject, u.other);
             }
             return false;
         };
@@ -119,14 +121,28 @@ class Runner {
             Frame();
             if (holds()) return;
         }
-        const char* what = u.kind == Until::Kind::Scene ? "scene "
-                           : u.kind == Until::Kind::Log ? "log "
-                                                        : "active ";
-        std::string subject = u.kind == Until::Kind::Log ? Quote(u.subject) : u.subject;
+        const char* what = u.kind == Until::Kind::Scene  ? "scene "
+                           : u.kind == Until::Kind::Log  ? "log "
+                           : u.kind == Until::Kind::Near ? "near "
+                                                         : "active ";
+        std::string subject = u.kind == Until::Kind::Log    ? Quote(u.subject)
+                              : u.kind == Until::Kind::Near ? u.subject + " " + u.other
+                                                            : u.subject;
+        if (u.kind == Until::Kind::Near) subject += " (" + Apart(u.subject, u.other) + ")";
         std::string now =
             u.kind == Until::Kind::Scene ? " (the scene is " + scenes::ActiveName() + ")" : "";
         throw Failure{std::string("timed out after ") + Seconds(u.within) + " s waiting for " +
                       what + subject + now};
+    }
+    // Both objects' middles closer than kNearDistance; a missing object fails at once.
+    static bool Near(const std::string& a, const std::string& b) {
+        return Distance(*Object(a), *Object(b)) < kNearDistance;
+    }
+    static float Distance(const Node& a, const Node& b) {
+        return Vec3::Distance(a.place().position(), b.place().position());
+    }
+    static std::string Apart(const std::string& a, const std::string& b) {
+        return Seconds(Distance(*Object(a), *Object(b))) + " apart";
     }
     static std::string Seconds(double s) {
         std::ostringstream o;
@@ -152,7 +168,7 @@ class Runner {
     }
     void Do(const Drag& d) {
         auto& in = In("drag");
-        Vec2 start = PressPoint("drag", d.object);
+        Vec2 start = d.anyTaker ? OnScreen(*Object(d.object)) : PressPoint("drag", d.object);
         in.pointerDown(start);
         Frame();
         Vec2 from = start;
@@ -222,6 +238,23 @@ class Runner {
             throw Failure{"object '" + e.object + "' is " +
                           (g ? (seen ? "visible" : "not visible") : "missing") + ", expected " +
                           (e.visible ? "visible" : "not visible")};
+    }
+    void Do(const ExpectNear& e) {
+        ++checks;
+        if (!Near(e.object, e.other))
+            throw Failure{"object '" + e.object + "' is not near '" + e.other + "' (" +
+                          Apart(e.object, e.other) + ", near is below " +
+                          Seconds(kNearDistance) + ")"};
+    }
+    void Do(const ExpectPicture& e) {
+        ++checks;
+        auto& in = app::ScenarioInput();
+        if (!in.pictureOf) throw Failure{"'expect picture' is not available in this build"};
+        auto shown = in.pictureOf(*Object(e.object));
+        if (!shown) throw Failure{"object '" + e.object + "' has no image"};
+        if (*shown != e.picture)
+            throw Failure{"object '" + e.object + "' shows " + Quote(*shown) + ", expected " +
+                          Quote(e.picture)};
     }
     void Do(const ExpectSound& e) {
         ++checks;

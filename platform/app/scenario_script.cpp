@@ -227,33 +227,42 @@ class Reader {
     }
 
     Action ParseUntil() {
-        std::string_view kind = Choose("until", {"scene", "log", "active"});
-        Until u{Until::Kind::Scene, "", 15.0};
+        std::string_view kind = Choose("until", {"scene", "log", "active", "near"});
+        Until u{Until::Kind::Scene, "", 15.0, ""};
         if (kind == "scene") {
             u.subject = NonEmpty("scene name", "until scene");
         } else if (kind == "log") {
             u.kind = Until::Kind::Log;
             u.subject = Next("log text", "until log").text;
-        } else {
+        } else if (kind == "active") {
             u.kind = Until::Kind::Active;
             u.subject = Object("until active");
+        } else {
+            u.kind = Until::Kind::Near;
+            u.subject = Object("until near");
+            u.other = Object("until near OBJECT");
         }
         if (Accept("within")) u.within = Seconds("within");
-        const char* arg = kind == "log" ? "\"TEXT\"" : kind == "active" ? "OBJECT" : "NAME";
+        const char* arg = kind == "log"      ? "\"TEXT\""
+                          : kind == "active" ? "OBJECT"
+                          : kind == "near"   ? "OBJECT OTHER"
+                                             : "NAME";
         return Done(u, fmt::format("until {} {} [within S]", kind, arg));
     }
 
     Action ParseDrag() {
-        Drag d{Object("drag"), {}, 20};
+        const bool at = Accept("at");
+        const std::string form = at ? "drag at OBJECT" : "drag OBJECT";
+        Drag d{Object(at ? "drag at" : "drag"), {}, 20, at};
         if (!Accept("to")) {
-            if (pos_ >= tokens_.size()) throw Fail{"missing 'to TARGET' after 'drag OBJECT'"};
-            throw Fail{
-                fmt::format("expected 'to' after 'drag OBJECT', got '{}'", tokens_[pos_].text)};
+            if (pos_ >= tokens_.size())
+                throw Fail{fmt::format("missing 'to TARGET' after '{}'", form)};
+            throw Fail{fmt::format("expected 'to' after '{}', got '{}'", form, tokens_[pos_].text)};
         }
         do d.targets.push_back(ParseTarget());
         while (Accept("to"));
         if (Accept("steps")) d.steps = Count("number of steps", "steps", 1);
-        return Done(d, "drag OBJECT to TARGET [to TARGET ...] [steps N]");
+        return Done(d, form + " to TARGET [to TARGET ...] [steps N]");
     }
 
     // "X,Y" unquoted is a world point; anything else names an object.
@@ -273,7 +282,8 @@ class Reader {
 
     Action ParseExpect() {
         std::string_view what = Choose("expect", {"log", "nolog", "count", "scene", "active",
-                                                  "visible", "sound", "pref", "state"});
+                                                  "visible", "near", "picture", "sound", "pref",
+                                                  "state"});
         if (what == "log" || what == "nolog") {
             ExpectLog e{what == "log" ? ExpectLog::Kind::Written : ExpectLog::Kind::NotWritten,
                         Next("log text", fmt::format("expect {}", what)).text, 0};
@@ -295,6 +305,16 @@ class Reader {
             ExpectVisible e{Object("expect visible"), false};
             e.visible = Choose("expect visible OBJECT", {"true", "false"}) == "true";
             return Done(e, "expect visible OBJECT true|false");
+        }
+        if (what == "near") {
+            ExpectNear e{Object("expect near"), ""};
+            e.other = Object("expect near OBJECT");
+            return Done(e, "expect near OBJECT OTHER");
+        }
+        if (what == "picture") {
+            ExpectPicture e{Object("expect picture"), ""};
+            e.picture = Next("picture name", "expect picture OBJECT").text;
+            return Done(e, "expect picture OBJECT NAME");
         }
         if (what == "sound") {
             ExpectSound e{NonEmpty("clip name", "expect sound"), -1};

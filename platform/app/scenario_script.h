@@ -8,6 +8,9 @@
 //   expect visible Popup true          (what a player sees; `expect active` reads the flag)
 //   expect sound KnifeCut 1            (heard exactly once since the start; without N: at least
 //   once)
+//   expect near HintHand Items/milk    (their middles less than kNearDistance apart)
+//   expect picture Model/Hat du-hat-1  (the picture its image shows; "" for none)
+//   until near HintHand Targets/0 within 2
 //   include level5_process0.inc        (another file's commands in this line's place)
 //
 // `include FILE` stands alone on its line. FILE is read relative to the folder of the file that
@@ -37,12 +40,17 @@ struct Wait {
 struct Frames {
     int count;
 };
+// Two objects are near when their middles lie closer than this, in world units (a third of a
+// finger's width on the reference screen).
+inline constexpr float kNearDistance = 0.35f;
+
 // Advance until the condition holds, failing after `within` seconds.
 struct Until {
-    enum class Kind { Scene, Log, Active };
+    enum class Kind { Scene, Log, Active, Near };
     Kind kind;
     std::string subject;  // scene name, log text or object
     double within = 15.0;
+    std::string other;  // Near: the object the subject must come near
 };
 // `tap at OBJECT` presses where the object is and lets whatever is there take it (a locked
 // button that must not react); plain `tap` insists that the object itself takes the press.
@@ -62,10 +70,13 @@ struct Point {
 };
 // An object (path or name) or a world point.
 using Target = std::variant<std::string, Point>;
+// `drag at OBJECT ...` starts where the object is and lets whatever is there take the press,
+// as `tap at` does (a touch that something above the object must catch).
 struct Drag {
     std::string object;
     std::vector<Target> targets;  // at least one
     int steps = 20;               // pointer moves per leg
+    bool anyTaker = false;
 };
 struct KeyBack {};
 // expect log / nolog / count.
@@ -88,6 +99,16 @@ struct ExpectActive {
 struct ExpectVisible {
     std::string object;
     bool visible;
+};
+// The object's image shows the picture of this name.
+struct ExpectPicture {
+    std::string object;
+    std::string picture;
+};
+// Both objects exist and are near each other (kNearDistance).
+struct ExpectNear {
+    std::string object;
+    std::string other;
 };
 // A clip heard since the scenario began: at least once, or exactly `count` times.
 struct ExpectSound {
@@ -137,8 +158,9 @@ struct Include {
 };
 
 using Action = std::variant<Wait, Frames, Until, Tap, Press, Release, Drag, KeyBack, ExpectLog,
-                            ExpectScene, ExpectActive, ExpectVisible, ExpectSound, KeyValue,
-                            Screenshot, IfActive, Repeat, Echo, AdClose, AdTap, AdWatch, Include>;
+                            ExpectScene, ExpectActive, ExpectVisible, ExpectNear, ExpectPicture,
+                            ExpectSound, KeyValue, Screenshot, IfActive, Repeat, Echo, AdClose,
+                            AdTap, AdWatch, Include>;
 
 struct Command {
     int line;  // 1-based line in the file; nested commands share their parent's line

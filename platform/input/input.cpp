@@ -19,6 +19,7 @@ struct State {
     Vec2 queuedPos;  // where the last queued event happened
     Vec2 position;   // as of the events handed out
     bool held = false;
+    std::uint32_t presses = 0;  // handed out so far
     int backPending = 0;
     bool backDown = false;
 };
@@ -122,7 +123,10 @@ std::optional<PointerEvent> NextPointerEvent() {
     PointerEvent ev = s.queue.front();
     s.queue.pop_front();
     s.position = ev.position;
-    if (ev.kind == PointerEventKind::Down) s.held = true;
+    if (ev.kind == PointerEventKind::Down) {
+        s.held = true;
+        ++s.presses;
+    }
     if (ev.kind == PointerEventKind::Up) s.held = false;
     return ev;
 }
@@ -132,6 +136,9 @@ Vec2 PointerPosition() {
 }
 bool PointerHeld() {
     return S().held;
+}
+std::uint32_t PressCount() {
+    return S().presses;
 }
 bool BackKeyDown() {
     return S().backDown;

@@ -5,6 +5,7 @@
 // before a frame are still seen as a tap. A press owns the pointer until it is released: a
 // second finger or the mouse is ignored meanwhile. Positions are window pixels.
 #pragma once
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/math.h"
@@ -40,6 +41,9 @@ std::optional<PointerEvent> NextPointerEvent();
 Vec2 PointerPosition();
 // Held down (as of the events handed out so far).
 bool PointerHeld();
+// Presses handed out so far: a change between two frames means the player touched the screen,
+// even with a tap that went down and up within one frame. Wraps around.
+std::uint32_t PressCount();
 // The back key went down this frame.
 bool BackKeyDown();
 // What is above the game (a full-screen ad) has answered the back key: nothing else sees it

@@ -92,6 +92,25 @@ check "faded is not visible" 1 "object 'Cover' is not visible, expected visible"
 printf 'tap at Covered\nexpect nolog "covered pressed"\n' >"$work/at.scn"
 check "tap at lets the cover take it" 0 "scenario passed" \
     -- "$bin" --script "$work/at.scn" "${assets[@]}" --scene SeeCheck
+printf 'drag at Covered to Open\nexpect nolog "covered pressed"\n' >"$work/drag-at.scn"
+check "drag at lets the cover take it" 0 "scenario passed" \
+    -- "$bin" --script "$work/drag-at.scn" "${assets[@]}" --scene SeeCheck
+# Near: middles closer than a third of a finger, whatever the kind of object.
+printf 'expect near Covered Cover\nexpect near Canvas/Covered/Label Covered\nuntil near Open Open within 0\n' >"$work/near.scn"
+check "near objects" 0 "scenario passed: $work/near.scn (3 checks)" \
+    -- "$bin" --script "$work/near.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect near Open Covered\n' >"$work/far.scn"
+check "far objects" 1 "object 'Open' is not near 'Covered' (6 apart, near is below 0.35)" \
+    -- "$bin" --script "$work/far.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect picture Open btn-play\nexpect picture Cover ""\n' >"$work/picture.scn"
+check "pictures shown" 0 "scenario passed: $work/picture.scn (2 checks)" \
+    -- "$bin" --script "$work/picture.scn" "${assets[@]}" --scene SeeCheck
+printf 'expect picture Open btn-stop\n' >"$work/other-picture.scn"
+check "another picture" 1 "object 'Open' shows \"btn-play\", expected \"btn-stop\"" \
+    -- "$bin" --script "$work/other-picture.scn" "${assets[@]}" --scene SeeCheck
+printf 'until near Open Away within 0.1\n' >"$work/never-near.scn"
+check "never near" 1 "timed out after 0.1 s waiting for near Open Away (34 apart)" \
+    -- "$bin" --script "$work/never-near.scn" "${assets[@]}" --scene SeeCheck
 for cmd in "tap Covered" "tap Label" "drag Covered to Open" "press Covered"; do
     printf '%s\n' "$cmd" >"$work/covered.scn"
     check "$cmd under a cover" 1 "would press 'Canvas/Cover'" \

@@ -34,7 +34,7 @@ window not a size      | 2 | got '1600' | | --window 1600
 window smallest        | 0 | | expected WxH | --headless --frames 0 --window 480x270 --prefs @WORK@/p.json --assets @SRC@/assets
 scene in another case  | 2 | --scene: unknown scene 'home'; did you mean 'Home'? | | --headless --frames 1 --scene home --assets @SRC@/assets
 scene names listed     | 2 | The scenes are: Startup, Home, Menu, | did you mean | --headless --frames 1 --scene Nowhere --assets @SRC@/assets
-scene names of folders | 2 | Stickers, ClickCheck, DragCheck, Resident, SeeCheck | | --headless --frames 1 --scene nowhere --assets @SRC@/assets --assets @SRC@/tests/fixtures/window
+scene names of folders | 2 | Laundry, ClickCheck, DragCheck, Resident, SeeCheck | | --headless --frames 1 --scene nowhere --assets @SRC@/assets --assets @SRC@/tests/fixtures/window
 fixture scene, case    | 2 | did you mean 'ClickCheck'? | | --headless --frames 1 --scene clickcheck --assets @SRC@/assets --assets @SRC@/tests/fixtures/window
 scene that exists      | 0 | | unknown scene | --headless --frames 1 --prefs @WORK@/p.json --scene ClickCheck --assets @SRC@/assets --assets @SRC@/tests/fixtures/window
 help names the program | 0 | Usage: stitchwell [OPTIONS] | @BIN@ | --help

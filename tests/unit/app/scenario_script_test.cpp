@@ -29,9 +29,10 @@ std::string Show(const Command& c) {
             [](const Wait& w) { return fmt::format("wait {}", w.seconds); },
             [](const Frames& f) { return fmt::format("frames {}", f.count); },
             [](const Until& u) {
-                const char* k[] = {"scene", "log", "active"};
-                return fmt::format("until {} [{}] within {}", k[static_cast<int>(u.kind)],
-                                   u.subject, u.within);
+                const char* k[] = {"scene", "log", "active", "near"};
+                std::string other = u.other.empty() ? "" : fmt::format(" [{}]", u.other);
+                return fmt::format("until {} [{}]{} within {}", k[static_cast<int>(u.kind)],
+                                   u.subject, other, u.within);
             },
             [](const Tap& t) {
                 return fmt::format("tap {}[{}]", t.anyTaker ? "at " : "", t.object);
@@ -39,7 +40,7 @@ std::string Show(const Command& c) {
             [](const Press& p) { return fmt::format("press [{}]", p.object); },
             [](const Release&) { return std::string("release"); },
             [&](const Drag& d) {
-                std::string s = fmt::format("drag [{}]", d.object);
+                std::string s = fmt::format("drag {}[{}]", d.anyTaker ? "at " : "", d.object);
                 for (auto& t : d.targets) s += " to " + target(t);
                 return s + fmt::format(" steps {}", d.steps);
             },
@@ -52,6 +53,12 @@ std::string Show(const Command& c) {
             [](const ExpectScene& e) { return fmt::format("expect scene [{}]", e.name); },
             [](const ExpectVisible& e) {
                 return fmt::format("expect visible [{}] {}", e.object, e.visible);
+            },
+            [](const ExpectNear& e) {
+                return fmt::format("expect near [{}] [{}]", e.object, e.other);
+            },
+            [](const ExpectPicture& e) {
+                return fmt::format("expect picture [{}] [{}]", e.object, e.picture);
             },
             [](const ExpectSound& e) {
                 return fmt::format("expect sound [{}] {}", e.clip, e.count);
@@ -94,6 +101,7 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"until log \"Level 1 done\" within 3", "until log [Level 1 done] within 3"},
         {"until log \"\"", "until log [] within 15"},
         {"until active Canvas/Tools/Tool-0", "until active [Canvas/Tools/Tool-0] within 15"},
+        {"until near HintHand Items/0 within 2", "until near [HintHand] [Items/0] within 2"},
         {"tap cut-0", "tap [cut-0]"},
         {"tap \"Play Button\"", "tap [Play Button]"},
         {"tap at Patient-1", "tap at [Patient-1]"},
@@ -103,6 +111,8 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"drag Tool-0 to Wound", "drag [Tool-0] to [Wound] steps 20"},
         {"drag A to 1.5,-2 to B steps 30", "drag [A] to (1.5,-2) to [B] steps 30"},
         {"drag A to \"1,2\" to \"to\"", "drag [A] to [1,2] to [to] steps 20"},
+        {"drag at A to B steps 3", "drag at [A] to [B] steps 3"},
+        {"drag \"at\" to B", "drag [at] to [B] steps 20"},
         {"key back", "key back"},
         {"expect log \"Start Check: 000\"", "expect log [Start Check: 000] 0"},
         {"expect nolog Finished", "expect nolog [Finished] 0"},
@@ -112,6 +122,9 @@ TEST(ScenarioParse, GoodLinesGiveTheirFields) {
         {"expect active Done false", "expect active [Done] false"},
         {"expect visible Popup true", "expect visible [Popup] true"},
         {"expect visible \"Canvas/Pop up\" false", "expect visible [Canvas/Pop up] false"},
+        {"expect near HintHand \"Canvas/Pop up\"", "expect near [HintHand] [Canvas/Pop up]"},
+        {"expect picture Model/Hat du-hat-1", "expect picture [Model/Hat] [du-hat-1]"},
+        {"expect picture Model/Hat \"\"", "expect picture [Model/Hat] []"},
         {"expect sound KnifeCut", "expect sound [KnifeCut] -1"},
         {"expect sound KnifeCut 0", "expect sound [KnifeCut] 0"},
         {"expect sound KnifeCut 2", "expect sound [KnifeCut] 2"},
@@ -224,8 +237,10 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
         {"echo \"bad \\n escape\"", "unknown escape '\\n' in quotes (only \\\" and \\\\)"},
         {"echo \"a\"b", "expected a space after the closing quote of \"a\""},
         {"tap ab\"c\"", "stray quote in 'ab\"': quote the whole text"},
-        {"until", "missing 'scene', 'log' or 'active' after 'until'"},
-        {"until time 3", "expected 'scene', 'log' or 'active' after 'until', got 'time'"},
+        {"until", "missing 'scene', 'log', 'active' or 'near' after 'until'"},
+        {"until time 3", "expected 'scene', 'log', 'active' or 'near' after 'until', got 'time'"},
+        {"until near A", "missing object after 'until near OBJECT'"},
+        {"until near A B in 2", "unexpected 'in' after 'until near OBJECT OTHER [within S]'"},
         {"until scene Menu within", "missing number of seconds after 'within'"},
         {"until scene Menu within -2",
          "the number of seconds after 'within' must not be negative, got '-2'"},
@@ -233,6 +248,8 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
         {"until active", "missing object after 'until active'"},
         {"drag A", "missing 'to TARGET' after 'drag OBJECT'"},
         {"drag A B", "expected 'to' after 'drag OBJECT', got 'B'"},
+        {"drag at A", "missing 'to TARGET' after 'drag at OBJECT'"},
+        {"drag at", "missing object after 'drag at'"},
         {"drag A to", "missing target after 'to'"},
         {"drag A to 1,x", "expected a world point X,Y after 'to', got '1,x'"},
         {"drag A to 1,2,3", "expected a world point X,Y after 'to', got '1,2,3'"},
@@ -242,11 +259,14 @@ TEST(ScenarioParse, BadLinesGiveClearReasons) {
          "unexpected 'fast' after 'drag OBJECT to TARGET [to TARGET ...] [steps N]'"},
         {"key home", "expected 'back' after 'key', got 'home'"},
         {"expect",
-         "missing 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'sound', 'pref' or "
-         "'state' after 'expect'"},
+         "missing 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'picture', "
+         "'sound', 'pref' or 'state' after 'expect'"},
         {"expect logs x",
-         "expected 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'sound', 'pref' or "
-         "'state' after 'expect', got 'logs'"},
+         "expected 'log', 'nolog', 'count', 'scene', 'active', 'visible', 'near', 'picture', "
+         "'sound', 'pref' or 'state' after 'expect', got 'logs'"},
+        {"expect picture A", "missing picture name after 'expect picture OBJECT'"},
+        {"expect near A", "missing object after 'expect near OBJECT'"},
+        {"expect near A B C", "unexpected 'C' after 'expect near OBJECT OTHER'"},
         {"expect log", "missing log text after 'expect log'"},
         {"expect count \"x\"", "missing count after 'expect count \"TEXT\"'"},
         {"expect count x -1",

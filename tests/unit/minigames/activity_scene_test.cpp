@@ -15,6 +15,8 @@
 #include "platform/core/random.h"
 #include "platform/scene/prefabs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/ui.h"
 
 namespace {
 
@@ -165,6 +167,134 @@ TEST_F(KitTest, TheStartBindingsAndTheHintWaitForTheDoor) {
     const float x = At(Part("HintHand")).x;
     Seconds(0.3);
     EXPECT_NEAR(At(Part("HintHand")).x - x, 1.8f, 0.1f);  // 6 units in its 1 s loop
+}
+
+// A game whose next step the test decides.
+class FakeGame : public sw::Behaviour, public HintSource {
+  public:
+    bool NextHint(Hint& h) override {
+        if (!next.from) return false;
+        h = next;
+        return true;
+    }
+    Hint next;
+};
+
+class KitHintTest : public KitTest {
+  protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        from = Item("From", -3, 0);
+        to = Item("To", 3, 0);
+        game = Make("Game")->Add<FakeGame>();
+        game->next = Hint{from, to};
+    }
+    sw::Node* Hand() { return Part("HintHand"); }
+    static void TapAt(sw::Vec3 world) {
+        const sw::Vec3 s = sw::Camera::Main()->WorldToScreen(world);
+        sw::input::PointerDown({s.x, s.y});
+        sw::input::PointerUp();
+        Frames(1);
+    }
+    // The hand passes both ends of its glide within two of its loops.
+    bool Glides(sw::Node* a, sw::Node* b) {
+        bool nearA = false, nearB = false;
+        for (int f = 0; f < 150; ++f) {
+            Frames(1);
+            nearA = nearA || sw::Vec3::Distance(At(Hand()), At(a)) < 0.2f;
+            nearB = nearB || sw::Vec3::Distance(At(Hand()), At(b)) < 0.2f;
+        }
+        return nearA && nearB;
+    }
+    sw::Node* from = nullptr;
+    sw::Node* to = nullptr;
+    FakeGame* game = nullptr;
+};
+
+TEST_F(KitHintTest, TheNextStepShowsAtTheStartAndAfterEveryIdlePauseUntilTheNextTouch) {
+    Seconds(0.9);
+    EXPECT_FALSE(Hand()->on());
+    Seconds(0.2);  // Begin: at once, for a game that shows none of its own
+    EXPECT_TRUE(kit->hinting());
+    EXPECT_TRUE(Glides(from, to));
+    TapAt({0, -3, 0});  // anywhere
+    EXPECT_FALSE(Hand()->on());
+    Seconds(4.8);
+    EXPECT_FALSE(Hand()->on());
+    Seconds(0.4);
+    EXPECT_TRUE(Hand()->on());
+    EXPECT_TRUE(kit->hintShown() == (Hint{from, to}));
+    // A finger held down (a drag going on) is no pause.
+    TapAt({0, -3, 0});
+    const sw::Vec3 s = sw::Camera::Main()->WorldToScreen({0, -3, 0});
+    sw::input::PointerDown({s.x, s.y});
+    Seconds(7);
+    EXPECT_FALSE(Hand()->on());
+    sw::input::PointerUp();
+    Seconds(5.2);
+    EXPECT_TRUE(Hand()->on());
+}
+
+TEST_F(KitHintTest, ATapIsShownOnTheObjectAndNothingWhereNoFingerCouldStart) {
+    game->next = Hint{from, nullptr};
+    Seconds(1.1);
+    ASSERT_TRUE(Hand()->on());
+    float smallest = 1;
+    for (int f = 0; f < 60; ++f) {
+        Frames(1);
+        EXPECT_LT(sw::Vec3::Distance(At(Hand()), At(from)), 1e-3f);
+        smallest = std::min(smallest, Hand()->place().ownScale().x);
+    }
+    EXPECT_LT(smallest, 0.85f);  // pressing
+    // Covered (a popup over it), or deaf: a hand there would show what cannot be done.
+    TapAt({0, -3, 0});
+    auto* cover = Item("Cover", -3, 0);
+    Seconds(6);
+    EXPECT_FALSE(Hand()->on());
+    cover->SetOn(false);
+    from->Get<sw::ui::Group>()->takesPointer = false;
+    Seconds(1);
+    EXPECT_FALSE(Hand()->on());
+    from->Get<sw::ui::Group>()->takesPointer = true;
+    Seconds(1);
+    EXPECT_TRUE(Hand()->on());
+    EXPECT_NEAR(Hand()->place().ownScale().y, Hand()->place().ownScale().x, 1e-3f);
+}
+
+TEST_F(KitHintTest, TheHintFollowsWhatIsLeftAndAfterTheCelebrationShowsTheNextButton) {
+    Seconds(1.1);
+    auto* other = Item("Other", 0, 2);
+    game->next = Hint{other, to};
+    Seconds(0.6);
+    EXPECT_TRUE(kit->hintShown() == (Hint{other, to}));
+    EXPECT_TRUE(Glides(other, to));
+    game->next = Hint{};  // busy: nothing to do now
+    Seconds(0.6);
+    EXPECT_FALSE(Hand()->on());
+    game->next = Hint{from, to};
+    kit->Celebrate();
+    EXPECT_FALSE(Hand()->on());
+    Seconds(5.2);
+    EXPECT_TRUE(kit->hintShown() == (Hint{ObjectRef(Part("Celebration/NextBtn")), nullptr}));
+}
+
+TEST_F(KitTest, TheShieldTakesEveryTouchButTheBackButtonsUntilTheGameBegins) {
+    auto* item = Item("Item", 0, 0);
+    auto hitAt = [](sw::Node* n) { return sw::ui::HitTest(sw::ui::ScreenPointOf(*n)); };
+    Seconds(0.5);
+    EXPECT_EQ(hitAt(item), Part("Shield"));
+    EXPECT_EQ(hitAt(Part("BackBtn")), Part("BackBtn"));
+    Seconds(0.6);
+    EXPECT_EQ(hitAt(item), item);
+}
+
+TEST_F(KitTest, ACelebrationTheGameShowsItselfGetsTheStarsAndTheNextButtonsPopUp) {
+    // Money and Donut show the celebration as their next button and play the cue themselves.
+    Part("Celebration")->SetOn(true);
+    Frames(2);
+    EXPECT_TRUE(kit->celebrated);
+    EXPECT_GT(Part("Celebration/Stars")->Get<sw::anim::Particles>()->particleCount(), 0);
+    EXPECT_LT(Part("Celebration/NextBtn")->place().ownScale().x, 0.5f);
 }
 
 class FeedingRoundsTest : public MinigameTest {

@@ -48,9 +48,7 @@ class CleaningTest : public gametest::GameTest {
         go->Add<sw::ui::Group>()->alpha = alpha;
         return go;
     }
-    static float Alpha(const sw::Node* go) {
-        return go->Get<sw::ui::Group>()->alpha;
-    }
+    static float Alpha(const sw::Node* go) { return go->Get<sw::ui::Group>()->alpha; }
     static bool Reacts(const sw::Node* go) {
         auto* g = go->Get<sw::ui::Group>();
         return g->interactable && g->takesPointer;
@@ -286,6 +284,36 @@ TEST_F(ToolsTest, TheStepThatFinishesAToolDoesNotAlsoFinishTheNext) {
     EXPECT_FALSE(Logged("CLEANING LEVEL FINSIHED"));
 }
 
+TEST_F(ToolsTest, WhatIsLeftWhenAToolIsDoneFadesToTheLookOfDone) {
+    // Done on the mean: one spot still shows some dirt, one some dullness.
+    Build("09", {0.03f, 0.012f}, {0.985f, 0.975f});
+    Rub(0, {0, 0, 0});
+    ASSERT_EQ(mngr->showerMode, 1);
+    EXPECT_GT(Alpha(mngr->dust1[0].get()), 0.02f);
+    Seconds(0.7);
+    EXPECT_FLOAT_EQ(Alpha(mngr->dust1[0].get()), 0);
+    EXPECT_FLOAT_EQ(Alpha(mngr->dust1[1].get()), 0);
+    mngr->EnableObj(9);
+    Rub(9, {0, 1, 0});
+    ASSERT_EQ(counter->hits, 1);
+    Seconds(0.7);
+    EXPECT_FLOAT_EQ(Alpha(mngr->dummy[0].get()), 1);
+    EXPECT_FLOAT_EQ(Alpha(mngr->dummy[1].get()), 1);
+}
+
+TEST_F(ToolsTest, TheHintTakesTheToolToTheFirstSpotWithSomethingLeft) {
+    Build("09", {0, 0.5f, 1}, {1, 0.2f});
+    Hint h;
+    ASSERT_TRUE(mngr->NextHint(h));
+    EXPECT_TRUE(h == (Hint{Tool(0), mngr->dust1[1]}));
+    mngr->dust1[1]->Get<sw::ui::Group>()->alpha = 0;
+    ASSERT_TRUE(mngr->NextHint(h));
+    EXPECT_TRUE(h == (Hint{Tool(0), mngr->dust1[2]}));
+    Rub(0, {0, 0, 0}, 200);  // done: the spray is next
+    ASSERT_TRUE(mngr->NextHint(h));
+    EXPECT_TRUE(h == (Hint{Tool(9), mngr->dummy[1]}));
+}
+
 TEST_F(ToolsTest, TheWashCleansOnlyOnce) {
     Build("00", {0.022f});
     Rub(0, {0, 0, 0});
@@ -342,13 +370,26 @@ TEST_F(ToolsTest, InIconModeOnlyTheNextToolsIconReacts) {
             if (Reacts(mngr->cleanIconBtn[i].get())) out.push_back(static_cast<int>(i));
         return out;
     };
+    // An icon whose tool is not next looks it: faded, and full again when its turn comes.
+    auto looksOn = [&](int i) {
+        return Alpha(mngr->cleanIconBtn[static_cast<std::size_t>(i)].get());
+    };
     EXPECT_TRUE(mngr->cleanObjPanel->on());
     EXPECT_EQ(reacting(), std::vector<int>{1});
+    EXPECT_FLOAT_EQ(looksOn(1), 1);
+    EXPECT_LT(looksOn(9), 0.5f);
+    Hint h;
+    ASSERT_TRUE(mngr->NextHint(h));
+    EXPECT_TRUE(h == (Hint{mngr->cleanIconBtn[1], nullptr})) << "a tap on the icon";
     EXPECT_EQ(Shown(), std::vector<int>{}) << "nothing until the icon is pressed";
     mngr->EnableObj(1);
     EXPECT_EQ(Shown(), std::vector<int>{1});
+    ASSERT_TRUE(mngr->NextHint(h));
+    EXPECT_TRUE(h == (Hint{Tool(1), mngr->dust1[0]})) << "then the tool to the dirt";
     Rub(1, {0, 0, 0});
     EXPECT_EQ(reacting(), std::vector<int>{9});
+    EXPECT_LT(looksOn(1), 0.5f);
+    EXPECT_FLOAT_EQ(looksOn(9), 1);
     mngr->EnableObj(9);
     Rub(9, {0, 1, 0});
     EXPECT_EQ(reacting(), std::vector<int>{}) << "a finished tool cannot be called back";
@@ -552,6 +593,50 @@ TEST_F(CleaningTest, ASingleToolEndsThroughItsEventOnce) {
     EXPECT_FLOAT_EQ(Alpha(tool), 0);
     EXPECT_FALSE(Reacts(tool));
     EXPECT_FLOAT_EQ(ctl->bar->place().ownScale().x, 0.01f);
+    // The plaque left on the teeth goes, as the bar says.
+    EXPECT_GT(Alpha(ctl->dust[0].get()), 0);
+    Seconds(0.7);
+    for (auto& d : ctl->dust) EXPECT_FLOAT_EQ(Alpha(d.get()), 0);
+    Hint h;
+    EXPECT_FALSE(ctl->NextHint(h));
+}
+
+// The one-tool cleaner on the bottle itself: dropped on its spot, the bottle fades out instead
+// of switching off, so the spreading it started (its own routine) runs to the end.
+TEST_F(CleaningTest, ASingleBottleSpreadsAllItsFoamAndThenEnds) {
+    auto* bottle = Spot("1", {5, -3, 0});
+    bottle->SetOn(false);
+    auto* ctl = bottle->Add<CleanToolControl>();
+    for (int k = 0; k < 6; ++k) {
+        auto* blob = Spot("blob", {-3.f + static_cast<float>(k), 2, 0});
+        blob->place().setOwnScale({0, 0, 0});
+        ctl->shampPastes.push_back(blob);
+    }
+    ctl->shamppastParent = Make("spot");
+    ctl->shamppastParent->place().setPosition({0, 2, 0});
+    ctl->animShamp = Make("squirt");
+    ctl->animShamp->SetOn(false);
+    ctl->loader = Make("loader");
+    ctl->bar = Make("bar");
+    ctl->OnComplete = Event();
+    bottle->SetOn(true);
+    Frames(1);
+    Hint h;
+    ASSERT_TRUE(ctl->NextHint(h));
+    EXPECT_TRUE(h == (Hint{bottle, ctl->shamppastParent}));
+    ctl->BeginDragShamp(bottle);
+    DragTo({0, 1.5f, 0}, [&] { ctl->onDragShamp(); });
+    ctl->EndDragShamp();
+    EXPECT_TRUE(ctl->shampooRunning());
+    EXPECT_FALSE(ctl->NextHint(h)) << "nothing to do while it spreads";
+    EXPECT_FLOAT_EQ(Alpha(bottle), 0);
+    EXPECT_FALSE(Reacts(bottle));
+    Seconds(7.8);
+    EXPECT_FALSE(ctl->shampooRunning());
+    for (auto& blob : ctl->shampPastes) EXPECT_FLOAT_EQ(blob->place().ownScale().x, 1);
+    EXPECT_FALSE(ctl->animShamp->on());
+    EXPECT_EQ(counter->hits, 1);
+    EXPECT_FALSE(ctl->NextHint(h)) << "the foam is the next game's";
 }
 
 TEST(CleaningNames, OrdersAndToolNamesAreDigits) {

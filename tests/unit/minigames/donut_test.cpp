@@ -25,6 +25,7 @@ struct Config {
     std::string skip;
     bool custom = false;
     bool dragTwin0 = false;  // item 0 drags a separate object, as a pouring jug would
+    bool onStart = true;
 };
 
 class DonutTest : public minigametest::MinigameTest {
@@ -52,6 +53,7 @@ class DonutTest : public minigametest::MinigameTest {
         game->ItemSeperator = c.sets;
         game->skipObjects = c.skip;
         game->isCustomMode = c.custom;
+        game->isOnStart = c.onStart;
         auto* panel = Item("Panel", 0, 0);
         panel->SetOn(false);
         panel->Add<sw::anim::Animator>()->states = {{"PanelOut", {"Out", ""}}};
@@ -113,6 +115,23 @@ class DonutTest : public minigametest::MinigameTest {
     DonutMixing* game = nullptr;
     AudioManager* audio = nullptr;
 };
+
+TEST_F(DonutTest, WithoutIsOnStartTheTableWaitsForItsStartBinding) {
+    Config cfg;
+    cfg.onStart = false;
+    Build(cfg);
+    Seconds(3);
+    EXPECT_FLOAT_EQ(Scale(T(0)), 0);
+    EXPECT_FALSE(Reacts(T(0)));
+    Hint h;
+    EXPECT_FALSE(game->NextHint(h));
+    game->InitLevel();  // the activity's start
+    Seconds(1.05);
+    EXPECT_NEAR(Scale(T(0)), 1, 1e-3);
+    EXPECT_TRUE(Reacts(T(0)));
+    ASSERT_TRUE(game->NextHint(h));
+    EXPECT_TRUE(h == (Hint{T(0), game->Bowl}));
+}
 
 TEST_F(DonutTest, ItemsWaitShrunkAndTheFirstSetPopsUpWithTheHintOnItemZero) {
     Build({});

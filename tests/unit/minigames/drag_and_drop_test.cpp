@@ -124,6 +124,9 @@ TEST_F(DragAndDropTest, DropDistanceIsStrictlyBelowTwoUnitsOfTheItemsOwnArea) {
         {"on its own area", 0, 2, true},
         {"2.0 from its own area", 2.0f, 2, false},
         {"on another item's area", 0, 0, false},
+        // Within 2 of its own area, yet nearer the next one: meant for that one.
+        {"between two areas, nearer the other", 0, 0.9f, false},
+        {"between two areas, nearer its own", 0, 1.1f, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -140,6 +143,68 @@ TEST_F(DragAndDropTest, DropDistanceIsStrictlyBelowTwoUnitsOfTheItemsOwnArea) {
         EXPECT_NEAR(At(item[0]).x, -4, 1e-4);
         EXPECT_NEAR(At(item[0]).y, 2, 1e-4);
     }
+}
+
+TEST_F(DragAndDropTest, TouchesBeforeTheSetUpReadNoNameAndPlaceNothing) {
+    auto* it = Item("food", -4, 2);
+    auto* spot = Item("spot", 0, 2);
+    auto* go = Make("Game");
+    go->SetOn(false);
+    auto* m = go->Add<DragAndDropManager>();
+    m->DragObjects = {it};
+    m->DragHit = {spot};
+    m->DragEndObjects = {Item("twin", 0, 2)};
+    m->ItemSeparator = {"1"};
+    m->TutorialMode = false;
+    go->SetOn(true);
+    Frames(1);
+    m->beginDragItems(it);  // still named "food": no group, no index to read
+    Place(it, 0, 2);
+    m->EndDragItems();
+    Seconds(1.1);
+    EXPECT_EQ(Count("error: DragAndDropManager.beginDragItems: 'food' has no part 1"), 0);
+    EXPECT_EQ(m->CompletedItems, 0);
+    EXPECT_TRUE(it->on());
+    m->beginDragItems(it);  // set up now
+    Place(it, 0, 2);
+    m->EndDragItems();
+    EXPECT_EQ(m->CompletedItems, 1);
+}
+
+TEST_F(DragAndDropTest, WithoutDragOnStartATapStartsItOnceAndTheHintShowsThatTap) {
+    auto* starter = Item("Machine", 3, 0);
+    auto* it = Item("sock", -4, 2);
+    auto* go = Make("Game");
+    go->SetOn(false);
+    auto* m = go->Add<DragAndDropManager>();
+    m->DragObjects = {it};
+    m->DragHit = {Item("drum", 0, 2)};
+    m->ItemSeparator = {"1"};
+    m->DragOnStart = false;
+    m->startHint = starter;
+    go->SetOn(true);
+    Seconds(1.1);
+    Hint h;
+    ASSERT_TRUE(m->NextHint(h));
+    EXPECT_TRUE(h == (Hint{starter, nullptr}));
+    EXPECT_FALSE(it->Get<sw::ui::Group>()->interactable);
+    m->InitDragFunction();
+    m->InitDragFunction();  // a second tap
+    EXPECT_EQ(m->TotalDragItems, 1);
+    ASSERT_TRUE(m->NextHint(h));
+    EXPECT_TRUE(h == (Hint{it, m->DragHit[0]}));
+}
+
+TEST_F(DragAndDropTest, TheHintShowsTheFirstItemNotPutAwayAndWaitsWhileFrozen) {
+    auto& m = Make3(true);
+    Hint h;
+    ASSERT_TRUE(m.NextHint(h));
+    EXPECT_TRUE(h == (Hint{item[0], area[0]}));
+    DropAt(m, 0, 0, 2);
+    EXPECT_FALSE(m.NextHint(h));  // frozen while the twin pops up
+    m.Unfreeze();
+    ASSERT_TRUE(m.NextHint(h));
+    EXPECT_TRUE(h == (Hint{item[1], area[1]}));
 }
 
 TEST_F(DragAndDropTest, ARefusedItemMovesHomeInsteadOfJumping) {

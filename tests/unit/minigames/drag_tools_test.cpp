@@ -80,6 +80,20 @@ TEST_F(WithToolTest, ReleasedAwayFromTheDropAreaTheItemStaysOnTheToolAndTheToolG
     EXPECT_EQ(m.CompletedItems, 1);
 }
 
+TEST_F(WithToolTest, TheClawsCatchWhatTheyPassOverNotTheToolsMiddle) {
+    auto& m = Make2();
+    onTool->place().setOwnPosition({0, 100, 0});  // the claws: 1 unit above the middle
+    Carry(m, {{-2, 1, 0}});                       // the middle over the ball, the claws above
+    EXPECT_FALSE(m.isCatched);
+    Seconds(0.4);
+    Carry(m, {{-2, 0, 0}});  // the claws over the ball
+    EXPECT_TRUE(m.isCatched);
+    EXPECT_FALSE(toy[0]->on());
+    Hint h;
+    ASSERT_TRUE(m.NextHint(h));
+    EXPECT_TRUE(h == (Hint{tool, drop}));  // held: to the box
+}
+
 TEST_F(WithToolTest, AnEmptyToolAtTheBoxPlacesNothing) {
     auto& m = Make2();
     Carry(m, {{4, 0, 0}});

@@ -32,7 +32,7 @@ class RewardTest : public AdsTest {
         Use(c);
     }
     // A visit of the scene: three buttons over three objects.
-    RewardManager* Visit(bool testing = false) {
+    RewardManager* Visit(bool testing = false, bool resetAll = false, bool onStart = true) {
         if (mngr) sw::World::Get().Destroy(&mngr->node());
         sw::World::Get().Step(kFrame);
         auto* go = sw::CreateObject("Rewards");
@@ -50,6 +50,8 @@ class RewardTest : public AdsTest {
         mngr->adPop2 = sw::World::Get().CreateObject("NoVideo", go);
         mngr->adPop2->SetOn(false);
         mngr->isTesting = testing;
+        mngr->resetAll = resetAll;
+        mngr->rewardOnStart = onStart;
         go->SetOn(true);
         sw::World::Get().Step(kFrame);
         return mngr;
@@ -125,6 +127,43 @@ TEST_F(RewardTest, AVideoWatchedToTheEndUnlocksItsObjectForGood) {
     Visit();
     EXPECT_EQ(Reacting(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, false, true}));
+}
+
+// resetAll starts each visit locked again, but clears only this scene's own flags: every other
+// scene's unlocks and the player's settings are kept (the store is not wiped).
+TEST_F(RewardTest, ResetAllLocksEveryVisitAnewAndKeepsEverythingElseStored) {
+    auto& prefs = sw::prefs::Global();
+    prefs.SetString("StickerBonus", "10");
+    prefs.SetInt("Dress0", 1);
+    prefs.SetInt("CoinCount", 7);
+    prefs.SetString(kKey, "111");
+    Visit(false, true);
+    EXPECT_EQ(Stored(), "000");
+    EXPECT_EQ(Reacting(), (std::vector<bool>{false, false, false}));
+    VideoReady();
+    Watch(0);
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "100");
+    EXPECT_EQ(Reacting(), (std::vector<bool>{true, false, false}));
+    Visit(false, true);
+    EXPECT_EQ(Stored(), "000");
+    EXPECT_EQ(ButtonsShown(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(prefs.GetString("StickerBonus", ""), "10");
+    EXPECT_EQ(prefs.GetInt("Dress0", 0), 1);
+    EXPECT_EQ(prefs.GetInt("CoinCount", 0), 7);
+}
+
+// Without rewardOnStart nothing reads the stored flags: the scene stays as it was made, and an
+// unlock stores only what was unlocked on this visit.
+TEST_F(RewardTest, WithoutRewardOnStartTheStoredFlagsAreNotAppliedAndOnlyThisVisitIsStored) {
+    sw::prefs::Global().SetString(kKey, "011");
+    Visit(false, false, false);
+    for (auto& o : mngr->rewardObjs) EXPECT_EQ(o->Get<sw::ui::Group>(), nullptr) << "untouched";
+    EXPECT_EQ(Stored(), "011");
+    VideoReady();
+    Watch(0);
+    Run(ads::Config().rewardedSeconds + 0.5);
+    EXPECT_EQ(Stored(), "1");  // the entries never read count as empty text
 }
 
 TEST_F(RewardTest, AVideoClosedEarlyUnlocksNothingAndSaysSo) {

@@ -111,6 +111,52 @@ TEST_F(SimpleDragTest, SingleTargetsCountAndTheLastEndsTheGame) {
     EXPECT_FALSE(s.node().Get<sw::ui::Group>()->takesPointer);
 }
 
+TEST_F(SimpleDragTest, NothingIsTakenBeforeTheStartAndASecondStartShowsNothingAgain) {
+    auto& s = Game({"0", "1"});
+    auto* t0 = Item("T0", 2, 2);
+    auto* t1 = Item("T1", 4, 2);
+    t0->SetOn(false);
+    t1->SetOn(false);
+    s.endObjs = {t0, t1};
+    m->node().SetOn(true);
+    Frames(1);
+    Drop("0", 2, 2, &SimpleDragManager::EndDrag);  // under the opening door
+    EXPECT_FALSE(t0->on());
+    EXPECT_TRUE(It("0")->on());
+    m->StartDrag();
+    Drop("0", 2, 2, &SimpleDragManager::EndDrag);
+    EXPECT_TRUE(t0->on());
+    m->StartDrag();  // started again: what is placed stays placed, and so does the count
+    EXPECT_FALSE(It("0")->on());
+    Drop("1", 4, 2, &SimpleDragManager::EndDrag);
+    EXPECT_EQ(Count("done"), 1);
+}
+
+TEST_F(SimpleDragTest, TheHintShowsTheFirstItemLeftToItsTargetOrTheFirstFreeSlotOfItsGroup) {
+    auto& s = Game({"0", "1-0", "1-1"});
+    auto* t0 = Item("T0", 2, 2);
+    auto* a = Item("slotA", 2, -1);
+    auto* b = Item("slotB", 4, -1);
+    for (auto* slot : {t0, a, b}) slot->SetOn(false);
+    s.endObjs = {t0};
+    s.group1EndObjs = {a, b};
+    Hint h;
+    EXPECT_FALSE(s.NextHint(h));  // not started
+    Start();
+    ASSERT_TRUE(s.NextHint(h));
+    EXPECT_TRUE(h == (Hint{It("0"), t0}));
+    Drop("0", 2, 2, &SimpleDragManager::EndDrag);
+    ASSERT_TRUE(s.NextHint(h));
+    EXPECT_TRUE(h == (Hint{It("1-0"), a}));
+    Drop("1-0", 2, -1, &SimpleDragManager::EndDragGroup, true);
+    ASSERT_TRUE(s.NextHint(h));
+    EXPECT_TRUE(h == (Hint{It("1-1"), b}));
+    Drop("1-1", 0, 0, &SimpleDragManager::EndDragGroup, true);
+    EXPECT_FALSE(s.NextHint(h));  // its copy still flies home
+    Seconds(0.4);
+    EXPECT_TRUE(s.NextHint(h));
+}
+
 TEST_F(SimpleDragTest, AGroupFillsTheFirstFreeSlotInRangeAndNeverTakesASecondItem) {
     auto& s = Game({"0-0", "0-1", "1-0", "0-2"});
     auto* a = Item("slotA", 2, 2);
@@ -257,6 +303,19 @@ TEST_F(ModelTest, TheObjectItselfGoesOntoTheModelOrBackHome) {
     EXPECT_NEAR(At(cap).x, 3, 1e-4);
     EXPECT_TRUE(cap->on());
     EXPECT_EQ(Count("done"), 1);
+    // Worn, pulled off and let go anywhere: back on the model, shown, counted once.
+    s.BeginDragObj(cap);
+    FingerAt({-3, 3, 0});
+    s.DragObj();
+    s.EndDragModelObj();
+    Seconds(0.4);
+    EXPECT_EQ(cap->parent(), held);
+    EXPECT_NEAR(At(cap).x, 3, 1e-4);
+    EXPECT_NEAR(At(cap).y, 0, 1e-4);
+    EXPECT_TRUE(cap->onInTree());
+    EXPECT_EQ(Count("done"), 1);
+    Hint h;
+    EXPECT_FALSE(s.NextHint(h));
 }
 
 }  // namespace

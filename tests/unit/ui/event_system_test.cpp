@@ -230,10 +230,14 @@ TEST_F(UiTest, ATapShorterThanAFrameIsOnePressAndOneClick) {
     auto* pb = g->Add<ui::PointerBindings>();
     pb->onPointerDown = {Bind("Down")};
     pb->onPointerClick = {Bind("Hit")};
+    const std::uint32_t before = input::PressCount();
     input::PointerDown(At(*g));
     input::PointerUp();
     Frame();
     EXPECT_EQ(rec->got, (Strings{"down g", "hit"}));
+    // Counted although the pointer is no longer held when the frame's behaviours look.
+    EXPECT_EQ(input::PressCount(), before + 1);
+    EXPECT_FALSE(input::PointerHeld());
 }
 
 SDL_Event Mouse(Uint32 type, Uint32 which, int x, int y) {

@@ -9,7 +9,7 @@
 //          drag of any length works), and every move, the first included, is one drag event.
 //   up     click when the click taker under the pointer is the one pressed, then end drag.
 // Drags go to the pressed object even when the pointer has left it. The hit test takes the
-// topmost object in draw order that is active, has an enabled raycast-target image or a
+// topmost object in draw order that is active, has an enabled image that takes the pointer or a
 // control (button, toggle, scroll bar, pointer bindings) with a rectangle, and whose groups all
 // take the pointer. Buttons, toggles and scroll bars under a non-interactable group still take
 // the event (nothing below gets it) but do not react. Hit tests use the scene, not the last
@@ -42,7 +42,8 @@ void DispatchInput();
 // The topmost object under a window point that takes the pointer, or nullptr; with aboveLayer,
 // only one drawn above that draw layer (draw.h) counts.
 Node* HitTest(Vec2 window, int aboveLayer = std::numeric_limits<int>::min());
-// Whether the object itself can be hit: an enabled raycast-target image or an enabled control.
+// Whether the object itself can be hit: an enabled image that takes the pointer, or an enabled
+// control.
 bool TakesPointer(const Node& go);
 // Window pixel of an object's middle (its rectangle's centre, else its position).
 Vec2 ScreenPointOf(const Node& go);

@@ -18,7 +18,7 @@ struct HitCase {
 
 const HitCase kHitCases[] = {
     {"topmost wins", [](Node*, Node*, Node*) {}, "above"},
-    {"no raycast target",
+    {"an image that takes no pointer",
      [](Node*, Node* a, Node*) { a->Get<ui::Image>()->takesPointer = false; }, "below"},
     {"image disabled",
      [](Node*, Node* a, Node*) { a->Get<ui::Image>()->setEnabled(false); }, "below"},

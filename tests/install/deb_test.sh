@@ -5,11 +5,7 @@
 #   deb_test.sh BUILD_DIR|PACKAGE.deb SOURCE_DIR
 set -uo pipefail
 what=$1 src=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-ok() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails + 1)); }
+. "$(dirname "$0")/common.sh"
 for tool in lintian:lintian dpkg-shlibdeps:dpkg-dev desktop-file-validate:desktop-file-utils; do
     command -v "${tool%%:*}" >/dev/null || { echo "FAIL ${tool%%:*} is missing (Debian package ${tool#*:})"; exit 1; }
 done
@@ -55,15 +51,8 @@ grep -q "fonts-dejavu-core" <<<"$depends" && ok "the dependencies cover every li
     fail "libsdl2-image among the dependencies though the program links its archive"
 
 # Played from the unpacked root, as a person starts it.
-mkdir -p "$work/cwd"
-run() { (cd "$work/cwd" && env -u SW_ASSETS SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    HOME="$work/home" XDG_DATA_HOME="$work/home/data" "$bin" "$@" 2>&1); }
-scenario=$src/tests/scenarios/flow/road_to_operation_room.scn
-if out=$(run --script "$scenario") && grep -q "scenario passed" <<<"$out"; then
-    ok "the unpacked game plays $(basename "$scenario")"
-else
-    fail "the unpacked game plays $(basename "$scenario"):"; tail -n 8 <<<"$out"
-fi
+installed="$bin"
+plays "the unpacked game"
 rm "$root/usr/share/stitchwell/scenes/Menu.json"
 out=$(run --headless --frames 1 --scene Menu)
 grep -qF "unknown scene 'Menu'" <<<"$out" && ok "the unpacked game reads the unpacked data" ||

@@ -5,14 +5,10 @@
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1 src=$(cd "$2" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.sh"
 # A space in the prefix, as in a home folder named by a person: the menu entry must quote it.
 prefix="$work/a prefix"
 id=org.stitchwell.Stitchwell
-fails=0
-ok() { echo "ok   $1"; }
-fail() { echo "FAIL $1"; fails=$((fails + 1)); }
 
 if ! out=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
     echo "FAIL cmake --install:"; tail -n 20 <<<"$out"; exit 1
@@ -53,15 +49,8 @@ if out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml
 else fail "appstreamcli validate --no-net: $out"; fi
 
 # Played from there, as a person starts it: nothing says where the data is.
-mkdir -p "$work/cwd"
-run() { (cd "$work/cwd" && env -u SW_ASSETS SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    HOME="$work/home" XDG_DATA_HOME="$work/home/data" "$prefix/bin/stitchwell" "$@" 2>&1); }
-scenario=$src/tests/scenarios/flow/road_to_operation_room.scn
-if out=$(run --script "$scenario") && grep -q "scenario passed" <<<"$out"; then
-    ok "the installed game plays $(basename "$scenario")"
-else
-    fail "the installed game plays $(basename "$scenario"):"; tail -n 8 <<<"$out"
-fi
+installed="$prefix/bin/stitchwell"
+plays "the installed game"
 if out=$(run --check-scenes) && grep -q "scenes checked" <<<"$out"; then ok "the installed scenes check"
 else fail "the installed scenes check:"; tail -n 5 <<<"$out"; fi
 # Its own copy, not the tree it was built from: a scene taken out of the installed data is gone.

@@ -3,25 +3,8 @@
 # pointer event and looks for the line the button's binding writes.
 set -euo pipefail
 bin=$1 src=$2
-work=$(mktemp -d)
-game="" xvfb=""
-stop() {  # the game first, while its display is still there; then the display
-    if [ -n "$game" ]; then
-        kill "$game" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$game" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap stop EXIT
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-disp=":$(head -n 1 "$work/display")"
-export DISPLAY=$disp SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+. "$(dirname "$0")/xvfb.sh"
+start_display 1280x720
 "$bin" --assets "$src/assets" --assets "$src/tests/fixtures/window" --scene ClickCheck \
     --prefs "$work/prefs.json" --log "$work/log.txt" --frames 1200 >/dev/null 2>&1 &
 game=$!

@@ -183,6 +183,9 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
         return fail(fmt::format("{:.0f} s long, more than the {:.0f} s a clip may last", seconds,
                                 kMaxWavSeconds));
     }
+    // A part frame at the end (a damaged file's data length) is dropped: the conversion takes
+    // whole frames only and would leave half a frame of the other format behind.
+    if (frameBytes > 0) len -= len % static_cast<Uint32>(frameBytes);
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, kChannels,
                           kRate) < 0) {
@@ -201,7 +204,9 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
     cvt.buf = buf.data();
     cvt.len = static_cast<int>(len);
     if (SDL_ConvertAudio(&cvt) != 0) return fail(SDL_GetError());
-    std::vector<int16_t> pcm(static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t));
+    std::size_t samples = static_cast<std::size_t>(cvt.len_cvt) / sizeof(int16_t);
+    samples -= samples % static_cast<std::size_t>(kChannels);
+    std::vector<int16_t> pcm(samples);
     if (!pcm.empty()) std::memcpy(pcm.data(), buf.data(), pcm.size() * sizeof(int16_t));
     return std::make_shared<Clip>(name, std::move(pcm), kChannels);
 }

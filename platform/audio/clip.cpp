@@ -164,6 +164,10 @@ ClipPtr ClipFromWav(const std::string& path, const std::string& name) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     if (bytes.size() > kMaxWavBytes) return fail(fmt::format("larger than {} bytes", kMaxWavBytes));
+    // Only a RIFF file's chunks are cut to what is there; SDL reads other layouts too, and
+    // would take their lengths as they stand.
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return fail("not a WAV file (no RIFF and WAVE header)");
     ClipWavChunks(bytes);
     SDL_AudioSpec wav{};
     Uint8* data = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -141,6 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedWav{"OneFrameASecond", 1, 700, 0, -1, "700 s long, more than the 600"},
                       DamagedWav{"SlowButShort", 10, 300, 0, 30, ""}),
     [](const auto& p) { return std::string(p.param.what); });
+
+// A file that begins at its format (its RIFF header cut off) and claims 4 GB of data: SDL reads
+// such a layout and would ask for all of it.
+TEST_F(ClipFiles, AWavWithoutItsRiffHeaderIsRefused) {
+    WriteWav(Audio("cut.wav"), 1, 44100, std::vector<int16_t>(441, 1000));
+    std::string bytes;
+    {
+        std::ifstream in(Audio("cut.wav"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bytes.replace(40, 4, "\xff\xff\xff\xff");
+    WriteText("cut.wav", bytes.substr(8));
+    EXPECT_EQ(ClipFromWav(Audio("cut.wav").string(), "cut"), nullptr);
+    auto lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_THAT(lines[0], HasSubstr("not a WAV file"));
+}
 
 TEST_F(ClipFiles, UnreadableWavLogsAndGivesNothing) {
     WriteText("junk.wav", "this is not a wav file at all");

@@ -15,6 +15,10 @@
 //       the most bytes held in fact (a software renderer holds most pictures packed). Each scene's
 //       frames (its first moments and the closing door that leaves it) are timed one by one, the
 //       drawing and presenting included: one line per scene with the median and the slowest frame.
+//   bench_flow frames SCENE N [--window WxH]
+//       SCENE entered as the game enters it (the objects that live for the whole run first, its
+//       pictures made before its first frame), then N frames one after another, unpaced: the
+//       median and the slowest (ms), and the pictures and texts made after the first frame.
 //   SW_RENDERER chooses what draws the window, as for the game; the first line says which.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
@@ -176,7 +180,7 @@ void StateFor(const std::string& scene) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_flow launch SINCE_NS | tour [--window WxH]\n");
+        std::fprintf(stderr, "usage: bench_flow launch SINCE_NS | tour | frames SCENE N [--window WxH]\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -192,6 +196,29 @@ int main(int argc, char** argv) {
         if (!g.Start(window, w, h) || !g.LoadResident() || !g.LoadFirst("Home")) return 1;
         g.Frame();
         std::printf("launch_ms %.2f\n", static_cast<double>(RealNs() - since) / 1e6);
+        g.Stop();
+        return 0;
+    }
+    if (mode == "frames" && argc >= 4) {
+        const std::string scene = argv[2];
+        const int n = std::max(1, std::atoi(argv[3]));
+        StateFor(scene);
+        if (!g.Start(window, w, h) || !g.LoadResident() || !g.LoadFirst(scene)) return 1;
+        g.Frame();
+        const int rasters = g.renderer->Stats().pictureRasters;
+        const int texts = g.renderer->Stats().textRenders;
+        std::vector<double> costs;
+        for (int f = 0; f < n; ++f) {
+            auto t0 = Clock::now();
+            g.Frame();
+            costs.push_back(Ms(Clock::now() - t0));
+        }
+        std::sort(costs.begin(), costs.end());
+        std::printf("renderer %s\n", render::BackendName(g.renderer->Drawing()));
+        std::printf("frames %s %.2f %.2f rasters %d texts %d\n", scene.c_str(),
+                    costs[costs.size() / 2], costs.back(),
+                    g.renderer->Stats().pictureRasters - rasters,
+                    g.renderer->Stats().textRenders - texts);
         g.Stop();
         return 0;
     }

@@ -178,37 +178,45 @@ SDL_Texture* PictureCache::TextureOf(const SpriteAsset& picture, Held& held) {
         return nullptr;
     }
     held.tex = PictureTexture(std::move(texture), held.w, held.h);
+    cache_.Charge(picture.path, HeldBytes(held), InUse());
     Count();
     return held.tex.texture.get();
 }
 
 void PictureCache::DropIdleTextures() {
-    bool dropped = false;
-    cache_.ForEach([&](const std::string&, Held& e) {
+    std::vector<std::pair<std::string, std::size_t>> dropped;
+    cache_.ForEach([&](const std::string& path, Held& e) {
         if (e.IsPacked() && e.tex.texture && frame_ - e.textureFrame > kTextureLinger) {
             e.tex = {};
-            dropped = true;
+            dropped.emplace_back(path, HeldBytes(e));
         }
     });
-    if (dropped) Count();
+    for (auto& [path, bytes] : dropped) cache_.Charge(path, bytes, InUse());
+    if (!dropped.empty()) Count();
+}
+
+std::size_t PictureCache::HeldBytes(const Held& e) {
+    std::size_t bytes = e.packed.Bytes();
+    if (e.tex.texture)
+        bytes += static_cast<std::size_t>(e.tex.w) * static_cast<std::size_t>(e.tex.h) * 4;
+    return bytes;
 }
 
 void PictureCache::Count() {
-    std::size_t held = 0;
+    std::size_t decoded = 0;
     int textures = 0, packedTextures = 0;
     cache_.ForEach([&](const std::string&, const Held& e) {
-        held += e.packed.Bytes();
+        decoded += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
         if (e.tex.texture) {
-            held += static_cast<std::size_t>(e.tex.w) * static_cast<std::size_t>(e.tex.h) * 4;
             ++textures;
             if (e.IsPacked()) ++packedTextures;
         }
     });
     packedTextures_ = packedTextures;
     stats_.pictureTextures = textures;
-    stats_.pictureCacheBytes = cache_.Bytes();
-    stats_.pictureHeldBytes = held;
-    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
+    stats_.pictureCacheBytes = decoded;
+    stats_.pictureHeldBytes = cache_.Bytes();
+    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, decoded);
     stats_.textureBytesPeak =
         std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
     stats_.heldBytesPeak =
@@ -278,8 +286,8 @@ PictureCache::Held* PictureCache::Store(const std::string& path, const std::stri
         return nullptr;
     }
     ++stats_.pictureRasters;
-    auto bytes = static_cast<std::size_t>(held.w) * static_cast<std::size_t>(held.h) * 4;
-    Held& entry = cache_.Insert(path, std::move(held), bytes);
+    const std::size_t bytes = HeldBytes(held);
+    Held& entry = cache_.Insert(path, std::move(held), bytes, InUse());
     Count();
     return &entry;
 }

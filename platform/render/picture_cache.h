@@ -8,8 +8,9 @@
 // and are made sharp at the start of the frames after it, the largest first.
 // A software renderer holds its pictures packed (see packed_pixels.h) and lays most draws straight
 // from the runs; a texture of a picture is made only while it is drawn scaled, turned or swept,
-// and let go of again once it has not been drawn so for a while. Its decoded size is what the
-// budget counts either way.
+// and let go of again once it has not been drawn so for a while. The budget counts the bytes
+// held (runs, textures), and a picture drawn in the last frame is never let go of for it: past
+// the budget the cache holds more rather than rasterise what every frame draws.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -107,6 +108,11 @@ class PictureCache {
                 bool draft = false);
     // The bytes held, into the stats.
     void Count();
+    static std::size_t HeldBytes(const Held& e);
+    // Whether a picture was drawn in this frame or the last: the budget never evicts it.
+    auto InUse() const {
+        return [frame = frame_](const Held& e) { return e.lastFrame >= frame - 1; };
+    }
     // Lets go of the textures of packed pictures not drawn scaled or turned for a while.
     void DropIdleTextures();
     void Sharpen();

@@ -202,8 +202,10 @@ const Texture* TextCache::Get(const TextKey& key) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     ++stats_.textRenders;
     auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    // What the frame draws stays past the budget, as pictures do.
     Entry& entry = cache_.Insert(
-        key, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
+        key, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes,
+        [frame = frame_](const Entry& e) { return e.lastFrame >= frame - 1; });
     Count();
     return &entry.tex;
 }

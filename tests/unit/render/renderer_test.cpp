@@ -405,18 +405,63 @@ TEST_F(RendererTest, LargePicturesAreDraftedSmallerStill) {
 }
 
 TEST_F(RendererTest, ADraftLetGoOfBeforeItIsSharpIsNotMadeAgain) {
-    // Room for one draft: the second one drawn pushes the first out.
-    renderer_ = Renderer::Create({.offscreen = true,
-                                  .width = 1280,
-                                  .height = 720,
-                                  .pictureCacheBytes = 100 * 100 * 4,
-                                  .draftFirstPictures = true});
+    renderer_ = Renderer::Create(
+        {.offscreen = true, .width = 1280, .height = 720, .draftFirstPictures = true});
     ASSERT_NE(renderer_, nullptr);
-    Frame({Picture("white", {300, 300}, {200, 200}), Picture("grey", {700, 300}, {200, 200})});
+    // Two drafts of 2000 x 2000: the frame after makes one sharp, the other waits its turn.
+    Frame({Picture("white", {300, 300}, {2000, 2000}), Picture("grey", {700, 300}, {2000, 2000})});
     EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
     Frame({});
     EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
-    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 200u * 200 * 4);
+    // A new scene lets go of both before the second is sharp: it is not made for nothing.
+    renderer_->EnterPictures({});
+    Frame({});
+    Frame({});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 0u);
+}
+
+// The budget counts what is held, and what the frame draws stays however far past it: a scene
+// larger than the budget is drawn from the cache, not rasterised again every frame.
+TEST_F(RendererTest, PicturesDrawnEveryFrameStayPastTheBudget) {
+    for (bool packed : {true, false}) {
+        SCOPED_TRACE(packed ? "packed" : "textures");
+        // Room for one picture's decoded pixels.
+        renderer_ = Renderer::Create({.offscreen = true,
+                                      .width = 1280,
+                                      .height = 720,
+                                      .pictureCacheBytes = 100 * 100 * 4,
+                                      .packedPictures = packed});
+        ASSERT_NE(renderer_, nullptr);
+        const DrawItem scene[] = {Picture("white", {200, 300}, {100, 100}),
+                                  Picture("grey", {400, 300}, {100, 100}),
+                                  Picture("ring", {600, 300}, {64, 64})};
+        auto frame = [&](std::initializer_list<int> which) {
+            renderer_->BeginFrame();
+            for (int i : which) renderer_->Submit(scene[i]);
+            renderer_->EndFrame();
+        };
+        for (int f = 0; f < 5; ++f) frame({0, 1, 2});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+        ExpectNear(renderer_->ReadPixel(400, 300), {128, 128, 128, 255});
+        // Packed, all three are held in less than one decoded picture.
+        if (packed) {
+            EXPECT_LE(renderer_->Stats().pictureHeldBytes, 100u * 100 * 4);
+        }
+        // What is no longer drawn goes as soon as the budget needs the room, the oldest first.
+        frame({2});
+        frame({2});
+        renderer_->BeginFrame();
+        renderer_->Submit(Picture("black", {800, 300}, {100, 100}));
+        renderer_->Submit(scene[2]);
+        renderer_->EndFrame();
+        EXPECT_EQ(renderer_->Stats().pictureRasters, 4);
+        if (!packed) {
+            EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4 + 64 * 64 * 4);
+        }
+        frame({0});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, packed ? 4 : 5);
+    }
 }
 
 // Text keeps its colour: red, green and blue each stay where they are.

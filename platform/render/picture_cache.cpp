@@ -122,11 +122,23 @@ void PictureCache::SetScale(float scale) {
 void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const {
     double pw = std::max(picture.width, 1), ph = std::max(picture.height, 1);
     double k = scale_;
+    // A PNG's own size may be far more than it is drawn at: it is decoded at the size drawn, at
+    // least its size at rest on this window (so a pop-in's first tiny draws do not set it) but no
+    // larger than the window, and never above its own size.
+    const bool png = !IsSvg(picture.path);
+    if (png) k = std::min({k, kReferenceWidth * scale_ / pw, kReferenceHeight * scale_ / ph});
     if (auto it = largest_.find(picture.path); it != largest_.end())
         k = std::max({k, it->second.first / pw, it->second.second / ph});
     k = std::max({k, w / pw, h / ph});
+    if (png) k = std::min(k, 1.0);
     rw = Px(pw * k);
     rh = Px(ph * k);
+}
+
+bool PictureCache::Covers(const SpriteAsset& picture, const Held& e, int w, int h) {
+    if (w <= e.w * kGrowSlack && h <= e.h * kGrowSlack) return true;
+    // A PNG held at its own size is as sharp as it gets.
+    return !IsSvg(picture.path) && e.w >= picture.width && e.h >= picture.height;
 }
 
 PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
@@ -134,7 +146,7 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
     drewPicture_ = true;
     if (Held* e = cache_.Find(picture.path)) {
         e->lastFrame = frame_;
-        if (!svg || e->draft || (w <= e->w * kGrowSlack && h <= e->h * kGrowSlack)) return e;
+        if (e->draft || Covers(picture, *e, w, h)) return e;
     }
     if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
@@ -144,16 +156,16 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
         Held* t = Store(job->path, job->name, std::move(job->raster));
         Taken(*job);
         if (t) {
-            if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
+            if (Covers(picture, *t, w, h)) return t;
         } else {
             return nullptr;
         }
     }
     int rw = 0, rh = 0;
     RasterSize(picture, w, h, rw, rh);
+    auto& big = largest_[picture.path];
+    big = {std::max(big.first, rw), std::max(big.second, rh)};
     if (svg) {
-        auto& big = largest_[picture.path];
-        big = {std::max(big.first, rw), std::max(big.second, rh)};
         if (drafting_) {
             drafts_.push_back({picture.path, picture.name, rw, rh});
             auto pixels = [&](int k) { return static_cast<long>(rw / k) * (rh / k); };
@@ -251,7 +263,7 @@ void PictureCache::Sharpen() {
 
 PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) const {
     Raster r;
-    r.surface = ReadPicture(path, w, h);  // a PNG at its own size
+    r.surface = ReadPicture(path, w, h);
     if (pack_ && r.surface && Pack(*r.surface, r.packed)) {
         r.surface.reset();
         r.isPacked = true;
@@ -310,7 +322,7 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         RasterSize(*p, 0, 0, rw, rh);
         if (Held* e = cache_.Find(p->path)) {
             // Already held at its size: keep it through the change of scene.
-            if (!IsSvg(p->path) || (e->w >= rw && e->h >= rh)) {
+            if (e->w >= rw && e->h >= rh) {
                 e->lastFrame = frame_;
                 continue;
             }
@@ -320,11 +332,7 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         job->name = p->name;
         job->w = rw;
         job->h = rh;
-        // A PNG keeps its own size; an SVG is made at the size asked.
-        job->bytes = IsSvg(p->path)
-                         ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4
-                         : static_cast<std::size_t>(std::max(p->width, 1)) *
-                               static_cast<std::size_t>(std::max(p->height, 1)) * 4;
+        job->bytes = static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4;
         pending_[p->path] = job;
         jobs.push_back(std::move(job));
     }

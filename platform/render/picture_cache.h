@@ -1,11 +1,12 @@
 // Pictures as textures, one per picture. An SVG is rasterised once at the largest size it is
 // drawn at on this window (never below its own size times the window's scale) and the renderer
 // scales the texture for smaller draws, so a tween of a picture's size costs no rasterising; the
-// rasters start over only when the window's scale changes. PNGs are decoded once at their own
-// size. Pictures can be rasterised ahead on worker threads (the next scene's, behind the door);
-// textures are always made on the main thread. With drafts on, the pictures of the first frame
-// drawn are rasterised at half their size (a quarter of the work), so that frame comes sooner,
-// and are made sharp at the start of the frames after it, the largest first.
+// rasters start over only when the window's scale changes. A PNG is decoded the same way, but
+// never above its own size, nor (unless drawn larger) above the window's. Pictures can be
+// rasterised ahead on worker threads (the next scene's, behind the door); textures are always
+// made on the main thread. With drafts on, the pictures of the first frame drawn are rasterised
+// at half their size (a quarter of the work), so that frame comes sooner, and are made sharp at
+// the start of the frames after it, the largest first.
 // A software renderer holds its pictures packed (see packed_pixels.h) and lays most draws straight
 // from the runs; a texture of a picture is made only while it is drawn scaled, turned or swept,
 // and let go of again once it has not been drawn so for a while. The budget counts the bytes
@@ -100,8 +101,11 @@ class PictureCache {
         int w = 0, h = 0;  // the full size
     };
 
-    // The size to rasterise an SVG at for a draw of w x h (0 x 0: ahead of any draw).
+    // The size to rasterise or decode a picture at for a draw of w x h (0 x 0: ahead of any
+    // draw).
     void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
+    // Whether what is held serves a draw of w x h.
+    static bool Covers(const SpriteAsset& picture, const Held& e, int w, int h);
     // Decodes or rasterises the picture (any thread: reads only pack_).
     Raster Make(const std::string& path, int w, int h) const;
     Held* Store(const std::string& path, const std::string& name, Raster raster,

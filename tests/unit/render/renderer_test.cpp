@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "platform/core/log.h"
 #include "platform/render/picture_file.h"
@@ -41,6 +42,21 @@ class RendererTest : public testing::Test {
                            R"(<rect width="100" height="100" fill="#000000"/></svg>)");
         // A valid PNG header with nothing behind it: the size reads, the decoding fails.
         write("broken.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
+        // PNGs far larger than the window, and one past what a picture may take decoded.
+        auto png = [](const char* name, png_uint_32 w, png_uint_32 h) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = w;
+            image.height = h;
+            image.format = PNG_FORMAT_RGB_COLORMAP;
+            image.colormap_entries = 2;
+            const std::uint8_t colours[] = {0, 0, 0, 0x40, 0x80, 0xc0};
+            std::vector<std::uint8_t> indices(std::size_t(w) * h, 1);
+            png_image_write_to_file(&image, (root_ / "art" / name).c_str(), 0, indices.data(), 0,
+                                    colours);
+        };
+        png("large.png", 4000, 2000);
+        png("huge.png", 4100, 4100);
         assets::SetRoot(root_.string());
     }
     static void TearDownTestSuite() { fs::remove_all(root_); }
@@ -531,6 +547,35 @@ TEST_F(RendererTest, ANewSceneLetsGoOfTheTextsNotOnScreen) {
     Frame({});
     renderer_->EnterPictures({});
     EXPECT_EQ(renderer_->Stats().textCacheBytes, 0u);
+}
+
+// A PNG is held at the size it is drawn at (its size at rest on this window at least, so a pop-in
+// is not decoded again as it grows), never whole when drawn small; one past what a picture may
+// take decoded is refused by name and shows where it should be.
+TEST_F(RendererTest, APngIsDecodedAtTheSizeDrawnAndAHugeOneRefused) {
+    ASSERT_NE(LoadSprite("large"), nullptr);
+    Frame({Picture("large", {300, 300}, {200, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 1280u * 640 * 4);  // not 4000 x 2000
+    ExpectNear(renderer_->ReadPixel(300, 300), {0x40, 0x80, 0xc0, 255});
+    Frame({Picture("large", {300, 300}, {10, 5})});
+    Frame({Picture("large", {640, 360}, {2600, 1300})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 2600u * 1300 * 4);
+    ExpectNear(renderer_->ReadPixel(640, 360), {0x40, 0x80, 0xc0, 255});
+    // Ahead of any draw, no larger than the window.
+    Make(640, 360);
+    renderer_->EnterPictures({LoadSprite("large")});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 640u * 320 * 4);
+
+    ASSERT_NE(LoadSprite("huge"), nullptr);
+    std::size_t from = logcfg::Count();
+    Frame({Picture("huge", {300, 300}, {100, 100})});
+    Frame({Picture("huge", {300, 300}, {100, 100})});
+    auto lines = logcfg::Since(from);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot load picture \"huge\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("huge.png is 4100 x 4100 pixels"), std::string::npos) << lines[0];
+    EXPECT_EQ(renderer_->ReadPixel(150, 150), (Pixel{255, 0, 255, 255}));
 }
 
 TEST_F(RendererTest, BadPicturesLogOnceAndShowAPlaceholder) {

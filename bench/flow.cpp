@@ -19,6 +19,11 @@
 //       SCENE entered as the game enters it (the objects that live for the whole run first, its
 //       pictures made before its first frame), then N frames one after another, unpaced: the
 //       median and the slowest (ms), and the pictures and texts made after the first frame.
+//   bench_flow play FILE.scn [--window WxH] [--scene NAME] [--ads FILE]
+//       plays the scenario as its test does (from NAME, else the start-up scene), but in a window
+//       that draws and presents every frame at the game's pace (1/60 s), screenshots left out:
+//       the frames' median, 99th percentile and slowest (ms), how many took over 25 ms, and the
+//       slowest few with the scene they were in. Exits non-zero when the scenario fails.
 //   SW_RENDERER chooses what draws the window, as for the game; the first line says which.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
@@ -32,6 +37,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -44,6 +51,7 @@
 #include "platform/app/app.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/modules.h"
+#include "platform/app/scenario_runner.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/assets.h"
 #include "platform/core/world.h"
@@ -92,7 +100,7 @@ struct Game {
     double mostAnon = 0;  // the most anonymous resident memory seen after a frame
 
     // As the game starts: types, build list, renderer, modules, the frame's draw systems.
-    bool Start(bool window, int w, int h) {
+    bool Start(bool window, int w, int h, const std::string& ads = "", bool playedAds = false) {
         const char* root = std::getenv("SW_ASSETS");
         assets::SetRoot(root ? root : SW_BENCH_ASSETS);
         if (!window) {
@@ -116,7 +124,8 @@ struct Game {
         ro.height = h;
         renderer = render::Renderer::Create(ro);
         if (!renderer) return false;
-        app::modules::Install(app::modules::Setup{!window, "", renderer.get()});
+        // Ads as a scenario's test plays them (closed by themselves), where asked for.
+        app::modules::Install(app::modules::Setup{!window || playedAds, ads, renderer.get()});
         auto& world = World::Get();
         world.AddSystem(Phase::Draw, [this] {
             renderer->BeginFrame();
@@ -176,19 +185,82 @@ void StateFor(const std::string& scene) {
         std::fill(CommonManager::processFinished.begin(), CommonManager::processFinished.end(), 1);
 }
 
+// The scenario without its screenshots (they draw a frame of their own, which a player never
+// waits for), next to the work folder.
+std::string WithoutScreenshots(const std::string& file, const std::filesystem::path& work) {
+    std::ifstream in(file);
+    std::stringstream out;
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find_first_not_of(" \t");
+        out << (at != std::string::npos && line.compare(at, 10, "screenshot") == 0 ? "" : line)
+            << "\n";
+    }
+    const auto path = (work / "play.scn").string();
+    std::ofstream(path) << out.str();
+    return path;
+}
+
+int Play(Game& g, const std::string& file, bool window, int w, int h, const std::string& scene,
+         const std::string& ads) {
+    if (!g.Start(window, w, h, ads, true) || !g.LoadResident()) return 1;
+    const auto& list = scenes::BuildList();
+    if (!g.LoadFirst(scene.empty() ? list.front() : scene)) return 1;
+    struct Cost {
+        double ms;
+        long frame;
+        std::string scene;
+    };
+    std::vector<Cost> costs;
+    auto start = Clock::now();
+    g.pacer.Start(start);
+    World::Get().AddSystem(Phase::EndOfFrame, [&] {
+        costs.push_back({Ms(Clock::now() - start), static_cast<long>(costs.size()),
+                         scenes::ActiveName()});
+        g.Pace();
+        start = Clock::now();
+    });
+    const auto out = scenario::RunFile(WithoutScreenshots(file, g.work));
+    g.Stop();
+    if (!out.passed) {
+        std::fprintf(stderr, "bench_flow: %s:%d: %s\n", file.c_str(), out.line,
+                     out.reason.c_str());
+        return 1;
+    }
+    if (costs.empty()) return 1;
+    std::vector<Cost> sorted = costs;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Cost& a, const Cost& b) { return a.ms < b.ms; });
+    const long over = std::count_if(costs.begin(), costs.end(),
+                                    [](const Cost& c) { return c.ms > 25; });
+    std::printf("play %s frames %zu median %.2f p99 %.2f max %.2f over25 %ld\n", file.c_str(),
+                costs.size(), sorted[sorted.size() / 2].ms, sorted[sorted.size() * 99 / 100].ms,
+                sorted.back().ms, over);
+    for (std::size_t i = 0; i < 5 && i < sorted.size(); ++i) {
+        const Cost& c = sorted[sorted.size() - 1 - i];
+        std::printf("slow %.2f frame %ld %s\n", c.ms, c.frame, c.scene.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_flow launch SINCE_NS | tour | frames SCENE N [--window WxH]\n");
+        std::fprintf(stderr,
+                     "usage: bench_flow launch SINCE_NS | tour | frames SCENE N | play FILE.scn "
+                     "[--scene NAME] [--ads FILE]  [--window WxH]\n");
         return 2;
     }
     std::string mode = argv[1];
     bool window = false;
     int w = 1280, h = 720;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (std::string(argv[i]) == "--window" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2)
-            window = true;
+    std::string startScene, ads;
+    for (int i = 2; i + 1 < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--window" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) window = true;
+        if (flag == "--scene") startScene = argv[i + 1];
+        if (flag == "--ads") ads = argv[i + 1];
+    }
 
     Game g;
     if (mode == "launch" && argc >= 3) {
@@ -222,6 +294,7 @@ int main(int argc, char** argv) {
         g.Stop();
         return 0;
     }
+    if (mode == "play" && argc >= 3) return Play(g, argv[2], window, w, h, startScene, ads);
     if (mode != "tour") return 2;
     if (!g.Start(window, w, h)) return 1;
     // The program before any scene: code, libraries, the frame's target.

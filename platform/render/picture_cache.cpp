@@ -1,6 +1,7 @@
 #include "platform/render/picture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -35,6 +36,8 @@ constexpr std::size_t kCoverSlack = 512u << 10;
 // Frames a packed picture keeps its texture after it was last drawn scaled or turned: a tween
 // that pauses keeps it, a picture that settles at its own size lets it go.
 constexpr long kTextureLinger = 60;
+// Frames a picture is drawn at one size before it counts as settled there.
+constexpr int kSettleFrames = 30;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -76,8 +79,8 @@ bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldByt
 }
 
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
-                           bool drafts, bool holdPacked)
-    : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
+                           bool drafts, bool holdPacked, bool workers)
+    : sdl_(sdl), useWorkers_(workers), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
     SDL_RendererInfo info{};
     pack_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     holdPacked_ = pack_ && holdPacked;
@@ -146,7 +149,10 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
     drewPicture_ = true;
     if (Held* e = cache_.Find(picture.path)) {
         e->lastFrame = frame_;
-        if (e->draft || Covers(picture, *e, w, h)) return e;
+        if (e->draft || Covers(picture, *e, w, h)) {
+            Settle(picture, *e, w, h);
+            return e;
+        }
     }
     if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
@@ -310,10 +316,35 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
     failed_.insert(path);
 }
 
+void PictureCache::Settle(const SpriteAsset& picture, Held& e, int w, int h) {
+    if (w != e.drawnW || h != e.drawnH) {
+        e.drawnW = w;
+        e.drawnH = h;
+        e.settled = 0;
+        return;
+    }
+    if (!pack_ || !useWorkers_ || e.draft || ++e.settled != kSettleFrames) return;
+    // Rasters keep the picture's shape: one drawn out of shape is stretched at any raster size.
+    const double k = std::max(double(w) / std::max(picture.width, 1),
+                              double(h) / std::max(picture.height, 1));
+    const int rw = Px(picture.width * k), rh = Px(picture.height * k);
+    const int slack = std::max(kOwnSizeSlack, static_cast<int>(std::lround(kOwnSizeSlack * scale_)));
+    if (std::abs(rw - w) > slack || std::abs(rh - h) > slack) return;
+    if ((e.w - rw <= slack && e.h - rh <= slack) || rw > e.w || rh > e.h) return;
+    if (pending_.contains(picture.path)) return;
+    auto job = std::make_shared<Job>();
+    job->path = picture.path;
+    job->name = picture.name;
+    job->w = rw;
+    job->h = rh;
+    job->bytes = static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4;
+    pending_[picture.path] = job;
+    Queue({std::move(job)});
+}
+
 // Ahead of time --------------------------------------------------------------------------------
 
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
-    if constexpr (!kPicturesAhead) return;  // each picture is made when it is first drawn
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
         if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))
@@ -336,6 +367,10 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         pending_[p->path] = job;
         jobs.push_back(std::move(job));
     }
+    Queue(std::move(jobs));
+}
+
+void PictureCache::Queue(std::vector<std::shared_ptr<Job>> jobs) {
     if (jobs.empty()) return;
     {
         std::lock_guard lock(mu_);
@@ -347,9 +382,41 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         std::stable_sort(queue_.begin(), queue_.end(),
                          [](const auto& a, const auto& b) { return a->bytes > b->bytes; });
     }
-    if (workers_.empty()) {
+    // Without threads (a page) they are made a slice at a time between frames instead.
+    if (useWorkers_ && workers_.empty()) {
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
         for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_all();
+}
+
+void PictureCache::Slice(double ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (Clock::now() < until) {
+        std::shared_ptr<Job> next;
+        {
+            std::lock_guard lock(mu_);
+            if (queue_.empty()) break;
+            next = queue_.front();  // the largest first: the smaller ones fill the last slices
+        }
+        Finish(next);
+    }
+    Collect();
+}
+
+bool PictureCache::AllMade() {
+    std::lock_guard lock(mu_);
+    for (auto& [path, job] : pending_)
+        if (!job->done) return false;
+    return true;
+}
+
+void PictureCache::Hurry() {
+    {
+        std::lock_guard lock(mu_);
+        if (hurry_) return;
+        hurry_ = true;
     }
     wake_.notify_all();
 }
@@ -459,7 +526,13 @@ void PictureCache::Enter(const std::vector<Sprite>& pictures) {
         hurry_ = true;
     }
     wake_.notify_all();
-    for (auto& [path, job] : pending_) Finish(job);
+    for (auto& [path, job] : pending_) {
+        {
+            std::lock_guard lock(mu_);
+            if (!job->done) ++stats_.picturesMadeOnEntry;
+        }
+        Finish(job);
+    }
     Collect();
     std::lock_guard lock(mu_);
     hurry_ = false;

@@ -39,11 +39,17 @@ namespace sw::render {
 bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldBytes,
                     std::size_t largestHeld);
 
+// Window pixels (at least; this many reference pixels on a larger window) by which a picture's
+// drawn size may differ from its raster's and still be drawn at the raster's own size.
+inline constexpr int kOwnSizeSlack = 2;
+
 class PictureCache {
   public:
-    // Pictures are held packed where the renderer draws in software and `holdPacked` is set.
+    // Pictures are held packed where the renderer draws in software and `holdPacked` is set;
+    // those prepared ahead are made on worker threads where `workers` is set, else by Slice.
     PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats, bool drafts,
-                 bool holdPacked = true);
+                 bool holdPacked = true, bool workers = kPicturesAhead);
+    bool HasWorkers() const { return useWorkers_; }
     ~PictureCache();
     PictureCache(const PictureCache&) = delete;
     PictureCache& operator=(const PictureCache&) = delete;
@@ -58,6 +64,9 @@ class PictureCache {
         long lastFrame = 0;
         long textureFrame = 0;  // when a texture of a packed picture was last asked for
         bool draft = false;     // to be rasterised again at full size
+        // The size it was last drawn at, and for how many frames in a row.
+        int drawnW = 0, drawnH = 0;
+        int settled = 0;
         bool IsPacked() const { return packed.w > 0; }
     };
     // The picture to draw at w x h window pixels (possibly held at another size: the caller
@@ -71,6 +80,13 @@ class PictureCache {
     // Starts rasterising these pictures on worker threads; Collect takes in the finished ones.
     void Prepare(const std::vector<Sprite>& pictures);
     void Collect();
+    // Without worker threads: makes the pictures asked for on this thread for about `ms`
+    // milliseconds (at least one picture), and takes them in.
+    void Slice(double ms);
+    // Whether every picture asked for is made (taken in or not).
+    bool AllMade();
+    // Something waits for the pictures asked for: every worker starts on them at once.
+    void Hurry();
     // Makes every picture given ready now (waiting for those under way), and lets go of the
     // textures neither among them nor drawn in the last frame.
     void Enter(const std::vector<Sprite>& pictures);
@@ -106,6 +122,11 @@ class PictureCache {
     void RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const;
     // Whether what is held serves a draw of w x h.
     static bool Covers(const SpriteAsset& picture, const Held& e, int w, int h);
+    // A picture that has settled at a size well below its raster's is rasterised again at that
+    // size on a worker (a software renderer then lays it from its runs instead of stretching it
+    // every frame). Notes the size it is drawn at.
+    void Settle(const SpriteAsset& picture, Held& e, int w, int h);
+    void Queue(std::vector<std::shared_ptr<Job>> jobs);
     // Decodes or rasterises the picture (any thread: reads only pack_).
     Raster Make(const std::string& path, int w, int h) const;
     Held* Store(const std::string& path, const std::string& name, Raster raster,
@@ -131,6 +152,7 @@ class PictureCache {
     SDL_Renderer* sdl_;
     bool pack_ = false;        // the renderer draws in software: rasters are made packed
     bool holdPacked_ = false;  // and kept so, not made into textures
+    bool useWorkers_ = true;
     RenderStats& stats_;
     float scale_ = 1;
     long frame_ = 0;

@@ -28,6 +28,10 @@
 namespace sw::render {
 
 namespace {
+// Where pictures are made on the main thread (a page), what each frame spends on those prepared
+// ahead: a frame of 60 a second keeps its pace beside the game's own few milliseconds.
+constexpr double kPictureSliceMs = 4;
+
 int Round(float v) {
     return static_cast<int>(std::lround(v));
 }
@@ -351,7 +355,8 @@ struct Renderer::Impl {
     void MakeCaches() {
         pictures =
             std::make_unique<PictureCache>(sdl, options.pictureCacheBytes, stats,
-                                           options.draftFirstPictures, options.packedPictures);
+                                           options.draftFirstPictures, options.packedPictures,
+                                           options.pictureWorkers);
         texts = std::make_unique<TextCache>(sdl, options.textCacheBytes, stats);
     }
     void CloseWindow() {
@@ -362,7 +367,10 @@ struct Renderer::Impl {
     }
 
     void DrawOne(const DrawItem& item, const Viewport& space);
-    void DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot, Uint8 alpha);
+    // Whether the rectangle, turned about the pivot, lies wholly outside the clip.
+    bool Outside(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation) const;
+    void DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size, Vec2 pivot,
+                     Uint8 alpha);
     void DrawRadial(SDL_Texture* tex, const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
                     Uint8 alpha);
     void DrawRect(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot, Uint8 alpha);
@@ -520,7 +528,10 @@ void Renderer::BeginFrame() {
     SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
     viewport_ = Viewport::Fit(w, h);
     impl_->pictures->SetScale(viewport_.scale);
-    impl_->pictures->Collect();
+    if (impl_->pictures->HasWorkers())
+        impl_->pictures->Collect();
+    else
+        impl_->pictures->Slice(kPictureSliceMs);
     impl_->pictures->Mark();
     impl_->texts->Mark();
 }
@@ -536,6 +547,12 @@ void Renderer::EnterPictures(const std::vector<Sprite>& pictures) {
 }
 std::size_t Renderer::PicturesUnderWay() const {
     return impl_->pictures->PendingCount();
+}
+bool Renderer::PicturesMade() {
+    return impl_->pictures->AllMade();
+}
+void Renderer::HurryPictures() {
+    impl_->pictures->Hurry();
 }
 
 DrawItem& Renderer::Add() {
@@ -658,9 +675,12 @@ void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
     if (alpha == 0 || !(size.x > 0 && size.y > 0)) return;
     Vec2 pivot = space.ToWindow(item.position);
     Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    // A picture or rectangle wholly outside what is drawn (a panel waiting beside the screen) is
+    // neither drawn nor made. Text may reach past its rectangle: it is left to the clip.
+    if (item.kind != DrawKind::Text && Outside(topLeft, size, pivot, item.rotation)) return;
     switch (item.kind) {
         case DrawKind::Picture:
-            DrawPicture(item, topLeft, size, pivot, alpha);
+            DrawPicture(item, space.scale, topLeft, size, pivot, alpha);
             break;
         case DrawKind::Rect:
             DrawRect(item, topLeft, size, pivot, alpha);
@@ -671,8 +691,27 @@ void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
     }
 }
 
-void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
-                                 Uint8 alpha) {
+bool Renderer::Impl::Outside(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation) const {
+    Vec2 lo = topLeft, hi = topLeft + size;
+    if (rotation != 0) {
+        const float a = rotation * std::numbers::pi_v<float> / 180;
+        const float cosA = std::cos(a), sinA = std::sin(a);
+        lo = hi = RotateAbout(topLeft, pivot, cosA, sinA);
+        for (Vec2 corner : {Vec2{topLeft.x + size.x, topLeft.y}, topLeft + size,
+                            Vec2{topLeft.x, topLeft.y + size.y}}) {
+            const Vec2 p = RotateAbout(corner, pivot, cosA, sinA);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    // A few pixels' margin: rounding, and a picture drawn at its raster's size (kOwnSizeSlack).
+    constexpr float kMargin = 8;
+    return hi.x < float(clip.x) - kMargin || hi.y < float(clip.y) - kMargin ||
+           lo.x > float(clip.x + clip.w) + kMargin || lo.y > float(clip.y + clip.h) + kMargin;
+}
+
+void Renderer::Impl::DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                                 Vec2 pivot, Uint8 alpha) {
     if (!item.picture) return;
     int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
     PictureCache::Held* held = pictures->Get(*item.picture, w, h);
@@ -730,6 +769,17 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
             return;
     }
     if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    // Within a hair of its raster's size (a dimming picture sized a little past the screen to
+    // cover its edges, a rounding): drawn at that size, centred where it was, rather than
+    // stretched every frame for a difference nobody sees.
+    const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * scale));
+    if (item.rotation == 0 && std::abs(dst.w - src.w) <= slack &&
+        std::abs(dst.h - src.h) <= slack) {
+        dst.x += (dst.w - src.w) / 2;
+        dst.y += (dst.h - src.h) / 2;
+        dst.w = src.w;
+        dst.h = src.h;
+    }
     const bool ownSize = src.w == dst.w && src.h == dst.h;
     if (item.rotation == 0 && ownSize && held->IsPacked() &&
         DrawPacked(held->packed, src, dst.x, dst.y, alpha, tint))

@@ -75,7 +75,7 @@ bool IsCpuGl(std::string_view glRenderer);
 bool HasGpuRenderNode();
 
 // Whether pictures can be rasterised ahead on worker threads: not in a browser page without
-// them, where each picture is made when it is first drawn.
+// them, where pictures prepared ahead are made a few milliseconds at a time between frames.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kPicturesAhead = false;
 #else
@@ -99,6 +99,9 @@ struct RendererOptions {
     // after it: where pictures cannot be rasterised ahead, so that the first frame does not wait
     // for full-size rasters.
     bool draftFirstPictures = !kPicturesAhead;
+    // Pictures prepared ahead are rasterised on worker threads; off (a page without them), a
+    // few milliseconds of them at the start of each frame.
+    bool pictureWorkers = kPicturesAhead;
 };
 
 // Counters for tests and tuning.
@@ -115,6 +118,8 @@ struct RenderStats {
     std::size_t pictureHeldBytes = 0;
     std::size_t heldBytesPeak = 0;  // the most of that and text bytes at once
     int pictureTextures = 0;        // pictures held as textures now
+    // Pictures a scene's entry had to make or wait for: not ready when its first frame came.
+    int picturesMadeOnEntry = 0;
 };
 
 struct Pixel {
@@ -167,6 +172,10 @@ class Renderer {
     // frame are let go, with those of the texts not drawn in the last frame.
     void EnterPictures(const std::vector<Sprite>& pictures);
     std::size_t PicturesUnderWay() const;
+    // Whether every picture prepared is made (a scene change waits for that on a window).
+    bool PicturesMade();
+    // Something waits for the pictures prepared: they are made with every worker at once.
+    void HurryPictures();
     long FramesPresented() const { return presented_; }
 
     // How a text fits a box of window pixels (see TextCache::Fit): the text check's question.

@@ -55,6 +55,8 @@ class RendererTest : public testing::Test {
             png_image_write_to_file(&image, (root_ / "art" / name).c_str(), 0, indices.data(), 0,
                                     colours);
         };
+        write("big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2500" height="2500">)"
+                         R"(<circle cx="1250" cy="1250" r="1200" fill="#40c080"/></svg>)");
         png("large.png", 4000, 2000);
         png("huge.png", 4100, 4100);
         assets::SetRoot(root_.string());
@@ -980,7 +982,11 @@ TEST_F(RendererTest, OnlyScaledOrTurnedPicturesHaveTextures) {
         EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);  // decoded, either way
         if (!c.texture) continue;
         // A tween that goes on keeps it; a picture that has settled lets it go.
-        for (int f = 0; f < 50; ++f) Frame({c.item});
+        for (int f = 0; f < 50; ++f) {
+            DrawItem tween = c.item;
+            tween.size.x += float(f % 2);
+            Frame({tween});
+        }
         for (int f = 0; f < 50; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
         EXPECT_EQ(renderer_->Stats().pictureTextures, 1);
         for (int f = 0; f < 20; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
@@ -988,6 +994,109 @@ TEST_F(RendererTest, OnlyScaledOrTurnedPicturesHaveTextures) {
         EXPECT_EQ(renderer_->Stats().pictureHeldBytes, packedOnly);
         EXPECT_EQ(renderer_->Stats().pictureRasters, 1);  // made from the runs, not rasterised
     }
+}
+
+// A picture drawn within a hair of its raster's size is drawn at that size, not stretched; one
+// that settles well below it is rasterised again at the size it is drawn (on the software
+// renderer, which then lays it from its runs). Drawn large again, it is made large again.
+TEST_F(RendererTest, PicturesAreDrawnAtTheSizeTheyHaveSettledAt) {
+    // A dimming picture 2 px past the screen: its own size, no texture, every pixel covered.
+    Make(1280, 720);
+    Frame({Picture("grey", {640, 360}, {100, 100})});
+    for (Vec2 size : {Vec2{102, 102}, Vec2{98, 101}}) {
+        Frame({Picture("grey", {640, 360}, size)});
+        EXPECT_EQ(renderer_->Stats().pictureTextures, 0) << size.x;
+        ExpectNear(renderer_->ReadPixel(590, 310), {128, 128, 128, 255});
+        ExpectNear(renderer_->ReadPixel(689, 409), {128, 128, 128, 255});
+    }
+    Frame({Picture("grey", {640, 360}, {104, 104})});
+    EXPECT_EQ(renderer_->Stats().pictureTextures, 1);  // that is stretched
+
+    Make(1280, 720);
+    const DrawItem small = Picture("white", {300, 300}, {60, 60});
+    // Frames until the worker's raster is taken in (a frame takes in what is finished).
+    auto settle = [&](std::initializer_list<DrawItem> items) {
+        for (int f = 0; f < 40 || (renderer_->PicturesUnderWay() > 0 && f < 4000); ++f) {
+            Frame(items);
+            if (f >= 40) SDL_Delay(1);
+        }
+    };
+    settle({small});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    // 60 x 60, or a pixel more where the rasteriser rounds its scale up.
+    EXPECT_GE(renderer_->Stats().pictureCacheBytes, 60u * 60 * 4);
+    EXPECT_LE(renderer_->Stats().pictureCacheBytes, 61u * 61 * 4);
+    for (int f = 0; f < 70; ++f) Frame({small});
+    EXPECT_EQ(renderer_->Stats().pictureTextures, 0);
+    ExpectNear(renderer_->ReadPixel(271, 271), {255, 255, 255, 255});
+    EXPECT_EQ(renderer_->ReadPixel(269, 300), kBlack);
+    Frame({Picture("white", {300, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);
+    // Drawn at two sizes a frame, or tweened, it never settles.
+    Make(1280, 720);
+    for (int f = 0; f < 40; ++f)
+        Frame({small, Picture("white", {600, 300}, {50 + float(f), 50 + float(f)})});
+    EXPECT_EQ(renderer_->PicturesUnderWay(), 0u);
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 1);
+}
+
+// What lies wholly outside the window (a panel waiting beside the screen) is neither drawn nor
+// rasterised; what reaches into it, turned or not, is.
+TEST_F(RendererTest, WhatLiesOutsideTheWindowIsNotMade) {
+    // Turned about its left end, beside the screen: half a turn brings it in.
+    DrawItem turned = Picture("grey", {1290, 360}, {200, 20});
+    turned.pivot = {0, 0.5f};
+    turned.rotation = 180;
+    struct Case {
+        const char* what;
+        DrawItem item;
+        bool made;
+    } cases[] = {
+        {"beside the screen", Picture("grey", {1400, 360}, {100, 100}), false},
+        {"above it", Picture("grey", {640, -60}, {100, 100}), false},
+        {"partly on it", Picture("grey", {1300, 360}, {100, 100}), true},
+        {"turned into it", turned, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(1280, 720);
+        Frame({c.item});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, c.made ? 1 : 0);
+    }
+    Frame({Picture("grey", {1300, 360}, {100, 100})});
+    ExpectNear(renderer_->ReadPixel(1270, 360), {128, 128, 128, 255});
+}
+
+// Without worker threads (a page), pictures prepared ahead are made at the start of the frames
+// after, a slice of a few milliseconds each (at least one picture), so that no frame makes them
+// all; a scene entered meanwhile makes the rest at once.
+TEST_F(RendererTest, WithoutWorkersPicturesPreparedAheadAreMadeASliceAFrame) {
+    renderer_ = Renderer::Create(
+        {.offscreen = true, .width = 1280, .height = 720, .pictureWorkers = false});
+    ASSERT_NE(renderer_, nullptr);
+    const std::vector<Sprite> pictures = {LoadSprite("big"), LoadSprite("white"),
+                                          LoadSprite("grey")};
+    renderer_->PreparePictures(pictures);
+    EXPECT_FALSE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 0);  // nothing until a frame starts
+    Frame({});
+    // The largest first, alone: it takes longer than a slice.
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 1);
+    EXPECT_EQ(renderer_->PicturesUnderWay(), 2u);
+    for (int f = 0; f < 10 && !renderer_->PicturesMade(); ++f) Frame({});
+    EXPECT_TRUE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    const int made = renderer_->Stats().pictureRasters;
+    Frame({Picture("white", {300, 300}, {100, 100}), Picture("grey", {600, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, made);
+    EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 0);
+
+    // Entered before its slices are done: the entry makes what is left.
+    renderer_->PreparePictures({LoadSprite("black"), LoadSprite("ring")});
+    renderer_->EnterPictures({LoadSprite("black"), LoadSprite("ring")});
+    EXPECT_TRUE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 2);
 }
 
 // The software renderer's own scaled copy: linear filtering between source pixels, blending by

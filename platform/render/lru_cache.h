@@ -26,6 +26,12 @@ class LruCache {
         return &it->second->value;
     }
 
+    // The value for the key, not marked as used; null when absent.
+    const Value* Peek(const Key& key) const {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &it->second->value;
+    }
+
     // Adds (or replaces) an entry, then evicts old ones until the budget holds, sparing those
     // for which inUse(value) is true. The new entry always stays, even when it alone is over
     // budget, so the frame that needs it can draw it.

@@ -106,6 +106,7 @@ void PictureCache::StopWorkers() {
 void PictureCache::SetScale(float scale) {
     if (scale == scale_) return;
     scale_ = scale;
+    ++changes_;
     largest_.clear();
     drafts_.clear();  // their rasters go with the rest
     // Rasters under way are for the old scale: let them finish unseen.
@@ -304,6 +305,7 @@ PictureCache::Held* PictureCache::Store(const std::string& path, const std::stri
         return nullptr;
     }
     ++stats_.pictureRasters;
+    if (cache_.Peek(path)) ++changes_;
     const std::size_t bytes = HeldBytes(held);
     Held& entry = cache_.Insert(path, std::move(held), bytes, InUse());
     Count();
@@ -314,6 +316,7 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
     LogError("Renderer", "LoadPicture",
              fmt::format("cannot load picture \"{}\" from {}: {}", name, path, SDL_GetError()));
     failed_.insert(path);
+    ++changes_;
 }
 
 void PictureCache::Settle(const SpriteAsset& picture, Held& e, int w, int h) {

@@ -72,11 +72,23 @@ class PictureCache {
     // The picture to draw at w x h window pixels (possibly held at another size: the caller
     // scales); null (after one error line per picture) when it cannot be loaded.
     Held* Get(const SpriteAsset& picture, int w, int h);
+    // What Get would give for that draw without making anything; null where it would make
+    // something (or the picture is not held).
+    const Held* Peek(const SpriteAsset& picture, int w, int h) const {
+        const Held* e = cache_.Peek(picture.path);
+        return e && (e->draft || Covers(picture, *e, w, h)) ? e : nullptr;
+    }
     // A texture of the picture, made from its runs when held packed. When it cannot be made:
     // null after an error line, and the picture is let go of (`held` with it) and drawn as one
     // that cannot be loaded.
     SDL_Texture* TextureOf(const SpriteAsset& picture, Held& held);
 
+    // The picture stays on screen undrawn (the frame did not change there): it counts as drawn,
+    // and its texture as used where its draw takes one.
+    void Shown(Held& held, bool textured) {
+        held.lastFrame = frame_;
+        if (textured && held.tex.texture) held.textureFrame = frame_;
+    }
     // Starts rasterising these pictures on worker threads; Collect takes in the finished ones.
     void Prepare(const std::vector<Sprite>& pictures);
     void Collect();
@@ -93,6 +105,9 @@ class PictureCache {
     // Starts a new frame for the "drawn since" bookkeeping, and makes drafts sharp.
     void Mark();
     std::size_t PendingCount();
+    // Counts the changes to pictures already drawn (made again sharper or at another size, or
+    // found broken): a frame of the same items then looks different.
+    unsigned long Changes() const { return changes_; }
 
   private:
     // A picture made and not yet a texture. A software renderer's are packed as soon as they are
@@ -158,6 +173,7 @@ class PictureCache {
     long frame_ = 0;
     LruCache<std::string, Held> cache_;
     int packedTextures_ = 0;  // packed pictures that have a texture too
+    unsigned long changes_ = 0;
     std::unordered_set<std::string> failed_;
     // Drafts until the end of the first frame that drew a picture; then the drafts made, to be
     // made sharp.

@@ -335,6 +335,13 @@ struct Renderer::Impl {
     bool software = false;  // SDL's software renderer, window or off-screen
     SDL_Rect clip{};        // what the drawing is clipped to now
     StretchScratch scratch;
+    // Per item of the frame on screen, and of this one: the window pixels it may touch.
+    std::vector<SDL_Rect> shownBounds, bounds;
+    std::vector<SDL_Rect> damage;  // where this frame differs from the one on screen
+    bool drawOnlyChanges = true;
+    bool redrawAll = true;           // nothing on screen to keep
+    unsigned long pictureChanges = 0;  // the picture cache's count when the screen was drawn
+    Viewport shownViewport;
     SDL_Surface* Pixels();  // what the software renderer draws into
     void SetClip(const SDL_Rect* r);
     bool Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
@@ -366,9 +373,18 @@ struct Renderer::Impl {
         window = nullptr;
     }
 
-    void DrawOne(const DrawItem& item, const Viewport& space);
-    // Whether the rectangle, turned about the pivot, lies wholly outside the clip.
-    bool Outside(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation) const;
+    // Draws the item where it meets the clip; the window pixels it may touch either way.
+    SDL_Rect DrawOne(const DrawItem& item, const Viewport& space);
+    SDL_Rect Bounds(const DrawItem& item, const Viewport& space);
+    // Whether the item, drawn first, covers every pixel of the region (an opaque background at
+    // its own size): what is under it need not be cleared.
+    bool Covers(const DrawItem& item, const Viewport& space, const SDL_Rect& region);
+    // The caches' bookkeeping of an item on screen that is not drawn again this frame: its
+    // picture or text counts as drawn.
+    void Shown(const DrawItem& item, const Viewport& space, const SDL_Rect& bounds);
+    // A text item's texture (null when it shows nothing) and where it lies, unturned.
+    const Texture* PlaceText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                             SDL_Rect& at);
     void DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size, Vec2 pivot,
                      Uint8 alpha);
     void DrawRadial(SDL_Texture* tex, const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
@@ -468,6 +484,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->options = options;
     impl->MakeCaches();
+    impl->drawOnlyChanges = options.drawOnlyChanges;
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
 #ifdef __EMSCRIPTEN__
     r->fullscreen_ = options.fullscreen && !options.offscreen;
@@ -514,6 +531,7 @@ bool Renderer::RemakeDrawing() {
     d.software =
         SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     d.MakeCaches();
+    d.redrawAll = true;  // a new window holds nothing of the last frame
     Logf("Renderer: drawing made again ({})", BackendName(d.drawing));
     return ok;
 }
@@ -574,43 +592,200 @@ void Renderer::Submit(DrawItem&& item) {
     Add() = std::move(item);
 }
 
+namespace {
+// Window pixels: the reference screen's items at scale 1, unshifted.
+Viewport ScreenSpace(Viewport v) {
+    v.scale = 1;
+    v.offset = {};
+    return v;
+}
+int Area(const SDL_Rect& r) {
+    return r.w * r.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+// Adds a rectangle to a few of them, merging those that meet; past kMostParts the two whose
+// union wastes least become one.
+void AddDamage(std::vector<SDL_Rect>& parts, SDL_Rect r, const SDL_Rect& window) {
+    constexpr std::size_t kMostParts = 4;
+    if (!SDL_IntersectRect(&r, &window, &r)) return;
+    for (std::size_t i = 0; i < parts.size();) {
+        if (SDL_HasIntersection(&parts[i], &r)) {
+            r = Union(r, parts[i]);
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the union may meet those already passed
+        } else {
+            ++i;
+        }
+    }
+    parts.push_back(r);
+    while (parts.size() > kMostParts) {
+        std::size_t bi = 0, bj = 1;
+        long best = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                long waste = long(Area(Union(parts[i], parts[j]))) - Area(parts[i]) -
+                             Area(parts[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        parts[bi] = Union(parts[bi], parts[bj]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+}  // namespace
+
 void Renderer::EndFrame() {
-    Draw();
-    SDL_RenderPresent(impl_->sdl);
     ++presented_;
+    Impl& m = *impl_;
+    bool whole = true;
+    const Viewport screen = ScreenSpace(viewport_);
+    auto shown = [&] {
+        for (std::size_t i = 0; i < count_; ++i)
+            m.Shown(items_[i], items_[i].screenSpace ? screen : viewport_, m.bounds[i]);
+    };
+    if (!Changed(whole)) {
+        ++m.stats.framesUnchanged;  // what is on screen is this frame already
+        shown();
+        return;
+    }
+    if (whole) {
+        Draw(items_, count_, true);
+        SDL_RenderPresent(m.sdl);
+    } else {
+        DrawDamage(items_, count_);
+        shown();
+        ++m.stats.framesInPart;
+    }
+    std::swap(items_, shown_);
+    shownCount_ = count_;
+    m.shownBounds.swap(m.bounds);
+    m.shownViewport = viewport_;
+    m.pictureChanges = m.pictures->Changes();
+    m.redrawAll = false;
 }
 
-void Renderer::Draw() {
-    SDL_Renderer* sdl = impl_->sdl;
-    impl_->SetClip(nullptr);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+void Renderer::Invalidate() {
+    impl_->redrawAll = true;
+}
 
-    // Scene first, then screen-space items; by layer within each, stable for submission order.
-    auto& order = impl_->order;
-    order.resize(count_);
+bool Renderer::Changed(bool& whole) {
+    Impl& m = *impl_;
+    whole = true;
+    m.bounds.resize(count_);
+    if (!m.drawOnlyChanges || m.redrawAll || count_ != shownCount_ ||
+        !(viewport_ == m.shownViewport) || m.pictures->Changes() != m.pictureChanges)
+        return true;
+    // A GPU renderer's back buffer holds nothing after presenting: any change is drawn whole.
+    const bool inPart = m.software;
+    const SDL_Rect window{0, 0, viewport_.windowWidth, viewport_.windowHeight};
+    const Viewport screen = ScreenSpace(viewport_);
+    m.damage.clear();
+    bool changed = false;
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (items_[i] == shown_[i]) {
+            m.bounds[i] = m.shownBounds[i];
+            continue;
+        }
+        changed = true;
+        if (!inPart) return true;
+        const DrawItem& item = items_[i];
+        m.bounds[i] = m.Bounds(item, item.screenSpace ? screen : viewport_);
+        AddDamage(m.damage, m.shownBounds[i], window);
+        AddDamage(m.damage, m.bounds[i], window);
+    }
+    // What changed is not to be seen, then or now: the screen is this frame already.
+    if (!changed || m.damage.empty()) return false;
+    long area = 0;
+    for (const SDL_Rect& r : m.damage) area += Area(r);
+    whole = area * 4 > long(Area(window)) * 3;
+    return true;
+}
+
+namespace {
+// Scene first, then screen-space items; by layer within each, stable for submission order.
+void SortForDrawing(const std::vector<DrawItem>& items, std::size_t count,
+                    std::vector<std::uint32_t>& order) {
+    order.resize(count);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const DrawItem &x = items_[a], &y = items_[b];
+        const DrawItem &x = items[a], &y = items[b];
         if (x.screenSpace != y.screenSpace) return y.screenSpace;
         return x.layer < y.layer;
     });
+}
+}  // namespace
 
+void Renderer::Draw(const std::vector<DrawItem>& items, std::size_t count, bool keepBounds) {
+    SDL_Renderer* sdl = impl_->sdl;
+    auto& order = impl_->order;
+    SortForDrawing(items, count, order);
     PixelRect content = viewport_.Content();
     SDL_Rect clip{content.x, content.y, content.w, content.h};
+    // Black, unless the first thing drawn covers it all (a background without bars beside it).
+    const SDL_Rect window{0, 0, viewport_.windowWidth, viewport_.windowHeight};
+    impl_->SetClip(nullptr);
+    if (!(SDL_RectEquals(&clip, &window) && count > 0 && !items[order[0]].screenSpace &&
+          impl_->Covers(items[order[0]], viewport_, clip))) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+    }
+
     impl_->SetClip(&clip);  // the bars stay black
-    Viewport screen = viewport_;
-    screen.scale = 1;
-    screen.offset = {};
+    const Viewport screen = ScreenSpace(viewport_);
     bool inScreenSpace = false;
     for (std::uint32_t i : order) {
-        const DrawItem& item = items_[i];
+        const DrawItem& item = items[i];
         if (item.screenSpace && !inScreenSpace) {
             impl_->SetClip(nullptr);
             inScreenSpace = true;
         }
-        impl_->DrawOne(item, item.screenSpace ? screen : viewport_);
+        const SDL_Rect b = impl_->DrawOne(item, item.screenSpace ? screen : viewport_);
+        if (keepBounds) impl_->bounds[i] = b;
     }
+}
+
+void Renderer::DrawDamage(const std::vector<DrawItem>& items, std::size_t count) {
+    Impl& m = *impl_;
+    auto& order = m.order;
+    SortForDrawing(items, count, order);
+    const PixelRect c = viewport_.Content();
+    const SDL_Rect content{c.x, c.y, c.w, c.h};
+    const Viewport screen = ScreenSpace(viewport_);
+    for (const SDL_Rect& part : m.damage) {
+        // As Draw does, inside this rectangle only: black, then every item that meets it.
+        m.SetClip(&part);
+        SDL_Rect scene{};
+        const bool sceneHere = SDL_IntersectRect(&part, &content, &scene);
+        if (!(sceneHere && SDL_RectEquals(&scene, &part) && count > 0 &&
+              !items[order[0]].screenSpace && m.Covers(items[order[0]], viewport_, part))) {
+            SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
+            SDL_RenderFillRect(m.sdl, &part);
+        }
+        if (sceneHere) m.SetClip(&scene);
+        bool inScreenSpace = false;
+        for (std::uint32_t i : order) {
+            const DrawItem& item = items[i];
+            if (item.screenSpace && !inScreenSpace) {
+                m.SetClip(&part);
+                inScreenSpace = true;
+            }
+            if ((!item.screenSpace && !sceneHere) || !SDL_HasIntersection(&m.bounds[i], &m.clip))
+                continue;
+            m.DrawOne(item, item.screenSpace ? screen : viewport_);
+        }
+    }
+    m.SetClip(nullptr);
+    SDL_RenderFlush(m.sdl);
+    if (m.window)
+        SDL_UpdateWindowSurfaceRects(m.window, m.damage.data(), static_cast<int>(m.damage.size()));
 }
 
 SDL_Surface* Renderer::Impl::Pixels() {
@@ -669,29 +844,9 @@ bool Renderer::Impl::DrawPacked(const PackedPixels& packed, const SDL_Rect& src,
     return true;
 }
 
-void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
-    Uint8 alpha = Byte(item.color.a * item.opacity);
-    Vec2 size = item.size * space.scale;
-    if (alpha == 0 || !(size.x > 0 && size.y > 0)) return;
-    Vec2 pivot = space.ToWindow(item.position);
-    Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
-    // A picture or rectangle wholly outside what is drawn (a panel waiting beside the screen) is
-    // neither drawn nor made. Text may reach past its rectangle: it is left to the clip.
-    if (item.kind != DrawKind::Text && Outside(topLeft, size, pivot, item.rotation)) return;
-    switch (item.kind) {
-        case DrawKind::Picture:
-            DrawPicture(item, space.scale, topLeft, size, pivot, alpha);
-            break;
-        case DrawKind::Rect:
-            DrawRect(item, topLeft, size, pivot, alpha);
-            break;
-        case DrawKind::Text:
-            DrawText(item, space.scale, topLeft, size, pivot, alpha);
-            break;
-    }
-}
-
-bool Renderer::Impl::Outside(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation) const {
+namespace {
+// The whole window pixels a rectangle turned about `pivot` may touch, `margin` more each way.
+SDL_Rect Around(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation, int margin) {
     Vec2 lo = topLeft, hi = topLeft + size;
     if (rotation != 0) {
         const float a = rotation * std::numbers::pi_v<float> / 180;
@@ -704,10 +859,130 @@ bool Renderer::Impl::Outside(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
     }
-    // A few pixels' margin: rounding, and a picture drawn at its raster's size (kOwnSizeSlack).
-    constexpr float kMargin = 8;
-    return hi.x < float(clip.x) - kMargin || hi.y < float(clip.y) - kMargin ||
-           lo.x > float(clip.x + clip.w) + kMargin || lo.y > float(clip.y + clip.h) + kMargin;
+    // Far outside any window, a rectangle is clamped (no overflow in the ints).
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    const int x0 = px(std::floor(lo.x)) - margin, y0 = px(std::floor(lo.y)) - margin;
+    const int x1 = px(std::ceil(hi.x)) + margin, y1 = px(std::ceil(hi.y)) + margin;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+SDL_Rect Renderer::Impl::Bounds(const DrawItem& item, const Viewport& space) {
+    Uint8 alpha = Byte(item.color.a * item.opacity);
+    Vec2 size = item.size * space.scale;
+    if (alpha == 0 || !(size.x > 0 && size.y > 0)) return {};
+    if (item.kind == DrawKind::Picture && !item.picture) return {};
+    Vec2 pivot = space.ToWindow(item.position);
+    Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    if (item.kind == DrawKind::Text) {
+        SDL_Rect at{};
+        if (!PlaceText(item, space.scale, topLeft, size, at)) return {};
+        return Around({float(at.x), float(at.y)}, {float(at.w), float(at.h)}, pivot,
+                      item.rotation, 2);
+    }
+    // Rounding, and a picture drawn at its raster's size (kOwnSizeSlack), reach a little past.
+    const int margin = 4 + std::max(kOwnSizeSlack, Round(kOwnSizeSlack * space.scale));
+    return Around(topLeft, size, pivot, item.rotation, margin);
+}
+
+void Renderer::Impl::Shown(const DrawItem& item, const Viewport& space, const SDL_Rect& bounds) {
+    const SDL_Rect window{0, 0, space.windowWidth, space.windowHeight};
+    if (!SDL_HasIntersection(&bounds, &window)) return;
+    const Vec2 size = item.size * space.scale;
+    if (item.kind == DrawKind::Picture && item.picture) {
+        const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+        if (PictureCache::Held* held = pictures->Get(*item.picture, w, h)) {
+            // As DrawPicture decides: laid from the runs unless scaled, turned or swept.
+            const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * space.scale));
+            const bool textured = !held->IsPacked() || item.rotation != 0 ||
+                                  item.fill == FillMethod::Radial360 ||
+                                  std::abs(w - held->w) > slack || std::abs(h - held->h) > slack;
+            pictures->Shown(*held, textured);
+        }
+    } else if (item.kind == DrawKind::Text) {
+        const Vec2 pivot = space.ToWindow(item.position);
+        SDL_Rect at{};
+        PlaceText(item, space.scale, pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y},
+                  size, at);
+    }
+}
+
+SDL_Rect Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
+    // What lies wholly outside what is drawn (a panel waiting beside the screen) is neither
+    // drawn nor made.
+    const SDL_Rect bounds = Bounds(item, space);
+    if (!SDL_HasIntersection(&bounds, &clip)) return bounds;
+    Uint8 alpha = Byte(item.color.a * item.opacity);
+    Vec2 size = item.size * space.scale;
+    Vec2 pivot = space.ToWindow(item.position);
+    Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    switch (item.kind) {
+        case DrawKind::Picture:
+            DrawPicture(item, space.scale, topLeft, size, pivot, alpha);
+            break;
+        case DrawKind::Rect:
+            DrawRect(item, topLeft, size, pivot, alpha);
+            break;
+        case DrawKind::Text:
+            DrawText(item, space.scale, topLeft, size, pivot, alpha);
+            break;
+    }
+    return bounds;
+}
+
+namespace {
+// What of a raster of heldW x heldH an unswept picture item takes, and where it lands: its fill,
+// and within a hair of the raster's size (a dimming picture sized a little past the screen to
+// cover its edges, a rounding) the raster's own size, centred where it was, rather than a stretch
+// every frame for a difference nobody sees. False when it shows nothing.
+bool PictureRects(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size, int heldW,
+                  int heldH, SDL_Rect& src, SDL_Rect& dst) {
+    const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+    const float amount = std::clamp(item.fillAmount, 0.f, 1.f);
+    src = {0, 0, heldW, heldH};
+    dst = {Round(topLeft.x), Round(topLeft.y), w, h};
+    if (item.fill == FillMethod::Horizontal) {
+        src.w = Round(heldW * amount);
+        dst.w = Round(w * amount);
+        if (item.fillOrigin == 1) {
+            src.x = heldW - src.w;
+            dst.x += w - dst.w;
+        }
+    } else if (item.fill == FillMethod::Vertical) {
+        src.h = Round(heldH * amount);
+        dst.h = Round(h * amount);
+        if (item.fillOrigin != 1) {  // from the bottom
+            src.y = heldH - src.h;
+            dst.y += h - dst.h;
+        }
+    }
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * scale));
+    if (item.rotation == 0 && std::abs(dst.w - src.w) <= slack &&
+        std::abs(dst.h - src.h) <= slack) {
+        dst.x += (dst.w - src.w) / 2;
+        dst.y += (dst.h - src.h) / 2;
+        dst.w = src.w;
+        dst.h = src.h;
+    }
+    return true;
+}
+}  // namespace
+
+bool Renderer::Impl::Covers(const DrawItem& item, const Viewport& space, const SDL_Rect& region) {
+    if (!software || item.kind != DrawKind::Picture || !item.picture || item.rotation != 0 ||
+        item.fill != FillMethod::None || Byte(item.color.a * item.opacity) != 255)
+        return false;
+    const Vec2 size = item.size * space.scale;
+    const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+    const PictureCache::Held* held = pictures->Peek(*item.picture, w, h);
+    if (!held || !held->IsPacked() || !held->packed.opaque) return false;
+    const Vec2 topLeft =
+        space.ToWindow(item.position) - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    SDL_Rect src{}, dst{}, inside{};
+    return PictureRects(item, space.scale, topLeft, size, held->w, held->h, src, dst) &&
+           src.w == dst.w && src.h == dst.h && SDL_IntersectRect(&dst, &region, &inside) &&
+           SDL_RectEquals(&inside, &region);
 }
 
 void Renderer::Impl::DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
@@ -738,48 +1013,16 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, float scale, Vec2 topLeft
         return t;
     };
 
-    float amount = std::clamp(item.fillAmount, 0.f, 1.f);
-    SDL_Rect src{0, 0, held->w, held->h};
-    SDL_Rect dst{Round(topLeft.x), Round(topLeft.y), w, h};
-    switch (item.fill) {
-        case FillMethod::None:
-            break;
-        case FillMethod::Horizontal:
-            src.w = Round(held->w * amount);
-            dst.w = Round(w * amount);
-            if (item.fillOrigin == 1) {
-                src.x = held->w - src.w;
-                dst.x += w - dst.w;
-            }
-            break;
-        case FillMethod::Vertical:
-            src.h = Round(held->h * amount);
-            dst.h = Round(h * amount);
-            if (item.fillOrigin != 1) {  // from the bottom
-                src.y = held->h - src.h;
-                dst.y += h - dst.h;
-            }
-            break;
-        case FillMethod::Radial360:
-            if (SDL_Texture* t = texture())
-                DrawRadial(t, item, {float(dst.x), float(dst.y)}, {float(w), float(h)}, pivot,
-                           alpha);
-            else
-                placeholder();
-            return;
+    if (item.fill == FillMethod::Radial360) {
+        if (SDL_Texture* t = texture())
+            DrawRadial(t, item, {float(Round(topLeft.x)), float(Round(topLeft.y))},
+                       {float(w), float(h)}, pivot, alpha);
+        else
+            placeholder();
+        return;
     }
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
-    // Within a hair of its raster's size (a dimming picture sized a little past the screen to
-    // cover its edges, a rounding): drawn at that size, centred where it was, rather than
-    // stretched every frame for a difference nobody sees.
-    const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * scale));
-    if (item.rotation == 0 && std::abs(dst.w - src.w) <= slack &&
-        std::abs(dst.h - src.h) <= slack) {
-        dst.x += (dst.w - src.w) / 2;
-        dst.y += (dst.h - src.h) / 2;
-        dst.w = src.w;
-        dst.h = src.h;
-    }
+    SDL_Rect src{}, dst{};
+    if (!PictureRects(item, scale, topLeft, size, held->w, held->h, src, dst)) return;
     const bool ownSize = src.w == dst.w && src.h == dst.h;
     if (item.rotation == 0 && ownSize && held->IsPacked() &&
         DrawPacked(held->packed, src, dst.x, dst.y, alpha, tint))
@@ -840,8 +1083,8 @@ void Renderer::Impl::DrawRect(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec
     SDL_RenderGeometry(sdl, nullptr, v, 4, indices, 6);
 }
 
-void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
-                              Vec2 pivot, Uint8 alpha) {
+const Texture* Renderer::Impl::PlaceText(const DrawItem& item, float scale, Vec2 topLeft,
+                                         Vec2 size, SDL_Rect& at) {
     TextKey key{item.text,
                 std::clamp(Round(item.fontSize * scale), 1, 512),
                 std::uint32_t(Byte(item.color.r)) << 16 | std::uint32_t(Byte(item.color.g)) << 8 |
@@ -851,15 +1094,23 @@ void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, V
                 item.hAlign,
                 item.screenSpace ? 0 : std::max(Round(size.y), 1)};
     const Texture* tex = texts->Get(key);
-    if (!tex) return;
+    if (!tex) return nullptr;
     float x = topLeft.x, y = topLeft.y;
     if (item.hAlign == HAlign::Center) x += (size.x - float(tex->w)) / 2;
     if (item.hAlign == HAlign::Right) x += size.x - float(tex->w);
     if (item.vAlign == VAlign::Middle) y += (size.y - float(tex->h)) / 2;
     if (item.vAlign == VAlign::Bottom) y += size.y - float(tex->h);
+    at = {Round(x), Round(y), tex->w, tex->h};
+    return tex;
+}
+
+void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                              Vec2 pivot, Uint8 alpha) {
+    SDL_Rect at{};
+    const Texture* tex = PlaceText(item, scale, topLeft, size, at);
+    if (!tex) return;
     SDL_SetTextureAlphaMod(tex->texture.get(), alpha);
-    Copy(sdl, tex->texture.get(), {0, 0, tex->w, tex->h}, {Round(x), Round(y), tex->w, tex->h},
-         item.rotation, pivot);
+    Copy(sdl, tex->texture.get(), {0, 0, tex->w, tex->h}, at, item.rotation, pivot);
 }
 
 SDL_Window* Renderer::Window() const {
@@ -926,7 +1177,7 @@ SDL_Surface* Renderer::FrameSurface() {
         int w = viewport_.windowWidth, h = viewport_.windowHeight;
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s) return nullptr;
-        if (impl_->drawing == Backend::Gpu) Draw();
+        if (impl_->drawing == Backend::Gpu) Draw(shown_, shownCount_, false);
         if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
                                  s->pitch) != 0)
             return nullptr;

@@ -55,6 +55,9 @@ struct DrawItem {
     bool bold = false;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
+
+    // The same look: a frame of equal items draws equal pixels.
+    bool operator==(const DrawItem&) const = default;
 };
 
 // How a window is drawn. A GPU renderer (GL) is best where there is a GPU; where GL itself
@@ -95,6 +98,10 @@ struct RendererOptions {
     // it can (far less memory than textures). Off, every picture is a texture, as on a GPU; both
     // look the same.
     bool packedPictures = true;
+    // A frame whose items are those of the last one is not drawn nor presented again; where the
+    // renderer draws in software, one where only some changed is drawn again only where they
+    // were and are. Off, every frame is drawn whole; both show the same pixels.
+    bool drawOnlyChanges = true;
     // The first frame's pictures drawn smaller (half size or less) and made sharp in the frames
     // after it: where pictures cannot be rasterised ahead, so that the first frame does not wait
     // for full-size rasters.
@@ -120,6 +127,8 @@ struct RenderStats {
     int pictureTextures = 0;        // pictures held as textures now
     // Pictures a scene's entry had to make or wait for: not ready when its first frame came.
     int picturesMadeOnEntry = 0;
+    int framesUnchanged = 0;  // frames neither drawn nor presented: nothing had changed
+    int framesInPart = 0;     // frames drawn again only where something changed
 };
 
 struct Pixel {
@@ -162,8 +171,12 @@ class Renderer {
     // frame to frame, so a steady frame allocates nothing (a text keeps its buffer). The
     // reference holds until the next Add or Submit.
     DrawItem& Add();
-    // Draws the collected items (by layer, then in submission order) and presents them.
+    // Draws the collected items (by layer, then in submission order) and presents them: all of
+    // them, only where they changed, or (nothing changed) not at all.
     void EndFrame();
+    // What was presented is lost or out of date (the window was uncovered, its drawing context
+    // remade): the next frame is drawn and presented whole.
+    void Invalidate();
 
     // Rasterises these pictures on worker threads, ahead of the frames that draw them.
     void PreparePictures(const std::vector<Sprite>& pictures);
@@ -204,7 +217,13 @@ class Renderer {
   private:
     struct Impl;
     explicit Renderer(std::unique_ptr<Impl> impl);
-    void Draw();
+    // Draws items [0, count) whole; their bounds go to the Impl's when `keepBounds`.
+    void Draw(const std::vector<DrawItem>& items, std::size_t count, bool keepBounds);
+    // Draws them again inside the Impl's damage rectangles only, and presents those.
+    void DrawDamage(const std::vector<DrawItem>& items, std::size_t count);
+    // Whether this frame differs from the one shown; its damage in the Impl where it may be
+    // drawn in part (else whole).
+    bool Changed(bool& whole);
     SDL_Surface* FrameSurface();
 
     std::unique_ptr<Impl> impl_;
@@ -213,6 +232,8 @@ class Renderer {
     long presented_ = 0;
     std::vector<DrawItem> items_;  // the first count_ are this frame's
     std::size_t count_ = 0;
+    std::vector<DrawItem> shown_;  // the first shownCount_ are those on screen
+    std::size_t shownCount_ = 0;
 };
 
 }  // namespace sw::render

@@ -55,6 +55,13 @@ class RendererTest : public testing::Test {
             png_image_write_to_file(&image, (root_ / "art" / name).c_str(), 0, indices.data(), 0,
                                     colours);
         };
+        write("backdrop.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)"
+              R"(<rect width="1280" height="720" fill="#335f44"/>)"
+              R"(<circle cx="640" cy="360" r="300" fill="#80a0c0"/></svg>)");
+        write("veil.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)"
+                          R"(<rect width="1280" height="720" fill="#000" fill-opacity="0.5"/>)"
+                          R"(</svg>)");
         write("big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2500" height="2500">)"
                          R"(<circle cx="1250" cy="1250" r="1200" fill="#40c080"/></svg>)");
         png("large.png", 4000, 2000);
@@ -1097,6 +1104,88 @@ TEST_F(RendererTest, WithoutWorkersPicturesPreparedAheadAreMadeASliceAFrame) {
     renderer_->EnterPictures({LoadSprite("black"), LoadSprite("ring")});
     EXPECT_TRUE(renderer_->PicturesMade());
     EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 2);
+}
+
+// A frame like the last is neither drawn nor presented; one where a few things moved is drawn
+// again only where they were and are. Either way the pixels are those of a frame drawn whole:
+// frame by frame, moving, turning, sweeping, fading and changing text, on a letterboxed window
+// and on a window's own pixels.
+TEST_F(RendererTest, FramesDrawnOnlyWhereTheyChangedAreTheFramesDrawnWhole) {
+    auto label = [](const std::string& text, Vec2 at) {
+        DrawItem d;
+        d.kind = DrawKind::Text;
+        d.text = text;
+        d.position = at;
+        d.size = {300, 60};
+        d.hAlign = HAlign::Center;
+        d.vAlign = VAlign::Middle;
+        return d;
+    };
+    // Frame f of a scene that keeps moving a little: some frames repeat the last one.
+    auto scene = [&](int f) {
+        const int t = f / 2 * 2;  // every other frame is the one before it
+        std::vector<DrawItem> items;
+        // An opaque background, which needs nothing cleared under it, until it fades.
+        DrawItem backdrop = Picture(t >= 6 && t < 10 ? "veil" : "backdrop", {640, 360}, {1280, 720});
+        if (t >= 14) backdrop.opacity = 0.5f;
+        items.push_back(backdrop);
+        items.push_back(Picture("ring", {200.f + 7 * t, 200}, {64, 64}));        // moves
+        items.push_back(Picture("grey", {900, 200.5f + 3.3f * t}, {90, 130}));  // stretched
+        DrawItem turned = Picture("white", {600, 500}, {120, 40});
+        turned.rotation = 9.f * t;
+        items.push_back(turned);
+        DrawItem swept = Picture("grey", {1000, 520}, {120, 120});
+        swept.fill = FillMethod::Radial360;
+        swept.fillAmount = 0.1f + 0.05f * (t % 16);
+        items.push_back(swept);
+        items.push_back(label(t % 8 < 4 ? "Ready" : "Steady go", {640, 100.f + t}));
+        DrawItem fading = Rect({300, 600}, {200, 80}, {1, 0, 0, 1});
+        fading.opacity = 1 - 0.04f * (t % 20);
+        items.push_back(fading);
+        items.push_back(Picture("ring", {1270, 700}, {64, 64}));  // over the edge, still
+        // Drawn at its raster's size, a pixel past its rectangle each way.
+        items.push_back(Picture("black", {500.f + 5 * t, 650}, {98, 98}));
+        items.push_back(Picture("white", {500.f + 5 * t, 650}, {97, 97}));
+        DrawItem debug = Rect({30, 30}, {40, 40}, {1, 1, 0, 1});
+        debug.screenSpace = true;
+        debug.position = {20.f + (t % 6), 20};
+        items.push_back(debug);
+        if (t % 10 >= 6) items.push_back(Picture("white", {400, 300}, {50, 50}));  // comes, goes
+        return items;
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        bool window;
+    } cases[] = {{"off-screen", 1280, 720, false},
+                 {"letterboxed", 1280, 800, false},
+                 {"a window's own pixels", 1280, 720, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Renderer> changes =
+            c.window ? Renderer::Create({.width = c.w, .height = c.h, .backend = Backend::Software})
+                     : Renderer::Create({.offscreen = true, .width = c.w, .height = c.h});
+        auto whole = Renderer::Create(
+            {.offscreen = true, .width = c.w, .height = c.h, .drawOnlyChanges = false});
+        ASSERT_NE(changes, nullptr);
+        ASSERT_NE(whole, nullptr);
+        int differ = 0;
+        for (int f = 0; f < 24 && differ == 0; ++f) {
+            for (Renderer* r : {changes.get(), whole.get()}) {
+                r->BeginFrame();
+                for (const DrawItem& d : scene(f)) r->Submit(d);
+                r->EndFrame();
+            }
+            for (int y = 0; y < c.h; y += 1)
+                for (int x = 0; x < c.w; ++x)
+                    if (changes->ReadPixel(x, y) != whole->ReadPixel(x, y) && ++differ <= 3)
+                        ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GE(changes->Stats().framesUnchanged, 10);
+        EXPECT_GE(changes->Stats().framesInPart, 5);
+        EXPECT_EQ(whole->Stats().framesUnchanged + whole->Stats().framesInPart, 0);
+    }
 }
 
 // The software renderer's own scaled copy: linear filtering between source pixels, blending by

@@ -271,6 +271,157 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
     }
 }
 
+void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& dst,
+               float degrees, Vec2 pivot, const SDL_Rect& clip) {
+    const SDL_Rect& src = from.rect;
+    if (src.w <= 0 || src.h <= 0 || !(dst.w > 0 && dst.h > 0)) return;
+    const float turn = degrees * std::numbers::pi_v<float> / 180;
+    const float cosA = std::cos(turn), sinA = std::sin(turn);
+    // The turned rectangle's whole pixels, inside the clip.
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (Vec2 c : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
+                   Vec2{dst.x + dst.w, dst.y + dst.h}}) {
+        const Vec2 p = RotateAbout(c, pivot, cosA, sinA);
+        lo[0] = std::min(lo[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        hi[0] = std::max(hi[0], p.x);
+        hi[1] = std::max(hi[1], p.y);
+    }
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    SDL_Rect box{whole(std::floor(lo[0])) - 1, whole(std::floor(lo[1])) - 1, 0, 0};
+    box.w = whole(std::ceil(hi[0])) + 1 - box.x;
+    box.h = whole(std::ceil(hi[1])) + 1 - box.y;
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&box, &clip, &area)) return;
+    // A target pixel's centre, turned back, lands at (u, v) in source pixels (whose centres are
+    // at half pixels): along a row both move by fixed steps. In 1/65536 of a source pixel.
+    const double kx = double(src.w) / dst.w, ky = double(src.h) / dst.h;
+    auto source = [&](double x, double y, double& u, double& v) {
+        const double dx = x - pivot.x, dy = y - pivot.y;
+        const double bx = pivot.x + dx * cosA + dy * sinA - dst.x;
+        const double by = pivot.y - dx * sinA + dy * cosA - dst.y;
+        u = bx * kx - 0.5;
+        v = by * ky - 0.5;
+    };
+    double u0, v0, u1, v1;
+    source(area.x + 0.5, area.y + 0.5, u0, v0);
+    source(area.x + 1.5, area.y + 0.5, u1, v1);
+    const auto du = std::int64_t(std::llround((u1 - u0) * 65536)),
+               dv = std::int64_t(std::llround((v1 - v0) * 65536));
+    source(area.x + 0.5, area.y + 1.5, u1, v1);
+    const auto duRow = std::int64_t(std::llround((u1 - u0) * 65536)),
+               dvRow = std::int64_t(std::llround((v1 - v0) * 65536));
+    const Uint32 opaqueOr = from.opaque ? 0xff000000u : 0;
+    const Uint32 mod[4] = {Of256(from.r), Of256(from.g), Of256(from.b), Of256(from.alpha)};
+    const bool modded = from.alpha != 255 || from.r != 255 || from.g != 255 || from.b != 255;
+    // Outside the source is its edge's colour, clear, so that the edges fade smoothly.
+    auto at = [&](std::int64_t x, std::int64_t y) -> Uint32 {
+        const bool inside = x >= 0 && y >= 0 && x < src.w && y < src.h;
+        x = std::clamp<std::int64_t>(x, 0, src.w - 1);
+        y = std::clamp<std::int64_t>(y, 0, src.h - 1);
+        const auto* row = reinterpret_cast<const Uint32*>(
+            from.pixels + std::ptrdiff_t(src.y + y) * from.pitch);
+        const Uint32 p = row[src.x + x] | opaqueOr;
+        return inside ? p : p & 0x00ffffffu;
+    };
+    const std::int64_t uStart = std::llround(u0 * 65536), vStart = std::llround(v0 * 65536);
+    const std::int64_t uEnd = std::int64_t(src.w) << 16, vEnd = std::int64_t(src.h) << 16;
+    // The four source pixels around (u, v) and how far along; all clear outside the picture.
+    struct Sample {
+        Uint32 p[4];  // top left, top right, bottom left, bottom right
+        Uint32 fx, fy;
+    };
+    // Inlined by force: a call per pixel costs more than the sampling (-Os builds keep it).
+    auto sample = [&](std::int64_t u, std::int64_t v, Sample& s) __attribute__((always_inline)) {
+        if (u <= -65536 || v <= -65536 || u >= uEnd || v >= vEnd) {
+            s = Sample{{0, 0, 0, 0}, 0, 0};
+            return;
+        }
+        const std::int64_t x = u >> 16, y = v >> 16;  // floor, also below zero
+        s.fx = Uint32((u & 0xffff) >> 8);
+        s.fy = Uint32((v & 0xffff) >> 8);
+        if (x >= 0 && y >= 0 && x + 1 < src.w && y + 1 < src.h) {  // inside: no edge
+            const auto* r0 =
+                reinterpret_cast<const Uint32*>(from.pixels + std::ptrdiff_t(src.y + y) * from.pitch) +
+                src.x + x;
+            const auto* r1 =
+                reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(r0) + from.pitch);
+            s.p[0] = r0[0] | opaqueOr;
+            s.p[1] = r0[1] | opaqueOr;
+            s.p[2] = r1[0] | opaqueOr;
+            s.p[3] = r1[1] | opaqueOr;
+        } else {
+            s.p[0] = at(x, y);
+            s.p[1] = at(x + 1, y);
+            s.p[2] = at(x, y + 1);
+            s.p[3] = at(x + 1, y + 1);
+        }
+    };
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i modLanes =
+        _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
+                      short(mod[0]), short(mod[1]), short(mod[2]));
+#endif
+    for (int j = 0; j < area.h; ++j) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                              std::ptrdiff_t(area.y + j) * target->pitch) +
+                    area.x;
+        std::int64_t u = uStart + duRow * j, v = vStart + dvRow * j;
+        int i = 0;
+#ifdef __SSE2__
+        // Two target pixels at a time, a channel in each 16-bit lane, as StretchBlend's.
+        for (; i + 2 <= area.w; i += 2, u += 2 * du, v += 2 * dv) {
+            Sample a, b;
+            sample(u, v, a);
+            sample(u + du, v + dv, b);
+            if (((a.p[0] | a.p[1] | a.p[2] | a.p[3] | b.p[0] | b.p[1] | b.p[2] | b.p[3]) >> 24) ==
+                0)
+                continue;  // all clear
+            auto pair = [&](int k) {
+                return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(b.p[k]), int(a.p[k])), zero);
+            };
+            const __m128i tl = pair(0), tr = pair(1), bl = pair(2), br = pair(3);
+            const __m128i fx = _mm_set_epi16(short(b.fx), short(b.fx), short(b.fx), short(b.fx),
+                                             short(a.fx), short(a.fx), short(a.fx), short(a.fx));
+            const __m128i fy = _mm_set_epi16(short(b.fy), short(b.fy), short(b.fy), short(b.fy),
+                                             short(a.fy), short(a.fy), short(a.fy), short(a.fy));
+            const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
+            __m128i top =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
+            __m128i bot =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
+            __m128i c = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bot, fy)), 8);
+            if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
+            const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
+            if ((alpha0 | alpha1) == 0) continue;
+            if ((alpha0 & alpha1) == 255) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
+                continue;
+            }
+            __m128i w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+            w = _mm_add_epi16(w, _mm_srli_epi16(w, 7));
+            __m128i d =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+            __m128i o = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(d, _mm_sub_epi16(k256, w))),
+                8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+        }
+#endif
+        for (; i < area.w; ++i, u += du, v += dv) {
+            Sample a;
+            sample(u, v, a);
+            if (((a.p[0] | a.p[1] | a.p[2] | a.p[3]) >> 24) == 0) continue;  // all clear
+            StretchPixel(a.p[0], a.p[1], a.p[2], a.p[3], a.fx, a.fy, 0, mod, modded, out[i]);
+        }
+    }
+}
+
 std::optional<Backend> ParseBackend(std::string_view word) {
     if (word == "auto") return Backend::Auto;
     if (word == "software") return Backend::Software;
@@ -340,7 +491,8 @@ struct Renderer::Impl {
     std::vector<SDL_Rect> damage;  // where this frame differs from the one on screen
     bool drawOnlyChanges = true;
     bool redrawAll = true;           // nothing on screen to keep
-    unsigned long pictureChanges = 0;  // the picture cache's count when the screen was drawn
+    unsigned long pictureChanges = 0;  // the caches' counts when the screen was drawn
+    unsigned long textChanges = 0;
     Viewport shownViewport;
     SDL_Surface* Pixels();  // what the software renderer draws into
     void SetClip(const SDL_Rect* r);
@@ -348,6 +500,9 @@ struct Renderer::Impl {
                  SDL_Color tint);
     bool DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y, Uint8 alpha,
                     SDL_Color tint);
+    // A turned copy in software: SDL's turns the whole texture into a new one on every draw.
+    bool Turn(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, float angle, Vec2 pivot,
+              Uint8 alpha, SDL_Color tint);
 
     ~Impl() {
         // Textures go before their renderer.
@@ -660,14 +815,17 @@ void Renderer::EndFrame() {
         SDL_RenderPresent(m.sdl);
     } else {
         DrawDamage(items_, count_);
-        shown();
         ++m.stats.framesInPart;
     }
+    // What the caches change from here on (the bookkeeping below may make a picture or a text
+    // again) is not on screen yet: the next frame sees it.
+    m.pictureChanges = m.pictures->Changes();
+    m.textChanges = m.texts->Changes();
+    if (!whole) shown();
     std::swap(items_, shown_);
     shownCount_ = count_;
     m.shownBounds.swap(m.bounds);
     m.shownViewport = viewport_;
-    m.pictureChanges = m.pictures->Changes();
     m.redrawAll = false;
 }
 
@@ -680,7 +838,8 @@ bool Renderer::Changed(bool& whole) {
     whole = true;
     m.bounds.resize(count_);
     if (!m.drawOnlyChanges || m.redrawAll || count_ != shownCount_ ||
-        !(viewport_ == m.shownViewport) || m.pictures->Changes() != m.pictureChanges)
+        !(viewport_ == m.shownViewport) || m.pictures->Changes() != m.pictureChanges ||
+        m.texts->Changes() != m.textChanges)
         return true;
     // A GPU renderer's back buffer holds nothing after presenting: any change is drawn whole.
     const bool inPart = m.software;
@@ -826,6 +985,35 @@ bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect
                        tint.g,
                        tint.b};
     StretchBlend(from, out, dst, clip, scratch);
+    SDL_UnlockTexture(t);
+    return true;
+}
+
+bool Renderer::Impl::Turn(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, float angle,
+                          Vec2 pivot, Uint8 alpha, SDL_Color tint) {
+    if (!software) return false;
+    SDL_Surface* out = Pixels();
+    Uint32 format = 0;
+    if (!out || SDL_MUSTLOCK(out) || SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    const Uint32 outFormat = out->format->format;
+    if ((outFormat != SDL_PIXELFORMAT_RGB888 && outFormat != SDL_PIXELFORMAT_ARGB8888) ||
+        (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;  // not streaming
+    SDL_RenderFlush(sdl);  // what was drawn before lies under this
+    StretchSource from{static_cast<const Uint8*>(pixels),
+                       pitch,
+                       src,
+                       format == SDL_PIXELFORMAT_RGB888,
+                       alpha,
+                       tint.r,
+                       tint.g,
+                       tint.b};
+    TurnBlend(from, out, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, angle, pivot,
+              clip);
     SDL_UnlockTexture(t);
     return true;
 }
@@ -1030,6 +1218,7 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, float scale, Vec2 topLeft
     SDL_Texture* t = texture();
     if (!t) return placeholder();
     if (item.rotation == 0 && !ownSize && Stretch(t, src, dst, alpha, tint)) return;
+    if (item.rotation != 0 && Turn(t, src, dst, item.rotation, pivot, alpha, tint)) return;
     Copy(sdl, t, src, dst, item.rotation, pivot);
 }
 
@@ -1093,14 +1282,17 @@ const Texture* Renderer::Impl::PlaceText(const DrawItem& item, float scale, Vec2
                 std::max(Round(size.x), 1),
                 item.hAlign,
                 item.screenSpace ? 0 : std::max(Round(size.y), 1)};
-    const Texture* tex = texts->Get(key);
+    float k = 1;
+    const Texture* tex = texts->GetScaled(key, k);
     if (!tex) return nullptr;
+    const float w = k == 1 ? float(tex->w) : std::round(tex->w * k);
+    const float h = k == 1 ? float(tex->h) : std::round(tex->h * k);
     float x = topLeft.x, y = topLeft.y;
-    if (item.hAlign == HAlign::Center) x += (size.x - float(tex->w)) / 2;
-    if (item.hAlign == HAlign::Right) x += size.x - float(tex->w);
-    if (item.vAlign == VAlign::Middle) y += (size.y - float(tex->h)) / 2;
-    if (item.vAlign == VAlign::Bottom) y += size.y - float(tex->h);
-    at = {Round(x), Round(y), tex->w, tex->h};
+    if (item.hAlign == HAlign::Center) x += (size.x - w) / 2;
+    if (item.hAlign == HAlign::Right) x += size.x - w;
+    if (item.vAlign == VAlign::Middle) y += (size.y - h) / 2;
+    if (item.vAlign == VAlign::Bottom) y += size.y - h;
+    at = {Round(x), Round(y), std::max(int(w), 1), std::max(int(h), 1)};
     return tex;
 }
 
@@ -1109,8 +1301,16 @@ void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, V
     SDL_Rect at{};
     const Texture* tex = PlaceText(item, scale, topLeft, size, at);
     if (!tex) return;
+    const SDL_Rect src{0, 0, tex->w, tex->h};
+    // Drawn smaller (its size in motion): the software renderer's own scaled copy, as pictures.
+    if (item.rotation == 0 && (at.w != tex->w || at.h != tex->h) &&
+        Stretch(tex->texture.get(), src, at, alpha, {255, 255, 255, 255}))
+        return;
+    if (item.rotation != 0 &&
+        Turn(tex->texture.get(), src, at, item.rotation, pivot, alpha, {255, 255, 255, 255}))
+        return;
     SDL_SetTextureAlphaMod(tex->texture.get(), alpha);
-    Copy(sdl, tex->texture.get(), {0, 0, tex->w, tex->h}, at, item.rotation, pivot);
+    Copy(sdl, tex->texture.get(), src, at, item.rotation, pivot);
 }
 
 SDL_Window* Renderer::Window() const {

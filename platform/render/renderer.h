@@ -154,6 +154,10 @@ struct StretchScratch {
 // its alpha, inside `clip`. The target keeps its alpha byte at 255.
 void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect& dst,
                   const SDL_Rect& clip, StretchScratch& scratch);
+// Draws `from` stretched over `dst` and turned `degrees` clockwise about `pivot`, linearly
+// filtered (its edges smooth), blended as StretchBlend does, inside `clip`.
+void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& dst,
+               float degrees, Vec2 pivot, const SDL_Rect& clip);
 
 class Renderer {
   public:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -530,6 +531,41 @@ TEST_F(RendererTest, TextIsRenderedOncePerLook) {
     label.color = {1, 0, 0, 1};
     Frame({label});
     EXPECT_EQ(renderer_->Stats().textRenders, renders + 1);
+}
+
+// A text whose size changes every frame (a pop-in) is drawn from a few larger renderings of it,
+// scaled down, not rendered anew each frame; once it holds its size it is rendered at it, and
+// the screen shows that, as a text drawn still from the start.
+TEST_F(RendererTest, ATextInMotionIsRenderedAtAFewSizesAndSharpOnceStill) {
+    auto label = [](float k) {
+        DrawItem d;
+        d.kind = DrawKind::Text;
+        d.text = "Pop";
+        d.position = {640, 360};
+        d.size = Vec2{400, 120} * k;
+        d.fontSize = 48 * k;
+        d.hAlign = HAlign::Center;
+        d.vAlign = VAlign::Middle;
+        return d;
+    };
+    Frame({label(0.2f)});
+    const int first = renderer_->Stats().textRenders;
+    EXPECT_EQ(first, 1);  // drawn first: at its size
+    for (int f = 1; f <= 40; ++f) Frame({label(0.2f + 0.02f * float(f))});
+    const int moving = renderer_->Stats().textRenders - first;
+    EXPECT_GE(moving, 3);
+    EXPECT_LE(moving, 10);  // of 40 sizes
+    for (int f = 0; f < 30; ++f) Frame({label(1)});
+    EXPECT_EQ(renderer_->Stats().textRenders, first + moving + 1);  // settled: at its size
+    auto still = Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
+    ASSERT_NE(still, nullptr);
+    still->BeginFrame();
+    still->Submit(label(1));
+    still->EndFrame();
+    int differ = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 520; x < 760; ++x) differ += renderer_->ReadPixel(x, y) != still->ReadPixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RendererTest, ANewSceneLetsGoOfTheTextsNotOnScreen) {
@@ -1278,6 +1314,66 @@ TEST(StretchBlend, FiltersBlendsAndClips) {
                 EXPECT_NEAR(channel(px[x], shift), channel(c.want[std::size_t(x)], shift), 1)
                     << c.what << ", pixel " << x << ", bits from " << shift << std::hex << ": "
                     << px[x];
+    }
+}
+
+// The software renderer's own turned copy: every target pixel shows the source pixel its centre
+// turns back onto (left half red, right half a translucent blue), what lies well outside the
+// turned picture is left as it was, and nothing is written outside the clip.
+TEST(TurnBlend, TurnsAboutThePivotAndKeepsToTheClip) {
+    constexpr int kW = 40, kH = 20, kSide = 120;
+    constexpr Uint32 kRed = 0xffff0000u, kBlue = 0x800000ffu, kUnder = 0xff204060u;
+    std::vector<Uint32> source(std::size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) source[std::size_t(y) * kW + x] = x < kW / 2 ? kRed : kBlue;
+    struct Case {
+        float degrees;
+        Vec2 pivot;
+        SDL_Rect clip;
+    } cases[] = {
+        {90, {60, 60}, {0, 0, kSide, kSide}},     {30, {60, 60}, {0, 0, kSide, kSide}},
+        {-135, {50, 70}, {0, 0, kSide, kSide}},   {200, {40, 50}, {0, 0, kSide, kSide}},
+        {45, {60, 60}, {55, 20, 40, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, clip " << c.clip.x);
+        SurfacePtr target(
+            SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888));
+        ASSERT_NE(target, nullptr);
+        SDL_FillRect(target.get(), nullptr, kUnder);
+        const SDL_FRect dst{40, 50, 40, 20};  // drawn at its own size, then turned
+        StretchSource from{reinterpret_cast<const std::uint8_t*>(source.data()), kW * 4,
+                           {0, 0, kW, kH}};
+        TurnBlend(from, target.get(), dst, c.degrees, c.pivot, c.clip);
+        const float a = c.degrees * std::numbers::pi_v<float> / 180;
+        int inside = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Uint32 got =
+                    static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x] &
+                    0xffffffu;
+                // Where the pixel's centre came from, unturned, in source pixels.
+                const float dx = x + 0.5f - c.pivot.x, dy = y + 0.5f - c.pivot.y;
+                const float u = c.pivot.x + dx * std::cos(a) + dy * std::sin(a) - dst.x;
+                const float v = c.pivot.y - dx * std::sin(a) + dy * std::cos(a) - dst.y;
+                const bool clipped = x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.w ||
+                                     y >= c.clip.y + c.clip.h;
+                const bool outside = u < -1.5f || v < -1.5f || u > kW + 1.5f || v > kH + 1.5f;
+                if (clipped || outside) {
+                    ASSERT_EQ(got, kUnder & 0xffffffu) << x << "," << y;
+                    continue;
+                }
+                // Well inside one half: that half's colour, blended.
+                if (u < 1.5f || v < 1.5f || u > kW - 1.5f || v > kH - 1.5f ||
+                    std::abs(u - kW / 2) < 1.5f)
+                    continue;
+                const Uint32 want = u < kW / 2 ? 0xff0000u : 0x0f1fb0u;  // half blue on kUnder
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR(int(got >> shift & 0xff), int(want >> shift & 0xff), 2)
+                        << x << "," << y;
+                ++inside;
+            }
+        EXPECT_GT(inside, 100);
     }
 }
 

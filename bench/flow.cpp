@@ -4,10 +4,11 @@
 //       this program, to the end of the first drawn frame of Home, the objects that live for
 //       the whole run loaded first, as the game loads them
 //   bench_flow tour [--window WxH]
-//       every scene of the build list in turn, each reached as the game reaches one: the next
-//       scene is announced, the current one is drawn for the 0.833 s of a closing door, then
-//       the load and the new scene's first frame are timed together. A window's frames keep
-//       the game's frame times (1/60 s). The objects that live for the whole run are loaded
+//       every scene of the build list in turn, each reached as the game reaches one on a road
+//       that does not say ahead where it goes: the current scene is drawn for the 0.833 s of a
+//       closing door, then the load is asked for and the frames until the new scene's first one
+//       is drawn are timed one by one ("change NAME SLOWEST_MS FRAMES_WAITED"). A window's
+//       frames keep the game's frame times (1/60 s). The objects that live for the whole run are loaded
 //       first, as the game loads them. Prints one line per
 //       change, then the peak resident memory (all of it, and its anonymous part: neither
 //       pages of files such as the code of the libraries nor shared memory), the same before
@@ -15,15 +16,18 @@
 //       the most bytes held in fact (a software renderer holds most pictures packed). Each scene's
 //       frames (its first moments and the closing door that leaves it) are timed one by one, the
 //       drawing and presenting included: one line per scene with the median and the slowest frame.
-//   bench_flow frames SCENE N [--window WxH]
+//   bench_flow frames SCENE N [--window WxH] [--whole]
 //       SCENE entered as the game enters it (the objects that live for the whole run first, its
 //       pictures made before its first frame), then N frames one after another, unpaced: the
 //       median and the slowest (ms), and the pictures and texts made after the first frame.
+//       With --whole every frame is drawn whole, as if everything on screen had changed: what a
+//       frame costs at most.
 //   bench_flow play FILE.scn [--window WxH] [--scene NAME] [--ads FILE]
 //       plays the scenario as its test does (from NAME, else the start-up scene), but in a window
 //       that draws and presents every frame at the game's pace (1/60 s), screenshots left out:
-//       the frames' median, 99th percentile and slowest (ms), how many took over 25 ms, and the
-//       slowest few with the scene they were in. Exits non-zero when the scenario fails.
+//       the frames' median, 99th percentile and slowest (ms), how many took over 25 ms, the
+//       run's first frame apart (its launch), the peak resident memory, and the slowest few
+//       frames with the scene they were in. Exits non-zero when the scenario fails.
 //   SW_RENDERER chooses what draws the window, as for the game; the first line says which.
 // Without --window the frames are drawn off-screen at 1280 x 720, as headless runs draw.
 #include <sys/resource.h>
@@ -226,15 +230,22 @@ int Play(Game& g, const std::string& file, bool window, int w, int h, const std:
                      out.reason.c_str());
         return 1;
     }
-    if (costs.empty()) return 1;
+    if (costs.size() < 2) return 1;
+    // The run's first frame is its launch (counted by the launch row), not a frame of play.
+    const double first = costs.front().ms;
+    costs.erase(costs.begin());
     std::vector<Cost> sorted = costs;
     std::sort(sorted.begin(), sorted.end(),
               [](const Cost& a, const Cost& b) { return a.ms < b.ms; });
     const long over = std::count_if(costs.begin(), costs.end(),
                                     [](const Cost& c) { return c.ms > 25; });
-    std::printf("play %s frames %zu median %.2f p99 %.2f max %.2f over25 %ld\n", file.c_str(),
-                costs.size(), sorted[sorted.size() / 2].ms, sorted[sorted.size() * 99 / 100].ms,
-                sorted.back().ms, over);
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("play %s frames %zu median %.2f p99 %.2f max %.2f over25 %ld first %.2f "
+                "peak_rss_mb %.1f\n",
+                file.c_str(), costs.size(), sorted[sorted.size() / 2].ms,
+                sorted[sorted.size() * 99 / 100].ms, sorted.back().ms, over, first,
+                static_cast<double>(ru.ru_maxrss) / 1024);
     for (std::size_t i = 0; i < 5 && i < sorted.size(); ++i) {
         const Cost& c = sorted[sorted.size() - 1 - i];
         std::printf("slow %.2f frame %ld %s\n", c.ms, c.frame, c.scene.c_str());
@@ -255,6 +266,9 @@ int main(int argc, char** argv) {
     bool window = false;
     int w = 1280, h = 720;
     std::string startScene, ads;
+    bool whole = false;
+    for (int i = 2; i < argc; ++i)
+        if (std::string(argv[i]) == "--whole") whole = true;
     for (int i = 2; i + 1 < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--window" && std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2) window = true;
@@ -265,7 +279,9 @@ int main(int argc, char** argv) {
     Game g;
     if (mode == "launch" && argc >= 3) {
         long long since = std::atoll(argv[2]);
-        if (!g.Start(window, w, h) || !g.LoadResident() || !g.LoadFirst("Home")) return 1;
+        if (!g.Start(window, w, h) || !g.LoadResident()) return 1;
+        const auto& list = scenes::BuildList();
+        if (list.empty() || !g.LoadFirst(list.front())) return 1;
         g.Frame();
         std::printf("launch_ms %.2f\n", static_cast<double>(RealNs() - since) / 1e6);
         g.Stop();
@@ -281,6 +297,7 @@ int main(int argc, char** argv) {
         const int texts = g.renderer->Stats().textRenders;
         std::vector<double> costs;
         for (int f = 0; f < n; ++f) {
+            if (whole) g.renderer->Invalidate();
             auto t0 = Clock::now();
             g.Frame();
             costs.push_back(Ms(Clock::now() - t0));
@@ -322,21 +339,28 @@ int main(int argc, char** argv) {
     frames(30);
     for (std::size_t i = 1; i < list.size(); ++i) {
         const std::string& next = list[i];
-        scenes::Prepare(next);  // as the door starts to close
-        frames(50);
+        frames(50);  // the door closing
         frameLine(list[i - 1]);
         StateFor(next);
+        // As a controller's "loadLevel" asks, without having said ahead where it goes: the
+        // frames until the new scene's first one is drawn (a window's load waits for its
+        // pictures), timed one by one; the change costs the slowest.
         scenes::Load(next);
-        auto t0 = Clock::now();
-        g.Frame();  // the load at the end of the game's part, then the new scene's first frame
-        double ms = Ms(Clock::now() - t0);
-        g.Sample();
-        g.Pace();
-        if (scenes::ActiveName() != next) {
-            std::fprintf(stderr, "bench_flow: %s did not load\n", next.c_str());
-            return 1;
+        double ms = 0;
+        int waited = 0;
+        for (bool loaded = false; !loaded; ++waited) {
+            loaded = scenes::ActiveName() == next;  // its first frame is the one to come
+            if (waited > 2 * scenes::kMostFramesWaited) {
+                std::fprintf(stderr, "bench_flow: %s did not load\n", next.c_str());
+                return 1;
+            }
+            auto t0 = Clock::now();
+            g.Frame();
+            ms = std::max(ms, Ms(Clock::now() - t0));
+            g.Sample();
+            g.Pace();
         }
-        std::printf("change %s %.2f\n", next.c_str(), ms);
+        std::printf("change %s %.2f %d\n", next.c_str(), ms, waited - 1);
         frames(30);  // the scene plays a moment before the next
     }
     frameLine(list.back());

@@ -251,24 +251,26 @@ const Texture* TextCache::GetScaled(const TextKey& key, float& scale) {
     look.scaled = true;
     // The smallest rendering made of it that is no smaller and not too much larger.
     TextKey made = key;
-    const std::pair<int, int>* best = nullptr;
+    const Look::Made* best = nullptr;
     for (const auto& m : look.made) {
-        const float k = float(m.first) / float(key.pixelSize);
+        const float k = float(m.pixelSize) / float(key.pixelSize);
         if (k >= 1 && k <= kTextGrowth &&
-            std::abs(float(m.second) / k - float(key.wrapWidth)) <= 2 &&
-            (!best || m.first < best->first))
+            std::abs(float(m.wrapWidth) / k - float(key.wrapWidth)) <= 2 &&
+            std::abs(float(m.boxHeight) / k - float(key.boxHeight)) <= 2 &&
+            (!best || m.pixelSize < best->pixelSize))
             best = &m;
     }
     if (best) {
-        made.pixelSize = best->first;
-        made.wrapWidth = best->second;
-        made.boxHeight = ScaledBox(key.boxHeight, float(best->first) / float(key.pixelSize));
+        made.pixelSize = best->pixelSize;
+        made.wrapWidth = best->wrapWidth;
+        made.boxHeight = best->boxHeight;
         if (Entry* e = cache_.Find(made)) {
             e->lastFrame = frame_;
             scale = float(key.pixelSize) / float(made.pixelSize);
             return &e->tex;
         }
-        std::erase(look.made, *best);  // let go of meanwhile
+        const Look::Made gone = *best;  // a copy: erasing reads it while it moves elements
+        std::erase(look.made, gone);    // let go of meanwhile
     }
     made.pixelSize = static_cast<int>(std::ceil(key.pixelSize * kTextGrowth));
     const float k = float(made.pixelSize) / float(key.pixelSize);
@@ -276,7 +278,7 @@ const Texture* TextCache::GetScaled(const TextKey& key, float& scale) {
     made.boxHeight = ScaledBox(key.boxHeight, k);
     const Texture* tex = Get(made);
     if (!tex) return nullptr;
-    look.made.emplace_back(made.pixelSize, made.wrapWidth);
+    look.made.push_back({made.pixelSize, made.wrapWidth, made.boxHeight});
     if (look.made.size() > 8) look.made.erase(look.made.begin());
     scale = 1 / k;
     return tex;

@@ -94,8 +94,12 @@ class TextCache {
         int size = 0;
         long frame = -10;
         int held = 0;
-        std::vector<std::pair<int, int>> made;  // pixel size and wrap width
-        bool scaled = false;                     // last drawn from a larger rendering
+        struct Made {
+            int pixelSize = 0, wrapWidth = 0, boxHeight = 0;
+            bool operator==(const Made&) const = default;
+        };
+        std::vector<Made> made;  // the larger renderings made of it
+        bool scaled = false;     // last drawn from a larger rendering
     };
 
     SDL_Renderer* sdl_;

@@ -2,8 +2,10 @@
 // drawn by the engine (the world's frame: the scene walk, draw collection, sorting, the caches)
 // and, interleaved with it in the same loop, the same copies issued straight to SDL: the same
 // textures (rasterised at the same sizes), rectangles, tints, blend and scale modes, on a
-// renderer of the same kind and size. The goal is a ratio of at most 1.10 (printed as
-// draw_ratio, the ratio of the two medians).
+// renderer of the same kind and size. Every frame is drawn whole. Printed: like_for_like, the
+// engine with every picture sent through those same SDL copies against SDL (its own overhead;
+// the goal is at most 1.10); draw_ratio, the engine as it draws (pictures laid from their runs)
+// against SDL; and blitter_gain, how much quicker the runs make the engine's frame.
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,36 +200,57 @@ double Median(std::vector<double> v) {
 
 void BM_EngineVsStraightFrame(benchmark::State& state) {
     Fixture f;
-    auto r = render::Renderer::Create({.offscreen = true});
-    if (!r) return state.SkipWithError("no renderer");
+    // Every frame drawn whole (a steady frame is otherwise not drawn again at all): the engine
+    // as it lays pictures from their runs, and the engine sending every picture through the
+    // same SDL copies as the straight side.
+    auto packed = render::Renderer::Create({.offscreen = true, .drawOnlyChanges = false});
+    auto textured = render::Renderer::Create(
+        {.offscreen = true, .packedPictures = false, .drawOnlyChanges = false});
+    if (!packed || !textured) return state.SkipWithError("no renderer");
     BuildScene(f);
     auto& w = World::Get();
-    w.AddSystem(Phase::Draw, [&] { r->BeginFrame(); });
-    ui::AddDrawSystem(*r, nullptr);
-    w.AddSystem(Phase::PostGui, [&] { r->EndFrame(); });
+    render::Renderer* active = packed.get();
+    w.AddSystem(Phase::Draw, [&] { active->BeginFrame(); });
+    ui::AddDrawSystem(*packed, [&] { return active == packed.get(); });
+    ui::AddDrawSystem(*textured, [&] { return active == textured.get(); });
+    w.AddSystem(Phase::PostGui, [&] { active->EndFrame(); });
     Straight straight(f);
-    w.Step(1.0 / 60);  // fills the caches
+    for (render::Renderer* r : {packed.get(), textured.get()}) {
+        active = r;
+        w.Step(1.0 / 60);  // fills the caches
+    }
     straight.Frame();
-    int rasters = r->Stats().pictureRasters + r->Stats().textRenders;
+    auto made = [&] {
+        return packed->Stats().pictureRasters + packed->Stats().textRenders +
+               textured->Stats().pictureRasters + textured->Stats().textRenders;
+    };
+    const int rasters = made();
 
-    std::vector<double> engine, sdl;
+    std::vector<double> engine, same, sdl;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        active = packed.get();
         w.Step(1.0 / 60);
         auto t1 = Clock::now();
-        straight.Frame();
+        active = textured.get();
+        w.Step(1.0 / 60);
         auto t2 = Clock::now();
+        straight.Frame();
+        auto t3 = Clock::now();
         engine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        sdl.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        same.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        sdl.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+        state.SetIterationTime(std::chrono::duration<double>(t3 - t0).count());
     }
-    if (r->Stats().pictureRasters + r->Stats().textRenders != rasters)
-        state.SkipWithError("a steady frame rasterised again");
-    double e = Median(engine), s = Median(sdl);
+    if (made() != rasters) state.SkipWithError("a steady frame rasterised again");
+    double e = Median(engine), t = Median(same), s = Median(sdl);
     state.counters["engine_ms"] = e;
+    state.counters["same_copies_ms"] = t;
     state.counters["sdl_ms"] = s;
-    state.counters["ratio"] = s > 0 ? e / s : 0;
-    std::printf("draw_ratio %.3f engine_ms %.3f sdl_ms %.3f\n", s > 0 ? e / s : 0, e, s);
+    // The engine's own cost beside SDL's (the same copies), and what its blitter gains.
+    std::printf("draw_ratio %.3f like_for_like %.3f blitter_gain %.3f engine_ms %.3f "
+                "same_copies_ms %.3f sdl_ms %.3f\n",
+                s > 0 ? e / s : 0, s > 0 ? t / s : 0, e > 0 ? t / e : 0, e, t, s);
     World::Reset();
 }
 BENCHMARK(BM_EngineVsStraightFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);

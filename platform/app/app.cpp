@@ -969,6 +969,11 @@ bool WindowFrame(WindowLoop& s) {
                 s.paused = true;
             if (ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED)
                 s.paused = false;
+            // The window's pixels were lost or moved: the next frame is drawn whole, even if
+            // nothing in the game changed.
+            if (ev == SDL_WINDOWEVENT_EXPOSED || ev == SDL_WINDOWEVENT_SHOWN ||
+                ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_SIZE_CHANGED)
+                g_run.renderer->Invalidate();
         }
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 ||

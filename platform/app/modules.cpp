@@ -164,21 +164,42 @@ void RegisterTypes() {
     anim::RegisterAnimTypes();
 }
 
+namespace {
+// A scene's pictures, and those of the objects that live for the whole run (the loading screen,
+// the exit panel), which any scene may show at any moment.
+std::vector<Sprite> PicturesAround(const std::string& scene) {
+    std::vector<Sprite> pictures = scenes::PicturesOf(scene);
+    const std::string& resident = scenes::ResidentScene();
+    if (!resident.empty() && resident != scene)
+        for (const Sprite& p : scenes::PicturesOf(resident)) pictures.push_back(p);
+    return pictures;
+}
+}  // namespace
+
 void AttachRenderer(render::Renderer* r) {
     g_renderer = r;
     ui::AttachRenderer(r);
     // A renderer that draws gets each next scene's pictures ahead of its first frame; one that
-    // has never presented a frame (headless runs) skips the work.
-    if (r)
+    // has never presented a frame (headless runs) skips the work. A window's loads wait for them
+    // (a few frames behind the door at most); an off-screen target's never do, so that a
+    // scenario's frames do not hang on the workers.
+    if (r) {
         scenes::SetPrepareHook([r](const std::string& scene, bool loadingNow) {
             if (r->FramesPresented() == 0) return;
             if (loadingNow)
-                r->EnterPictures(scenes::PicturesOf(scene));
+                r->EnterPictures(PicturesAround(scene));
             else
-                r->PreparePictures(scenes::PicturesOf(scene));
+                r->PreparePictures(PicturesAround(scene));
         });
-    else
+        scenes::SetReadyHook([r] {
+            if (!r->Window() || r->PicturesMade()) return true;
+            r->HurryPictures();
+            return false;
+        });
+    } else {
         scenes::SetPrepareHook(nullptr);
+        scenes::SetReadyHook(nullptr);
+    }
 }
 
 void Install(const Setup& s) {

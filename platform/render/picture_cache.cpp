@@ -1,6 +1,7 @@
 #include "platform/render/picture_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -35,6 +36,8 @@ constexpr std::size_t kCoverSlack = 512u << 10;
 // Frames a packed picture keeps its texture after it was last drawn scaled or turned: a tween
 // that pauses keeps it, a picture that settles at its own size lets it go.
 constexpr long kTextureLinger = 60;
+// Frames a picture is drawn at one size before it counts as settled there.
+constexpr int kSettleFrames = 30;
 
 bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
@@ -76,8 +79,8 @@ bool MayStartRaster(std::size_t next, std::size_t leftAfter, std::size_t heldByt
 }
 
 PictureCache::PictureCache(SDL_Renderer* sdl, std::size_t budgetBytes, RenderStats& stats,
-                           bool drafts, bool holdPacked)
-    : sdl_(sdl), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
+                           bool drafts, bool holdPacked, bool workers)
+    : sdl_(sdl), useWorkers_(workers), stats_(stats), cache_(budgetBytes), drafting_(drafts) {
     SDL_RendererInfo info{};
     pack_ = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     holdPacked_ = pack_ && holdPacked;
@@ -103,6 +106,7 @@ void PictureCache::StopWorkers() {
 void PictureCache::SetScale(float scale) {
     if (scale == scale_) return;
     scale_ = scale;
+    ++changes_;
     largest_.clear();
     drafts_.clear();  // their rasters go with the rest
     // Rasters under way are for the old scale: let them finish unseen.
@@ -122,11 +126,23 @@ void PictureCache::SetScale(float scale) {
 void PictureCache::RasterSize(const SpriteAsset& picture, int w, int h, int& rw, int& rh) const {
     double pw = std::max(picture.width, 1), ph = std::max(picture.height, 1);
     double k = scale_;
+    // A PNG's own size may be far more than it is drawn at: it is decoded at the size drawn, at
+    // least its size at rest on this window (so a pop-in's first tiny draws do not set it) but no
+    // larger than the window, and never above its own size.
+    const bool png = !IsSvg(picture.path);
+    if (png) k = std::min({k, kReferenceWidth * scale_ / pw, kReferenceHeight * scale_ / ph});
     if (auto it = largest_.find(picture.path); it != largest_.end())
         k = std::max({k, it->second.first / pw, it->second.second / ph});
     k = std::max({k, w / pw, h / ph});
+    if (png) k = std::min(k, 1.0);
     rw = Px(pw * k);
     rh = Px(ph * k);
+}
+
+bool PictureCache::Covers(const SpriteAsset& picture, const Held& e, int w, int h) {
+    if (w <= e.w * kGrowSlack && h <= e.h * kGrowSlack) return true;
+    // A PNG held at its own size is as sharp as it gets.
+    return !IsSvg(picture.path) && e.w >= picture.width && e.h >= picture.height;
 }
 
 PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) {
@@ -134,7 +150,10 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
     drewPicture_ = true;
     if (Held* e = cache_.Find(picture.path)) {
         e->lastFrame = frame_;
-        if (!svg || e->draft || (w <= e->w * kGrowSlack && h <= e->h * kGrowSlack)) return e;
+        if (e->draft || Covers(picture, *e, w, h)) {
+            Settle(picture, *e, w, h);
+            return e;
+        }
     }
     if (picture.path.empty() || failed_.contains(picture.path)) return nullptr;  // reported at load
     if (auto it = pending_.find(picture.path); it != pending_.end()) {
@@ -144,16 +163,16 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
         Held* t = Store(job->path, job->name, std::move(job->raster));
         Taken(*job);
         if (t) {
-            if (w <= t->w * kGrowSlack && h <= t->h * kGrowSlack) return t;
+            if (Covers(picture, *t, w, h)) return t;
         } else {
             return nullptr;
         }
     }
     int rw = 0, rh = 0;
     RasterSize(picture, w, h, rw, rh);
+    auto& big = largest_[picture.path];
+    big = {std::max(big.first, rw), std::max(big.second, rh)};
     if (svg) {
-        auto& big = largest_[picture.path];
-        big = {std::max(big.first, rw), std::max(big.second, rh)};
         if (drafting_) {
             drafts_.push_back({picture.path, picture.name, rw, rh});
             auto pixels = [&](int k) { return static_cast<long>(rw / k) * (rh / k); };
@@ -178,37 +197,45 @@ SDL_Texture* PictureCache::TextureOf(const SpriteAsset& picture, Held& held) {
         return nullptr;
     }
     held.tex = PictureTexture(std::move(texture), held.w, held.h);
+    cache_.Charge(picture.path, HeldBytes(held), InUse());
     Count();
     return held.tex.texture.get();
 }
 
 void PictureCache::DropIdleTextures() {
-    bool dropped = false;
-    cache_.ForEach([&](const std::string&, Held& e) {
+    std::vector<std::pair<std::string, std::size_t>> dropped;
+    cache_.ForEach([&](const std::string& path, Held& e) {
         if (e.IsPacked() && e.tex.texture && frame_ - e.textureFrame > kTextureLinger) {
             e.tex = {};
-            dropped = true;
+            dropped.emplace_back(path, HeldBytes(e));
         }
     });
-    if (dropped) Count();
+    for (auto& [path, bytes] : dropped) cache_.Charge(path, bytes, InUse());
+    if (!dropped.empty()) Count();
+}
+
+std::size_t PictureCache::HeldBytes(const Held& e) {
+    std::size_t bytes = e.packed.Bytes();
+    if (e.tex.texture)
+        bytes += static_cast<std::size_t>(e.tex.w) * static_cast<std::size_t>(e.tex.h) * 4;
+    return bytes;
 }
 
 void PictureCache::Count() {
-    std::size_t held = 0;
+    std::size_t decoded = 0;
     int textures = 0, packedTextures = 0;
     cache_.ForEach([&](const std::string&, const Held& e) {
-        held += e.packed.Bytes();
+        decoded += static_cast<std::size_t>(e.w) * static_cast<std::size_t>(e.h) * 4;
         if (e.tex.texture) {
-            held += static_cast<std::size_t>(e.tex.w) * static_cast<std::size_t>(e.tex.h) * 4;
             ++textures;
             if (e.IsPacked()) ++packedTextures;
         }
     });
     packedTextures_ = packedTextures;
     stats_.pictureTextures = textures;
-    stats_.pictureCacheBytes = cache_.Bytes();
-    stats_.pictureHeldBytes = held;
-    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, cache_.Bytes());
+    stats_.pictureCacheBytes = decoded;
+    stats_.pictureHeldBytes = cache_.Bytes();
+    stats_.pictureCachePeak = std::max(stats_.pictureCachePeak, decoded);
     stats_.textureBytesPeak =
         std::max(stats_.textureBytesPeak, stats_.pictureCacheBytes + stats_.textCacheBytes);
     stats_.heldBytesPeak =
@@ -243,7 +270,7 @@ void PictureCache::Sharpen() {
 
 PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) const {
     Raster r;
-    r.surface = ReadPicture(path, w, h);  // a PNG at its own size
+    r.surface = ReadPicture(path, w, h);
     if (pack_ && r.surface && Pack(*r.surface, r.packed)) {
         r.surface.reset();
         r.isPacked = true;
@@ -278,8 +305,9 @@ PictureCache::Held* PictureCache::Store(const std::string& path, const std::stri
         return nullptr;
     }
     ++stats_.pictureRasters;
-    auto bytes = static_cast<std::size_t>(held.w) * static_cast<std::size_t>(held.h) * 4;
-    Held& entry = cache_.Insert(path, std::move(held), bytes);
+    if (cache_.Peek(path)) ++changes_;
+    const std::size_t bytes = HeldBytes(held);
+    Held& entry = cache_.Insert(path, std::move(held), bytes, InUse());
     Count();
     return &entry;
 }
@@ -288,12 +316,38 @@ void PictureCache::Fail(const std::string& path, const std::string& name) {
     LogError("Renderer", "LoadPicture",
              fmt::format("cannot load picture \"{}\" from {}: {}", name, path, SDL_GetError()));
     failed_.insert(path);
+    ++changes_;
+}
+
+void PictureCache::Settle(const SpriteAsset& picture, Held& e, int w, int h) {
+    if (w != e.drawnW || h != e.drawnH) {
+        e.drawnW = w;
+        e.drawnH = h;
+        e.settled = 0;
+        return;
+    }
+    if (!pack_ || !useWorkers_ || e.draft || ++e.settled != kSettleFrames) return;
+    // Rasters keep the picture's shape: one drawn out of shape is stretched at any raster size.
+    const double k = std::max(double(w) / std::max(picture.width, 1),
+                              double(h) / std::max(picture.height, 1));
+    const int rw = Px(picture.width * k), rh = Px(picture.height * k);
+    const int slack = std::max(kOwnSizeSlack, static_cast<int>(std::lround(kOwnSizeSlack * scale_)));
+    if (std::abs(rw - w) > slack || std::abs(rh - h) > slack) return;
+    if ((e.w - rw <= slack && e.h - rh <= slack) || rw > e.w || rh > e.h) return;
+    if (pending_.contains(picture.path)) return;
+    auto job = std::make_shared<Job>();
+    job->path = picture.path;
+    job->name = picture.name;
+    job->w = rw;
+    job->h = rh;
+    job->bytes = static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4;
+    pending_[picture.path] = job;
+    Queue({std::move(job)});
 }
 
 // Ahead of time --------------------------------------------------------------------------------
 
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
-    if constexpr (!kPicturesAhead) return;  // each picture is made when it is first drawn
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
         if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))
@@ -302,7 +356,7 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         RasterSize(*p, 0, 0, rw, rh);
         if (Held* e = cache_.Find(p->path)) {
             // Already held at its size: keep it through the change of scene.
-            if (!IsSvg(p->path) || (e->w >= rw && e->h >= rh)) {
+            if (e->w >= rw && e->h >= rh) {
                 e->lastFrame = frame_;
                 continue;
             }
@@ -312,14 +366,14 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         job->name = p->name;
         job->w = rw;
         job->h = rh;
-        // A PNG keeps its own size; an SVG is made at the size asked.
-        job->bytes = IsSvg(p->path)
-                         ? static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4
-                         : static_cast<std::size_t>(std::max(p->width, 1)) *
-                               static_cast<std::size_t>(std::max(p->height, 1)) * 4;
+        job->bytes = static_cast<std::size_t>(rw) * static_cast<std::size_t>(rh) * 4;
         pending_[p->path] = job;
         jobs.push_back(std::move(job));
     }
+    Queue(std::move(jobs));
+}
+
+void PictureCache::Queue(std::vector<std::shared_ptr<Job>> jobs) {
     if (jobs.empty()) return;
     {
         std::lock_guard lock(mu_);
@@ -331,9 +385,41 @@ void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
         std::stable_sort(queue_.begin(), queue_.end(),
                          [](const auto& a, const auto& b) { return a->bytes > b->bytes; });
     }
-    if (workers_.empty()) {
+    // Without threads (a page) they are made a slice at a time between frames instead.
+    if (useWorkers_ && workers_.empty()) {
         unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
         for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { Work(); });
+    }
+    wake_.notify_all();
+}
+
+void PictureCache::Slice(double ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (Clock::now() < until) {
+        std::shared_ptr<Job> next;
+        {
+            std::lock_guard lock(mu_);
+            if (queue_.empty()) break;
+            next = queue_.front();  // the largest first: the smaller ones fill the last slices
+        }
+        Finish(next);
+    }
+    Collect();
+}
+
+bool PictureCache::AllMade() {
+    std::lock_guard lock(mu_);
+    for (auto& [path, job] : pending_)
+        if (!job->done) return false;
+    return true;
+}
+
+void PictureCache::Hurry() {
+    {
+        std::lock_guard lock(mu_);
+        if (hurry_) return;
+        hurry_ = true;
     }
     wake_.notify_all();
 }
@@ -443,7 +529,13 @@ void PictureCache::Enter(const std::vector<Sprite>& pictures) {
         hurry_ = true;
     }
     wake_.notify_all();
-    for (auto& [path, job] : pending_) Finish(job);
+    for (auto& [path, job] : pending_) {
+        {
+            std::lock_guard lock(mu_);
+            if (!job->done) ++stats_.picturesMadeOnEntry;
+        }
+        Finish(job);
+    }
     Collect();
     std::lock_guard lock(mu_);
     hurry_ = false;

@@ -5,6 +5,10 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 namespace sw::render {
 
 namespace {
@@ -12,31 +16,209 @@ bool IsSvg(const std::string& path) {
     return path.ends_with(".svg");
 }
 
+// False, with SDL's error naming the file, when a picture of w x h pixels passes the budget.
+bool WithinBudget(const std::string& path, unsigned long long w, unsigned long long h) {
+    const unsigned long long bytes = w * h * 4;  // sides of 32 bits: no overflow in 64
+    if (bytes <= kMaxDecodedBytes) return true;
+    SDL_SetError("%s is %llu x %llu pixels, %llu MB decoded: more than the %zu MB a picture may "
+                 "take",
+                 path.c_str(), w, h, bytes >> 20, kMaxDecodedBytes >> 20);
+    return false;
+}
+
+// The size to decode a picture of its own size ow x oh at, asked for w x h: the size asked where
+// it is smaller and not nothing, else its own.
+void DecodeSize(int ow, int oh, int w, int h, int& dw, int& dh) {
+    dw = ow;
+    dh = oh;
+    if (w > 0 && h > 0 && (w < ow || h < oh)) {
+        dw = std::clamp(w, 1, ow);
+        dh = std::clamp(h, 1, oh);
+    }
+}
+
+SurfacePtr NewRgba(int w, int h) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+}
+
 #ifndef __EMSCRIPTEN__
-SurfacePtr ReadPng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        SDL_SetError("%s", image.message);
+// libpng reports errors by a long jump out of its calls; the functions that set the jump hold no
+// object with a destructor, and every buffer is made before them.
+struct PngRead {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[200] = "";
+    ~PngRead() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* r = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(r->message, sizeof r->message, "%s", message);
+    png_longjmp(png, 1);
+}
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Reads the header and asks for 8-bit RGBA rows; false on an error.
+bool ReadPngHeader(PngRead& r, png_uint_32& w, png_uint_32& h, bool& interlaced) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_init_io(r.png, r.file);
+    png_read_info(r.png, r.info);
+    w = png_get_image_width(r.png, r.info);
+    h = png_get_image_height(r.png, r.info);
+    interlaced = png_get_interlace_type(r.png, r.info) != PNG_INTERLACE_NONE;
+    // Any bit depth, palette or grey reads as 8-bit RGBA, in sRGB.
+    png_set_alpha_mode(r.png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    png_set_expand(r.png);
+    png_set_scale_16(r.png);
+    png_set_gray_to_rgb(r.png);
+    if (!(png_get_color_type(r.png, r.info) & PNG_COLOR_MASK_ALPHA))
+        png_set_add_alpha(r.png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(r.png);
+    png_read_update_info(r.png, r.info);
+    if (png_get_rowbytes(r.png, r.info) != static_cast<std::size_t>(w) * 4)
+        png_error(r.png, "unexpected row layout");
+    return true;
+}
+
+// Every row at once (interlaced pictures come in passes over the whole picture).
+bool ReadPngImage(PngRead& r, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    png_read_image(r.png, rows);
+    return true;
+}
+
+// Row by row, each into the shrink.
+bool ReadPngRows(PngRead& r, png_bytep row, png_uint_32 h, Shrink* shrink) {
+    if (setjmp(png_jmpbuf(r.png))) return false;
+    for (png_uint_32 y = 0; y < h; ++y) {
+        png_read_row(r.png, row, nullptr);
+        shrink->Row(row);
+    }
+    return true;
+}
+
+SurfacePtr ReadPng(const std::string& path, int askW, int askH) {
+    PngRead r;
+    r.file = std::fopen(path.c_str(), "rb");
+    if (!r.file) {
+        SDL_SetError("cannot open %s", path.c_str());
         return nullptr;
     }
-    // Any bit depth, palette or grey reads as 8-bit RGBA.
-    image.format = PNG_FORMAT_RGBA;
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
-                                                static_cast<int>(image.height), 32,
-                                                SDL_PIXELFORMAT_RGBA32));
-    if (!s) {
-        png_image_free(&image);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, OnPngError, OnPngWarning);
+    if (r.png) r.info = png_create_info_struct(r.png);
+    if (!r.png || !r.info) {
+        SDL_SetError("out of memory reading %s", path.c_str());
         return nullptr;
     }
-    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
-        SDL_SetError("%s", image.message);
+    png_uint_32 w = 0, h = 0;
+    bool interlaced = false;
+    auto failed = [&] {
+        SDL_SetError("%s: %s", path.c_str(), r.message);
         return nullptr;
+    };
+    if (!ReadPngHeader(r, w, h, interlaced)) return failed();
+    if (!WithinBudget(path, w, h)) return nullptr;
+    int dw = 0, dh = 0;
+    DecodeSize(static_cast<int>(w), static_cast<int>(h), askW, askH, dw, dh);
+    SurfacePtr out = NewRgba(dw, dh);
+    if (!out) return nullptr;
+    const bool whole = dw == static_cast<int>(w) && dh == static_cast<int>(h);
+    if (whole || interlaced) {
+        // Straight into the surface, or into a picture of its own size first (interlaced: within
+        // the budget) and shrunk after.
+        std::vector<unsigned char> all(whole ? 0 : std::size_t(w) * h * 4);
+        std::vector<png_bytep> rows(h);
+        for (png_uint_32 y = 0; y < h; ++y)
+            rows[y] = whole ? static_cast<png_bytep>(out->pixels) + std::size_t(y) * out->pitch
+                            : all.data() + std::size_t(y) * w * 4;
+        if (!ReadPngImage(r, rows.data())) return failed();
+        if (!whole) {
+            Shrink shrink(static_cast<int>(w), static_cast<int>(h), out.get());
+            for (png_bytep row : rows) shrink.Row(row);
+        }
+        return out;
     }
-    return s;
+    std::vector<unsigned char> row(std::size_t(w) * 4);
+    Shrink shrink(static_cast<int>(w), static_cast<int>(h), out.get());
+    if (!ReadPngRows(r, row.data(), h, &shrink)) return failed();
+    return out;
+}
+#else
+// SDL_image's own loader reads the whole picture: its size is checked from the header first.
+SurfacePtr ReadPng(const std::string& path, int askW, int askH) {
+    char head[24] = {};
+    int w = 0, h = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        const std::size_t got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (got == sizeof head && head[0] == '\x89') {
+            auto be = [&](int at) {
+                unsigned long long v = 0;
+                for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+                return v;
+            };
+            if (!WithinBudget(path, be(16), be(20))) return nullptr;
+        }
+    }
+    SurfacePtr read(IMG_Load(path.c_str()));
+    if (!read) return nullptr;
+    if (read->format->format != SDL_PIXELFORMAT_RGBA32)
+        read.reset(SDL_ConvertSurfaceFormat(read.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!read) return nullptr;
+    DecodeSize(read->w, read->h, askW, askH, w, h);
+    if (w == read->w && h == read->h) return read;
+    SurfacePtr out = NewRgba(w, h);
+    if (!out) return nullptr;
+    Shrink shrink(read->w, read->h, out.get());
+    for (int y = 0; y < read->h; ++y)
+        shrink.Row(static_cast<const unsigned char*>(read->pixels) + std::size_t(y) * read->pitch);
+    return out;
 }
 #endif
 }  // namespace
+
+Shrink::Shrink(int w, int h, SDL_Surface* out)
+    : w_(w), h_(h), out_(out), column_(static_cast<std::size_t>(w)),
+      sum_(static_cast<std::size_t>(out->w) * 5) {
+    for (int x = 0; x < w; ++x)
+        column_[static_cast<std::size_t>(x)] =
+            static_cast<int>(static_cast<long long>(x) * out->w / w);
+}
+
+void Shrink::Row(const unsigned char* rgba) {
+    if (y_ >= h_) return;
+    const int outY = static_cast<int>(static_cast<long long>(y_) * out_->h / h_);
+    if (outY != outY_) Flush();
+    outY_ = outY;
+    for (int x = 0; x < w_; ++x) {
+        const unsigned char* p = rgba + std::size_t(x) * 4;
+        unsigned long long* s = &sum_[std::size_t(column_[std::size_t(x)]) * 5];
+        const unsigned a = p[3];
+        s[0] += p[0] * a;
+        s[1] += p[1] * a;
+        s[2] += p[2] * a;
+        s[3] += a;
+        s[4] += 1;
+    }
+    if (++y_ == h_) Flush();
+}
+
+void Shrink::Flush() {
+    auto* row = static_cast<unsigned char*>(out_->pixels) + std::size_t(outY_) * out_->pitch;
+    for (int x = 0; x < out_->w; ++x) {
+        unsigned long long* s = &sum_[std::size_t(x) * 5];
+        unsigned char* p = row + std::size_t(x) * 4;
+        const unsigned long long a = s[3], n = s[4];
+        for (int c = 0; c < 3; ++c)
+            p[c] = a ? static_cast<unsigned char>((s[c] + a / 2) / a) : 0;
+        p[3] = n ? static_cast<unsigned char>((a + n / 2) / n) : 0;
+        std::fill(s, s + 5, 0ull);
+    }
+}
 
 SurfacePtr ReadPicture(const std::string& path, int w, int h) {
     if (IsSvg(path)) {
@@ -46,11 +228,7 @@ SurfacePtr ReadPicture(const std::string& path, int w, int h) {
         SDL_RWclose(file);
         return s;
     }
-#ifdef __EMSCRIPTEN__
-    return SurfacePtr(IMG_Load(path.c_str()));
-#else
-    return ReadPng(path);
-#endif
+    return ReadPng(path, w, h);
 }
 
 namespace {

@@ -28,6 +28,10 @@
 namespace sw::render {
 
 namespace {
+// Where pictures are made on the main thread (a page), what each frame spends on those prepared
+// ahead: a frame of 60 a second keeps its pace beside the game's own few milliseconds.
+constexpr double kPictureSliceMs = 4;
+
 int Round(float v) {
     return static_cast<int>(std::lround(v));
 }
@@ -267,6 +271,157 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
     }
 }
 
+void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& dst,
+               float degrees, Vec2 pivot, const SDL_Rect& clip) {
+    const SDL_Rect& src = from.rect;
+    if (src.w <= 0 || src.h <= 0 || !(dst.w > 0 && dst.h > 0)) return;
+    const float turn = degrees * std::numbers::pi_v<float> / 180;
+    const float cosA = std::cos(turn), sinA = std::sin(turn);
+    // The turned rectangle's whole pixels, inside the clip.
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (Vec2 c : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
+                   Vec2{dst.x + dst.w, dst.y + dst.h}}) {
+        const Vec2 p = RotateAbout(c, pivot, cosA, sinA);
+        lo[0] = std::min(lo[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        hi[0] = std::max(hi[0], p.x);
+        hi[1] = std::max(hi[1], p.y);
+    }
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    SDL_Rect box{whole(std::floor(lo[0])) - 1, whole(std::floor(lo[1])) - 1, 0, 0};
+    box.w = whole(std::ceil(hi[0])) + 1 - box.x;
+    box.h = whole(std::ceil(hi[1])) + 1 - box.y;
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&box, &clip, &area)) return;
+    // A target pixel's centre, turned back, lands at (u, v) in source pixels (whose centres are
+    // at half pixels): along a row both move by fixed steps. In 1/65536 of a source pixel.
+    const double kx = double(src.w) / dst.w, ky = double(src.h) / dst.h;
+    auto source = [&](double x, double y, double& u, double& v) {
+        const double dx = x - pivot.x, dy = y - pivot.y;
+        const double bx = pivot.x + dx * cosA + dy * sinA - dst.x;
+        const double by = pivot.y - dx * sinA + dy * cosA - dst.y;
+        u = bx * kx - 0.5;
+        v = by * ky - 0.5;
+    };
+    double u0, v0, u1, v1;
+    source(area.x + 0.5, area.y + 0.5, u0, v0);
+    source(area.x + 1.5, area.y + 0.5, u1, v1);
+    const auto du = std::int64_t(std::llround((u1 - u0) * 65536)),
+               dv = std::int64_t(std::llround((v1 - v0) * 65536));
+    source(area.x + 0.5, area.y + 1.5, u1, v1);
+    const auto duRow = std::int64_t(std::llround((u1 - u0) * 65536)),
+               dvRow = std::int64_t(std::llround((v1 - v0) * 65536));
+    const Uint32 opaqueOr = from.opaque ? 0xff000000u : 0;
+    const Uint32 mod[4] = {Of256(from.r), Of256(from.g), Of256(from.b), Of256(from.alpha)};
+    const bool modded = from.alpha != 255 || from.r != 255 || from.g != 255 || from.b != 255;
+    // Outside the source is its edge's colour, clear, so that the edges fade smoothly.
+    auto at = [&](std::int64_t x, std::int64_t y) -> Uint32 {
+        const bool inside = x >= 0 && y >= 0 && x < src.w && y < src.h;
+        x = std::clamp<std::int64_t>(x, 0, src.w - 1);
+        y = std::clamp<std::int64_t>(y, 0, src.h - 1);
+        const auto* row = reinterpret_cast<const Uint32*>(
+            from.pixels + std::ptrdiff_t(src.y + y) * from.pitch);
+        const Uint32 p = row[src.x + x] | opaqueOr;
+        return inside ? p : p & 0x00ffffffu;
+    };
+    const std::int64_t uStart = std::llround(u0 * 65536), vStart = std::llround(v0 * 65536);
+    const std::int64_t uEnd = std::int64_t(src.w) << 16, vEnd = std::int64_t(src.h) << 16;
+    // The four source pixels around (u, v) and how far along; all clear outside the picture.
+    struct Sample {
+        Uint32 p[4];  // top left, top right, bottom left, bottom right
+        Uint32 fx, fy;
+    };
+    // Inlined by force: a call per pixel costs more than the sampling (-Os builds keep it).
+    auto sample = [&](std::int64_t u, std::int64_t v, Sample& s) __attribute__((always_inline)) {
+        if (u <= -65536 || v <= -65536 || u >= uEnd || v >= vEnd) {
+            s = Sample{{0, 0, 0, 0}, 0, 0};
+            return;
+        }
+        const std::int64_t x = u >> 16, y = v >> 16;  // floor, also below zero
+        s.fx = Uint32((u & 0xffff) >> 8);
+        s.fy = Uint32((v & 0xffff) >> 8);
+        if (x >= 0 && y >= 0 && x + 1 < src.w && y + 1 < src.h) {  // inside: no edge
+            const auto* r0 =
+                reinterpret_cast<const Uint32*>(from.pixels + std::ptrdiff_t(src.y + y) * from.pitch) +
+                src.x + x;
+            const auto* r1 =
+                reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(r0) + from.pitch);
+            s.p[0] = r0[0] | opaqueOr;
+            s.p[1] = r0[1] | opaqueOr;
+            s.p[2] = r1[0] | opaqueOr;
+            s.p[3] = r1[1] | opaqueOr;
+        } else {
+            s.p[0] = at(x, y);
+            s.p[1] = at(x + 1, y);
+            s.p[2] = at(x, y + 1);
+            s.p[3] = at(x + 1, y + 1);
+        }
+    };
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i modLanes =
+        _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
+                      short(mod[0]), short(mod[1]), short(mod[2]));
+#endif
+    for (int j = 0; j < area.h; ++j) {
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                              std::ptrdiff_t(area.y + j) * target->pitch) +
+                    area.x;
+        std::int64_t u = uStart + duRow * j, v = vStart + dvRow * j;
+        int i = 0;
+#ifdef __SSE2__
+        // Two target pixels at a time, a channel in each 16-bit lane, as StretchBlend's.
+        for (; i + 2 <= area.w; i += 2, u += 2 * du, v += 2 * dv) {
+            Sample a, b;
+            sample(u, v, a);
+            sample(u + du, v + dv, b);
+            if (((a.p[0] | a.p[1] | a.p[2] | a.p[3] | b.p[0] | b.p[1] | b.p[2] | b.p[3]) >> 24) ==
+                0)
+                continue;  // all clear
+            auto pair = [&](int k) {
+                return _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(b.p[k]), int(a.p[k])), zero);
+            };
+            const __m128i tl = pair(0), tr = pair(1), bl = pair(2), br = pair(3);
+            const __m128i fx = _mm_set_epi16(short(b.fx), short(b.fx), short(b.fx), short(b.fx),
+                                             short(a.fx), short(a.fx), short(a.fx), short(a.fx));
+            const __m128i fy = _mm_set_epi16(short(b.fy), short(b.fy), short(b.fy), short(b.fy),
+                                             short(a.fy), short(a.fy), short(a.fy), short(a.fy));
+            const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
+            __m128i top =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
+            __m128i bot =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
+            __m128i c = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bot, fy)), 8);
+            if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
+            const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
+            if ((alpha0 | alpha1) == 0) continue;
+            if ((alpha0 & alpha1) == 255) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
+                continue;
+            }
+            __m128i w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+            w = _mm_add_epi16(w, _mm_srli_epi16(w, 7));
+            __m128i d =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
+            __m128i o = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(d, _mm_sub_epi16(k256, w))),
+                8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                             _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+        }
+#endif
+        for (; i < area.w; ++i, u += du, v += dv) {
+            Sample a;
+            sample(u, v, a);
+            if (((a.p[0] | a.p[1] | a.p[2] | a.p[3]) >> 24) == 0) continue;  // all clear
+            StretchPixel(a.p[0], a.p[1], a.p[2], a.p[3], a.fx, a.fy, 0, mod, modded, out[i]);
+        }
+    }
+}
+
 std::optional<Backend> ParseBackend(std::string_view word) {
     if (word == "auto") return Backend::Auto;
     if (word == "software") return Backend::Software;
@@ -331,12 +486,23 @@ struct Renderer::Impl {
     bool software = false;  // SDL's software renderer, window or off-screen
     SDL_Rect clip{};        // what the drawing is clipped to now
     StretchScratch scratch;
+    // Per item of the frame on screen, and of this one: the window pixels it may touch.
+    std::vector<SDL_Rect> shownBounds, bounds;
+    std::vector<SDL_Rect> damage;  // where this frame differs from the one on screen
+    bool drawOnlyChanges = true;
+    bool redrawAll = true;           // nothing on screen to keep
+    unsigned long pictureChanges = 0;  // the caches' counts when the screen was drawn
+    unsigned long textChanges = 0;
+    Viewport shownViewport;
     SDL_Surface* Pixels();  // what the software renderer draws into
     void SetClip(const SDL_Rect* r);
     bool Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
                  SDL_Color tint);
     bool DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y, Uint8 alpha,
                     SDL_Color tint);
+    // A turned copy in software: SDL's turns the whole texture into a new one on every draw.
+    bool Turn(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, float angle, Vec2 pivot,
+              Uint8 alpha, SDL_Color tint);
 
     ~Impl() {
         // Textures go before their renderer.
@@ -351,7 +517,8 @@ struct Renderer::Impl {
     void MakeCaches() {
         pictures =
             std::make_unique<PictureCache>(sdl, options.pictureCacheBytes, stats,
-                                           options.draftFirstPictures, options.packedPictures);
+                                           options.draftFirstPictures, options.packedPictures,
+                                           options.pictureWorkers);
         texts = std::make_unique<TextCache>(sdl, options.textCacheBytes, stats);
     }
     void CloseWindow() {
@@ -361,8 +528,20 @@ struct Renderer::Impl {
         window = nullptr;
     }
 
-    void DrawOne(const DrawItem& item, const Viewport& space);
-    void DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot, Uint8 alpha);
+    // Draws the item where it meets the clip; the window pixels it may touch either way.
+    SDL_Rect DrawOne(const DrawItem& item, const Viewport& space);
+    SDL_Rect Bounds(const DrawItem& item, const Viewport& space);
+    // Whether the item, drawn first, covers every pixel of the region (an opaque background at
+    // its own size): what is under it need not be cleared.
+    bool Covers(const DrawItem& item, const Viewport& space, const SDL_Rect& region);
+    // The caches' bookkeeping of an item on screen that is not drawn again this frame: its
+    // picture or text counts as drawn.
+    void Shown(const DrawItem& item, const Viewport& space, const SDL_Rect& bounds);
+    // A text item's texture (null when it shows nothing) and where it lies, unturned.
+    const Texture* PlaceText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                             SDL_Rect& at);
+    void DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size, Vec2 pivot,
+                     Uint8 alpha);
     void DrawRadial(SDL_Texture* tex, const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
                     Uint8 alpha);
     void DrawRect(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot, Uint8 alpha);
@@ -460,6 +639,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options) {
         SDL_GetRendererInfo(impl->sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     impl->options = options;
     impl->MakeCaches();
+    impl->drawOnlyChanges = options.drawOnlyChanges;
     std::unique_ptr<Renderer> r(new Renderer(std::move(impl)));
 #ifdef __EMSCRIPTEN__
     r->fullscreen_ = options.fullscreen && !options.offscreen;
@@ -506,6 +686,7 @@ bool Renderer::RemakeDrawing() {
     d.software =
         SDL_GetRendererInfo(d.sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     d.MakeCaches();
+    d.redrawAll = true;  // a new window holds nothing of the last frame
     Logf("Renderer: drawing made again ({})", BackendName(d.drawing));
     return ok;
 }
@@ -520,7 +701,10 @@ void Renderer::BeginFrame() {
     SDL_GetRendererOutputSize(impl_->sdl, &w, &h);
     viewport_ = Viewport::Fit(w, h);
     impl_->pictures->SetScale(viewport_.scale);
-    impl_->pictures->Collect();
+    if (impl_->pictures->HasWorkers())
+        impl_->pictures->Collect();
+    else
+        impl_->pictures->Slice(kPictureSliceMs);
     impl_->pictures->Mark();
     impl_->texts->Mark();
 }
@@ -536,6 +720,12 @@ void Renderer::EnterPictures(const std::vector<Sprite>& pictures) {
 }
 std::size_t Renderer::PicturesUnderWay() const {
     return impl_->pictures->PendingCount();
+}
+bool Renderer::PicturesMade() {
+    return impl_->pictures->AllMade();
+}
+void Renderer::HurryPictures() {
+    impl_->pictures->Hurry();
 }
 
 DrawItem& Renderer::Add() {
@@ -557,43 +747,204 @@ void Renderer::Submit(DrawItem&& item) {
     Add() = std::move(item);
 }
 
+namespace {
+// Window pixels: the reference screen's items at scale 1, unshifted.
+Viewport ScreenSpace(Viewport v) {
+    v.scale = 1;
+    v.offset = {};
+    return v;
+}
+int Area(const SDL_Rect& r) {
+    return r.w * r.h;
+}
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+// Adds a rectangle to a few of them, merging those that meet; past kMostParts the two whose
+// union wastes least become one.
+void AddDamage(std::vector<SDL_Rect>& parts, SDL_Rect r, const SDL_Rect& window) {
+    constexpr std::size_t kMostParts = 4;
+    if (!SDL_IntersectRect(&r, &window, &r)) return;
+    for (std::size_t i = 0; i < parts.size();) {
+        if (SDL_HasIntersection(&parts[i], &r)) {
+            r = Union(r, parts[i]);
+            parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the union may meet those already passed
+        } else {
+            ++i;
+        }
+    }
+    parts.push_back(r);
+    while (parts.size() > kMostParts) {
+        std::size_t bi = 0, bj = 1;
+        long best = -1;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j) {
+                long waste = long(Area(Union(parts[i], parts[j]))) - Area(parts[i]) -
+                             Area(parts[j]);
+                if (best < 0 || waste < best) {
+                    best = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        parts[bi] = Union(parts[bi], parts[bj]);
+        parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(bj));
+    }
+}
+}  // namespace
+
 void Renderer::EndFrame() {
-    Draw();
-    SDL_RenderPresent(impl_->sdl);
     ++presented_;
+    Impl& m = *impl_;
+    bool whole = true;
+    const Viewport screen = ScreenSpace(viewport_);
+    auto shown = [&] {
+        for (std::size_t i = 0; i < count_; ++i)
+            m.Shown(items_[i], items_[i].screenSpace ? screen : viewport_, m.bounds[i]);
+    };
+    if (!Changed(whole)) {
+        ++m.stats.framesUnchanged;  // what is on screen is this frame already
+        shown();
+        return;
+    }
+    if (whole) {
+        Draw(items_, count_, true);
+        SDL_RenderPresent(m.sdl);
+    } else {
+        DrawDamage(items_, count_);
+        ++m.stats.framesInPart;
+    }
+    // What the caches change from here on (the bookkeeping below may make a picture or a text
+    // again) is not on screen yet: the next frame sees it.
+    m.pictureChanges = m.pictures->Changes();
+    m.textChanges = m.texts->Changes();
+    if (!whole) shown();
+    std::swap(items_, shown_);
+    shownCount_ = count_;
+    m.shownBounds.swap(m.bounds);
+    m.shownViewport = viewport_;
+    m.redrawAll = false;
 }
 
-void Renderer::Draw() {
-    SDL_Renderer* sdl = impl_->sdl;
-    impl_->SetClip(nullptr);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
+void Renderer::Invalidate() {
+    impl_->redrawAll = true;
+}
 
-    // Scene first, then screen-space items; by layer within each, stable for submission order.
-    auto& order = impl_->order;
-    order.resize(count_);
+bool Renderer::Changed(bool& whole) {
+    Impl& m = *impl_;
+    whole = true;
+    m.bounds.resize(count_);
+    if (!m.drawOnlyChanges || m.redrawAll || count_ != shownCount_ ||
+        !(viewport_ == m.shownViewport) || m.pictures->Changes() != m.pictureChanges ||
+        m.texts->Changes() != m.textChanges)
+        return true;
+    // A GPU renderer's back buffer holds nothing after presenting: any change is drawn whole.
+    const bool inPart = m.software;
+    const SDL_Rect window{0, 0, viewport_.windowWidth, viewport_.windowHeight};
+    const Viewport screen = ScreenSpace(viewport_);
+    m.damage.clear();
+    bool changed = false;
+    for (std::size_t i = 0; i < count_; ++i) {
+        if (items_[i] == shown_[i]) {
+            m.bounds[i] = m.shownBounds[i];
+            continue;
+        }
+        changed = true;
+        if (!inPart) return true;
+        const DrawItem& item = items_[i];
+        m.bounds[i] = m.Bounds(item, item.screenSpace ? screen : viewport_);
+        AddDamage(m.damage, m.shownBounds[i], window);
+        AddDamage(m.damage, m.bounds[i], window);
+    }
+    // What changed is not to be seen, then or now: the screen is this frame already.
+    if (!changed || m.damage.empty()) return false;
+    long area = 0;
+    for (const SDL_Rect& r : m.damage) area += Area(r);
+    whole = area * 4 > long(Area(window)) * 3;
+    return true;
+}
+
+namespace {
+// Scene first, then screen-space items; by layer within each, stable for submission order.
+void SortForDrawing(const std::vector<DrawItem>& items, std::size_t count,
+                    std::vector<std::uint32_t>& order) {
+    order.resize(count);
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const DrawItem &x = items_[a], &y = items_[b];
+        const DrawItem &x = items[a], &y = items[b];
         if (x.screenSpace != y.screenSpace) return y.screenSpace;
         return x.layer < y.layer;
     });
+}
+}  // namespace
 
+void Renderer::Draw(const std::vector<DrawItem>& items, std::size_t count, bool keepBounds) {
+    SDL_Renderer* sdl = impl_->sdl;
+    auto& order = impl_->order;
+    SortForDrawing(items, count, order);
     PixelRect content = viewport_.Content();
     SDL_Rect clip{content.x, content.y, content.w, content.h};
+    // Black, unless the first thing drawn covers it all (a background without bars beside it).
+    const SDL_Rect window{0, 0, viewport_.windowWidth, viewport_.windowHeight};
+    impl_->SetClip(nullptr);
+    if (!(SDL_RectEquals(&clip, &window) && count > 0 && !items[order[0]].screenSpace &&
+          impl_->Covers(items[order[0]], viewport_, clip))) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+    }
+
     impl_->SetClip(&clip);  // the bars stay black
-    Viewport screen = viewport_;
-    screen.scale = 1;
-    screen.offset = {};
+    const Viewport screen = ScreenSpace(viewport_);
     bool inScreenSpace = false;
     for (std::uint32_t i : order) {
-        const DrawItem& item = items_[i];
+        const DrawItem& item = items[i];
         if (item.screenSpace && !inScreenSpace) {
             impl_->SetClip(nullptr);
             inScreenSpace = true;
         }
-        impl_->DrawOne(item, item.screenSpace ? screen : viewport_);
+        const SDL_Rect b = impl_->DrawOne(item, item.screenSpace ? screen : viewport_);
+        if (keepBounds) impl_->bounds[i] = b;
     }
+}
+
+void Renderer::DrawDamage(const std::vector<DrawItem>& items, std::size_t count) {
+    Impl& m = *impl_;
+    auto& order = m.order;
+    SortForDrawing(items, count, order);
+    const PixelRect c = viewport_.Content();
+    const SDL_Rect content{c.x, c.y, c.w, c.h};
+    const Viewport screen = ScreenSpace(viewport_);
+    for (const SDL_Rect& part : m.damage) {
+        // As Draw does, inside this rectangle only: black, then every item that meets it.
+        m.SetClip(&part);
+        SDL_Rect scene{};
+        const bool sceneHere = SDL_IntersectRect(&part, &content, &scene);
+        if (!(sceneHere && SDL_RectEquals(&scene, &part) && count > 0 &&
+              !items[order[0]].screenSpace && m.Covers(items[order[0]], viewport_, part))) {
+            SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
+            SDL_RenderFillRect(m.sdl, &part);
+        }
+        if (sceneHere) m.SetClip(&scene);
+        bool inScreenSpace = false;
+        for (std::uint32_t i : order) {
+            const DrawItem& item = items[i];
+            if (item.screenSpace && !inScreenSpace) {
+                m.SetClip(&part);
+                inScreenSpace = true;
+            }
+            if ((!item.screenSpace && !sceneHere) || !SDL_HasIntersection(&m.bounds[i], &m.clip))
+                continue;
+            m.DrawOne(item, item.screenSpace ? screen : viewport_);
+        }
+    }
+    m.SetClip(nullptr);
+    SDL_RenderFlush(m.sdl);
+    if (m.window)
+        SDL_UpdateWindowSurfaceRects(m.window, m.damage.data(), static_cast<int>(m.damage.size()));
 }
 
 SDL_Surface* Renderer::Impl::Pixels() {
@@ -638,6 +989,35 @@ bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect
     return true;
 }
 
+bool Renderer::Impl::Turn(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, float angle,
+                          Vec2 pivot, Uint8 alpha, SDL_Color tint) {
+    if (!software) return false;
+    SDL_Surface* out = Pixels();
+    Uint32 format = 0;
+    if (!out || SDL_MUSTLOCK(out) || SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0)
+        return false;
+    const Uint32 outFormat = out->format->format;
+    if ((outFormat != SDL_PIXELFORMAT_RGB888 && outFormat != SDL_PIXELFORMAT_ARGB8888) ||
+        (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;  // not streaming
+    SDL_RenderFlush(sdl);  // what was drawn before lies under this
+    StretchSource from{static_cast<const Uint8*>(pixels),
+                       pitch,
+                       src,
+                       format == SDL_PIXELFORMAT_RGB888,
+                       alpha,
+                       tint.r,
+                       tint.g,
+                       tint.b};
+    TurnBlend(from, out, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, angle, pivot,
+              clip);
+    SDL_UnlockTexture(t);
+    return true;
+}
+
 // A packed picture at its own size in software, laid straight from its runs. False where it does
 // not apply.
 bool Renderer::Impl::DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y,
@@ -652,15 +1032,81 @@ bool Renderer::Impl::DrawPacked(const PackedPixels& packed, const SDL_Rect& src,
     return true;
 }
 
-void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
+namespace {
+// The whole window pixels a rectangle turned about `pivot` may touch, `margin` more each way.
+SDL_Rect Around(Vec2 topLeft, Vec2 size, Vec2 pivot, float rotation, int margin) {
+    Vec2 lo = topLeft, hi = topLeft + size;
+    if (rotation != 0) {
+        const float a = rotation * std::numbers::pi_v<float> / 180;
+        const float cosA = std::cos(a), sinA = std::sin(a);
+        lo = hi = RotateAbout(topLeft, pivot, cosA, sinA);
+        for (Vec2 corner : {Vec2{topLeft.x + size.x, topLeft.y}, topLeft + size,
+                            Vec2{topLeft.x, topLeft.y + size.y}}) {
+            const Vec2 p = RotateAbout(corner, pivot, cosA, sinA);
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+        }
+    }
+    // Far outside any window, a rectangle is clamped (no overflow in the ints).
+    auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    const int x0 = px(std::floor(lo.x)) - margin, y0 = px(std::floor(lo.y)) - margin;
+    const int x1 = px(std::ceil(hi.x)) + margin, y1 = px(std::ceil(hi.y)) + margin;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+SDL_Rect Renderer::Impl::Bounds(const DrawItem& item, const Viewport& space) {
     Uint8 alpha = Byte(item.color.a * item.opacity);
     Vec2 size = item.size * space.scale;
-    if (alpha == 0 || !(size.x > 0 && size.y > 0)) return;
+    if (alpha == 0 || !(size.x > 0 && size.y > 0)) return {};
+    if (item.kind == DrawKind::Picture && !item.picture) return {};
+    Vec2 pivot = space.ToWindow(item.position);
+    Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    if (item.kind == DrawKind::Text) {
+        SDL_Rect at{};
+        if (!PlaceText(item, space.scale, topLeft, size, at)) return {};
+        return Around({float(at.x), float(at.y)}, {float(at.w), float(at.h)}, pivot,
+                      item.rotation, 2);
+    }
+    // Rounding, and a picture drawn at its raster's size (kOwnSizeSlack), reach a little past.
+    const int margin = 4 + std::max(kOwnSizeSlack, Round(kOwnSizeSlack * space.scale));
+    return Around(topLeft, size, pivot, item.rotation, margin);
+}
+
+void Renderer::Impl::Shown(const DrawItem& item, const Viewport& space, const SDL_Rect& bounds) {
+    const SDL_Rect window{0, 0, space.windowWidth, space.windowHeight};
+    if (!SDL_HasIntersection(&bounds, &window)) return;
+    const Vec2 size = item.size * space.scale;
+    if (item.kind == DrawKind::Picture && item.picture) {
+        const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+        if (PictureCache::Held* held = pictures->Get(*item.picture, w, h)) {
+            // As DrawPicture decides: laid from the runs unless scaled, turned or swept.
+            const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * space.scale));
+            const bool textured = !held->IsPacked() || item.rotation != 0 ||
+                                  item.fill == FillMethod::Radial360 ||
+                                  std::abs(w - held->w) > slack || std::abs(h - held->h) > slack;
+            pictures->Shown(*held, textured);
+        }
+    } else if (item.kind == DrawKind::Text) {
+        const Vec2 pivot = space.ToWindow(item.position);
+        SDL_Rect at{};
+        PlaceText(item, space.scale, pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y},
+                  size, at);
+    }
+}
+
+SDL_Rect Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
+    // What lies wholly outside what is drawn (a panel waiting beside the screen) is neither
+    // drawn nor made.
+    const SDL_Rect bounds = Bounds(item, space);
+    if (!SDL_HasIntersection(&bounds, &clip)) return bounds;
+    Uint8 alpha = Byte(item.color.a * item.opacity);
+    Vec2 size = item.size * space.scale;
     Vec2 pivot = space.ToWindow(item.position);
     Vec2 topLeft = pivot - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
     switch (item.kind) {
         case DrawKind::Picture:
-            DrawPicture(item, topLeft, size, pivot, alpha);
+            DrawPicture(item, space.scale, topLeft, size, pivot, alpha);
             break;
         case DrawKind::Rect:
             DrawRect(item, topLeft, size, pivot, alpha);
@@ -669,10 +1115,66 @@ void Renderer::Impl::DrawOne(const DrawItem& item, const Viewport& space) {
             DrawText(item, space.scale, topLeft, size, pivot, alpha);
             break;
     }
+    return bounds;
 }
 
-void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec2 pivot,
-                                 Uint8 alpha) {
+namespace {
+// What of a raster of heldW x heldH an unswept picture item takes, and where it lands: its fill,
+// and within a hair of the raster's size (a dimming picture sized a little past the screen to
+// cover its edges, a rounding) the raster's own size, centred where it was, rather than a stretch
+// every frame for a difference nobody sees. False when it shows nothing.
+bool PictureRects(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size, int heldW,
+                  int heldH, SDL_Rect& src, SDL_Rect& dst) {
+    const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+    const float amount = std::clamp(item.fillAmount, 0.f, 1.f);
+    src = {0, 0, heldW, heldH};
+    dst = {Round(topLeft.x), Round(topLeft.y), w, h};
+    if (item.fill == FillMethod::Horizontal) {
+        src.w = Round(heldW * amount);
+        dst.w = Round(w * amount);
+        if (item.fillOrigin == 1) {
+            src.x = heldW - src.w;
+            dst.x += w - dst.w;
+        }
+    } else if (item.fill == FillMethod::Vertical) {
+        src.h = Round(heldH * amount);
+        dst.h = Round(h * amount);
+        if (item.fillOrigin != 1) {  // from the bottom
+            src.y = heldH - src.h;
+            dst.y += h - dst.h;
+        }
+    }
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return false;
+    const int slack = std::max(kOwnSizeSlack, Round(kOwnSizeSlack * scale));
+    if (item.rotation == 0 && std::abs(dst.w - src.w) <= slack &&
+        std::abs(dst.h - src.h) <= slack) {
+        dst.x += (dst.w - src.w) / 2;
+        dst.y += (dst.h - src.h) / 2;
+        dst.w = src.w;
+        dst.h = src.h;
+    }
+    return true;
+}
+}  // namespace
+
+bool Renderer::Impl::Covers(const DrawItem& item, const Viewport& space, const SDL_Rect& region) {
+    if (!software || item.kind != DrawKind::Picture || !item.picture || item.rotation != 0 ||
+        item.fill != FillMethod::None || Byte(item.color.a * item.opacity) != 255)
+        return false;
+    const Vec2 size = item.size * space.scale;
+    const int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
+    const PictureCache::Held* held = pictures->Peek(*item.picture, w, h);
+    if (!held || !held->IsPacked() || !held->packed.opaque) return false;
+    const Vec2 topLeft =
+        space.ToWindow(item.position) - Vec2{item.pivot.x * size.x, item.pivot.y * size.y};
+    SDL_Rect src{}, dst{}, inside{};
+    return PictureRects(item, space.scale, topLeft, size, held->w, held->h, src, dst) &&
+           src.w == dst.w && src.h == dst.h && SDL_IntersectRect(&dst, &region, &inside) &&
+           SDL_RectEquals(&inside, &region);
+}
+
+void Renderer::Impl::DrawPicture(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                                 Vec2 pivot, Uint8 alpha) {
     if (!item.picture) return;
     int w = std::max(Round(size.x), 1), h = std::max(Round(size.y), 1);
     PictureCache::Held* held = pictures->Get(*item.picture, w, h);
@@ -699,37 +1201,16 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
         return t;
     };
 
-    float amount = std::clamp(item.fillAmount, 0.f, 1.f);
-    SDL_Rect src{0, 0, held->w, held->h};
-    SDL_Rect dst{Round(topLeft.x), Round(topLeft.y), w, h};
-    switch (item.fill) {
-        case FillMethod::None:
-            break;
-        case FillMethod::Horizontal:
-            src.w = Round(held->w * amount);
-            dst.w = Round(w * amount);
-            if (item.fillOrigin == 1) {
-                src.x = held->w - src.w;
-                dst.x += w - dst.w;
-            }
-            break;
-        case FillMethod::Vertical:
-            src.h = Round(held->h * amount);
-            dst.h = Round(h * amount);
-            if (item.fillOrigin != 1) {  // from the bottom
-                src.y = held->h - src.h;
-                dst.y += h - dst.h;
-            }
-            break;
-        case FillMethod::Radial360:
-            if (SDL_Texture* t = texture())
-                DrawRadial(t, item, {float(dst.x), float(dst.y)}, {float(w), float(h)}, pivot,
-                           alpha);
-            else
-                placeholder();
-            return;
+    if (item.fill == FillMethod::Radial360) {
+        if (SDL_Texture* t = texture())
+            DrawRadial(t, item, {float(Round(topLeft.x)), float(Round(topLeft.y))},
+                       {float(w), float(h)}, pivot, alpha);
+        else
+            placeholder();
+        return;
     }
-    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    SDL_Rect src{}, dst{};
+    if (!PictureRects(item, scale, topLeft, size, held->w, held->h, src, dst)) return;
     const bool ownSize = src.w == dst.w && src.h == dst.h;
     if (item.rotation == 0 && ownSize && held->IsPacked() &&
         DrawPacked(held->packed, src, dst.x, dst.y, alpha, tint))
@@ -737,6 +1218,7 @@ void Renderer::Impl::DrawPicture(const DrawItem& item, Vec2 topLeft, Vec2 size, 
     SDL_Texture* t = texture();
     if (!t) return placeholder();
     if (item.rotation == 0 && !ownSize && Stretch(t, src, dst, alpha, tint)) return;
+    if (item.rotation != 0 && Turn(t, src, dst, item.rotation, pivot, alpha, tint)) return;
     Copy(sdl, t, src, dst, item.rotation, pivot);
 }
 
@@ -790,8 +1272,8 @@ void Renderer::Impl::DrawRect(const DrawItem& item, Vec2 topLeft, Vec2 size, Vec
     SDL_RenderGeometry(sdl, nullptr, v, 4, indices, 6);
 }
 
-void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
-                              Vec2 pivot, Uint8 alpha) {
+const Texture* Renderer::Impl::PlaceText(const DrawItem& item, float scale, Vec2 topLeft,
+                                         Vec2 size, SDL_Rect& at) {
     TextKey key{item.text,
                 std::clamp(Round(item.fontSize * scale), 1, 512),
                 std::uint32_t(Byte(item.color.r)) << 16 | std::uint32_t(Byte(item.color.g)) << 8 |
@@ -800,16 +1282,35 @@ void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, V
                 std::max(Round(size.x), 1),
                 item.hAlign,
                 item.screenSpace ? 0 : std::max(Round(size.y), 1)};
-    const Texture* tex = texts->Get(key);
-    if (!tex) return;
+    float k = 1;
+    const Texture* tex = texts->GetScaled(key, k);
+    if (!tex) return nullptr;
+    const float w = k == 1 ? float(tex->w) : std::round(tex->w * k);
+    const float h = k == 1 ? float(tex->h) : std::round(tex->h * k);
     float x = topLeft.x, y = topLeft.y;
-    if (item.hAlign == HAlign::Center) x += (size.x - float(tex->w)) / 2;
-    if (item.hAlign == HAlign::Right) x += size.x - float(tex->w);
-    if (item.vAlign == VAlign::Middle) y += (size.y - float(tex->h)) / 2;
-    if (item.vAlign == VAlign::Bottom) y += size.y - float(tex->h);
+    if (item.hAlign == HAlign::Center) x += (size.x - w) / 2;
+    if (item.hAlign == HAlign::Right) x += size.x - w;
+    if (item.vAlign == VAlign::Middle) y += (size.y - h) / 2;
+    if (item.vAlign == VAlign::Bottom) y += size.y - h;
+    at = {Round(x), Round(y), std::max(int(w), 1), std::max(int(h), 1)};
+    return tex;
+}
+
+void Renderer::Impl::DrawText(const DrawItem& item, float scale, Vec2 topLeft, Vec2 size,
+                              Vec2 pivot, Uint8 alpha) {
+    SDL_Rect at{};
+    const Texture* tex = PlaceText(item, scale, topLeft, size, at);
+    if (!tex) return;
+    const SDL_Rect src{0, 0, tex->w, tex->h};
+    // Drawn smaller (its size in motion): the software renderer's own scaled copy, as pictures.
+    if (item.rotation == 0 && (at.w != tex->w || at.h != tex->h) &&
+        Stretch(tex->texture.get(), src, at, alpha, {255, 255, 255, 255}))
+        return;
+    if (item.rotation != 0 &&
+        Turn(tex->texture.get(), src, at, item.rotation, pivot, alpha, {255, 255, 255, 255}))
+        return;
     SDL_SetTextureAlphaMod(tex->texture.get(), alpha);
-    Copy(sdl, tex->texture.get(), {0, 0, tex->w, tex->h}, {Round(x), Round(y), tex->w, tex->h},
-         item.rotation, pivot);
+    Copy(sdl, tex->texture.get(), src, at, item.rotation, pivot);
 }
 
 SDL_Window* Renderer::Window() const {
@@ -876,7 +1377,7 @@ SDL_Surface* Renderer::FrameSurface() {
         int w = viewport_.windowWidth, h = viewport_.windowHeight;
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!s) return nullptr;
-        if (impl_->drawing == Backend::Gpu) Draw();
+        if (impl_->drawing == Backend::Gpu) Draw(shown_, shownCount_, false);
         if (SDL_RenderReadPixels(impl_->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
                                  s->pitch) != 0)
             return nullptr;

@@ -55,6 +55,9 @@ struct DrawItem {
     bool bold = false;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
+
+    // The same look: a frame of equal items draws equal pixels.
+    bool operator==(const DrawItem&) const = default;
 };
 
 // How a window is drawn. A GPU renderer (GL) is best where there is a GPU; where GL itself
@@ -75,7 +78,7 @@ bool IsCpuGl(std::string_view glRenderer);
 bool HasGpuRenderNode();
 
 // Whether pictures can be rasterised ahead on worker threads: not in a browser page without
-// them, where each picture is made when it is first drawn.
+// them, where pictures prepared ahead are made a few milliseconds at a time between frames.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 inline constexpr bool kPicturesAhead = false;
 #else
@@ -95,10 +98,17 @@ struct RendererOptions {
     // it can (far less memory than textures). Off, every picture is a texture, as on a GPU; both
     // look the same.
     bool packedPictures = true;
+    // A frame whose items are those of the last one is not drawn nor presented again; where the
+    // renderer draws in software, one where only some changed is drawn again only where they
+    // were and are. Off, every frame is drawn whole; both show the same pixels.
+    bool drawOnlyChanges = true;
     // The first frame's pictures drawn smaller (half size or less) and made sharp in the frames
     // after it: where pictures cannot be rasterised ahead, so that the first frame does not wait
     // for full-size rasters.
     bool draftFirstPictures = !kPicturesAhead;
+    // Pictures prepared ahead are rasterised on worker threads; off (a page without them), a
+    // few milliseconds of them at the start of each frame.
+    bool pictureWorkers = kPicturesAhead;
 };
 
 // Counters for tests and tuning.
@@ -115,6 +125,10 @@ struct RenderStats {
     std::size_t pictureHeldBytes = 0;
     std::size_t heldBytesPeak = 0;  // the most of that and text bytes at once
     int pictureTextures = 0;        // pictures held as textures now
+    // Pictures a scene's entry had to make or wait for: not ready when its first frame came.
+    int picturesMadeOnEntry = 0;
+    int framesUnchanged = 0;  // frames neither drawn nor presented: nothing had changed
+    int framesInPart = 0;     // frames drawn again only where something changed
 };
 
 struct Pixel {
@@ -140,6 +154,10 @@ struct StretchScratch {
 // its alpha, inside `clip`. The target keeps its alpha byte at 255.
 void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect& dst,
                   const SDL_Rect& clip, StretchScratch& scratch);
+// Draws `from` stretched over `dst` and turned `degrees` clockwise about `pivot`, linearly
+// filtered (its edges smooth), blended as StretchBlend does, inside `clip`.
+void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& dst,
+               float degrees, Vec2 pivot, const SDL_Rect& clip);
 
 class Renderer {
   public:
@@ -157,8 +175,12 @@ class Renderer {
     // frame to frame, so a steady frame allocates nothing (a text keeps its buffer). The
     // reference holds until the next Add or Submit.
     DrawItem& Add();
-    // Draws the collected items (by layer, then in submission order) and presents them.
+    // Draws the collected items (by layer, then in submission order) and presents them: all of
+    // them, only where they changed, or (nothing changed) not at all.
     void EndFrame();
+    // What was presented is lost or out of date (the window was uncovered, its drawing context
+    // remade): the next frame is drawn and presented whole.
+    void Invalidate();
 
     // Rasterises these pictures on worker threads, ahead of the frames that draw them.
     void PreparePictures(const std::vector<Sprite>& pictures);
@@ -167,6 +189,10 @@ class Renderer {
     // frame are let go, with those of the texts not drawn in the last frame.
     void EnterPictures(const std::vector<Sprite>& pictures);
     std::size_t PicturesUnderWay() const;
+    // Whether every picture prepared is made (a scene change waits for that on a window).
+    bool PicturesMade();
+    // Something waits for the pictures prepared: they are made with every worker at once.
+    void HurryPictures();
     long FramesPresented() const { return presented_; }
 
     // How a text fits a box of window pixels (see TextCache::Fit): the text check's question.
@@ -195,7 +221,13 @@ class Renderer {
   private:
     struct Impl;
     explicit Renderer(std::unique_ptr<Impl> impl);
-    void Draw();
+    // Draws items [0, count) whole; their bounds go to the Impl's when `keepBounds`.
+    void Draw(const std::vector<DrawItem>& items, std::size_t count, bool keepBounds);
+    // Draws them again inside the Impl's damage rectangles only, and presents those.
+    void DrawDamage(const std::vector<DrawItem>& items, std::size_t count);
+    // Whether this frame differs from the one shown; its damage in the Impl where it may be
+    // drawn in part (else whole).
+    bool Changed(bool& whole);
     SDL_Surface* FrameSurface();
 
     std::unique_ptr<Impl> impl_;
@@ -204,6 +236,8 @@ class Renderer {
     long presented_ = 0;
     std::vector<DrawItem> items_;  // the first count_ are this frame's
     std::size_t count_ = 0;
+    std::vector<DrawItem> shown_;  // the first shownCount_ are those on screen
+    std::size_t shownCount_ = 0;
 };
 
 }  // namespace sw::render

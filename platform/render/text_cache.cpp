@@ -200,12 +200,88 @@ const Texture* TextCache::Get(const TextKey& key) {
     TexturePtr texture(surface ? MakeTexture(sdl_, surface.get()) : nullptr);
     if (!texture) return nullptr;  // text of nothing but line breaks, or out of memory
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);  // drawn smaller in motion
     ++stats_.textRenders;
     auto bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    // What the frame draws stays past the budget, as pictures do.
     Entry& entry = cache_.Insert(
-        key, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes);
+        key, Entry{Texture{std::move(texture), surface->w, surface->h}, frame_}, bytes,
+        [frame = frame_](const Entry& e) { return e.lastFrame >= frame - 1; });
     Count();
     return &entry.tex;
+}
+
+namespace {
+// How much larger than drawn a text in motion is rendered, and after how many frames at one
+// size it counts as still.
+constexpr float kTextGrowth = 1.25f;
+constexpr int kTextSettleFrames = 20;
+
+// A box grown with the rendering, so a larger rendering fits as the text at its size does.
+int ScaledBox(int boxHeight, float k) {
+    return boxHeight > 0 ? static_cast<int>(std::lround(float(boxHeight) * k)) : 0;
+}
+}  // namespace
+
+const Texture* TextCache::GetScaled(const TextKey& key, float& scale) {
+    scale = 1;
+    if (!ttf_ || key.text.empty()) return nullptr;
+    std::string name = key.text;
+    name += '\0';
+    name += std::to_string(key.rgb) + (key.bold ? "b" : "r") + std::to_string(int(key.align));
+    Look& look = looks_[name];
+    if (look.frame == frame_) {
+        if (look.size != key.pixelSize) look.held = 0;  // drawn at two sizes in one frame
+    } else if (look.frame == frame_ - 1) {
+        look.held = look.size == key.pixelSize ? look.held + 1 : 0;
+    } else {
+        look.held = kTextSettleFrames;  // new, or back after a while: drawn as it is
+    }
+    look.size = key.pixelSize;
+    look.frame = frame_;
+    if (look.held >= kTextSettleFrames || key.pixelSize <= 0) {
+        if (look.scaled) ++changes_;
+        look.scaled = false;
+        return Get(key);
+    }
+    if (Entry* e = cache_.Find(key)) {
+        e->lastFrame = frame_;
+        return &e->tex;
+    }
+    look.scaled = true;
+    // The smallest rendering made of it that is no smaller and not too much larger.
+    TextKey made = key;
+    const Look::Made* best = nullptr;
+    for (const auto& m : look.made) {
+        const float k = float(m.pixelSize) / float(key.pixelSize);
+        if (k >= 1 && k <= kTextGrowth &&
+            std::abs(float(m.wrapWidth) / k - float(key.wrapWidth)) <= 2 &&
+            std::abs(float(m.boxHeight) / k - float(key.boxHeight)) <= 2 &&
+            (!best || m.pixelSize < best->pixelSize))
+            best = &m;
+    }
+    if (best) {
+        made.pixelSize = best->pixelSize;
+        made.wrapWidth = best->wrapWidth;
+        made.boxHeight = best->boxHeight;
+        if (Entry* e = cache_.Find(made)) {
+            e->lastFrame = frame_;
+            scale = float(key.pixelSize) / float(made.pixelSize);
+            return &e->tex;
+        }
+        const Look::Made gone = *best;  // a copy: erasing reads it while it moves elements
+        std::erase(look.made, gone);    // let go of meanwhile
+    }
+    made.pixelSize = static_cast<int>(std::ceil(key.pixelSize * kTextGrowth));
+    const float k = float(made.pixelSize) / float(key.pixelSize);
+    made.wrapWidth = static_cast<int>(std::lround(key.wrapWidth * k));
+    made.boxHeight = ScaledBox(key.boxHeight, k);
+    const Texture* tex = Get(made);
+    if (!tex) return nullptr;
+    look.made.push_back({made.pixelSize, made.wrapWidth, made.boxHeight});
+    if (look.made.size() > 8) look.made.erase(look.made.begin());
+    scale = 1 / k;
+    return tex;
 }
 
 void TextCache::Enter() {
@@ -214,6 +290,8 @@ void TextCache::Enter() {
         if (e.lastFrame < frame_) drop.push_back(key);
     });
     for (auto& k : drop) cache_.Erase(k);
+    // Looks not drawn in the last frame start afresh.
+    std::erase_if(looks_, [&](const auto& l) { return l.second.frame < frame_ - 1; });
     Count();
 }
 

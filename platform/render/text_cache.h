@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <SDL_ttf.h>
 
@@ -58,6 +61,15 @@ class TextCache {
     // size, else the largest of a few steps down to kSmallestFit of it that fits, else that
     // smallest size and what still overflows.
     TextFit Fit(const std::string& text, bool bold, int pixelSize, int boxWidth, int boxHeight);
+    // The texture to draw that text with, to be drawn `scale` times its size (1, or less). A
+    // text whose size keeps changing (a tween, a pulse) is drawn from a rendering of it up to
+    // kTextGrowth larger, scaled down, and rendered that much larger when none is held: a pop-in
+    // renders a few sizes, not one a frame. A text first drawn, or whose size has held for
+    // kTextSettleFrames frames, is rendered at its size.
+    const Texture* GetScaled(const TextKey& key, float& scale);
+    // Counts the texts drawn from a larger rendering until now that are now rendered at their
+    // size (they settled): a frame of the same items then looks sharper.
+    unsigned long Changes() const { return changes_; }
     // Starts a new frame for the "drawn since" bookkeeping.
     void Mark() { ++frame_; }
     // A new scene starts: lets go of the texts not drawn in the last frame.
@@ -76,6 +88,19 @@ class TextCache {
         Texture tex;
         long lastFrame = 0;
     };
+    // One look of a text (all but its size and wrap width, which grow together): the size it was
+    // last drawn at, when, for how many frames in a row, and the larger renderings made of it.
+    struct Look {
+        int size = 0;
+        long frame = -10;
+        int held = 0;
+        struct Made {
+            int pixelSize = 0, wrapWidth = 0, boxHeight = 0;
+            bool operator==(const Made&) const = default;
+        };
+        std::vector<Made> made;  // the larger renderings made of it
+        bool scaled = false;     // last drawn from a larger rendering
+    };
 
     SDL_Renderer* sdl_;
     RenderStats& stats_;
@@ -86,6 +111,8 @@ class TextCache {
     TTF_Font* fonts_[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
     int sizes_[2][2] = {{0, 0}, {0, 0}};                     // their current pixel size
     bool fontFailed_[2][2] = {{false, false}, {false, false}};  // logged once per font file
+    unsigned long changes_ = 0;
+    std::unordered_map<std::string, Look> looks_;  // by text, colour, weight and alignment
 };
 
 }  // namespace sw::render

@@ -20,6 +20,8 @@ struct Viewport {
     float scale = 1;  // window pixels per reference pixel
     Vec2 offset;      // top-left corner of the reference screen, window pixels
 
+    bool operator==(const Viewport&) const = default;
+
     // The fit for a window of that size (sizes below one pixel count as one).
     static Viewport Fit(int windowWidth, int windowHeight);
 

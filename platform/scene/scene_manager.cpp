@@ -15,6 +15,7 @@ namespace sw::scenes {
 namespace {
 std::vector<std::string> g_build;
 PrepareHook g_prepare;
+ReadyHook g_ready;
 std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
 
 // Every text in the file that names a picture, and those of the prefabs it names. A scene
@@ -36,6 +37,17 @@ void CollectPictures(const nlohmann::json& j, std::set<std::string>& names,
     }
 }
 std::string g_resident;
+
+// Runs `load` at the end of this frame, or of the first later one where the pictures prepared
+// are made (frames after the first count down `framesLeft`).
+void AtEndOfFrameWhenReady(std::function<void()> load, int framesLeft = kMostFramesWaited) {
+    World::Get().AtEndOfFrame([load = std::move(load), framesLeft]() mutable {
+        if (framesLeft > 0 && g_ready && !g_ready())
+            AtEndOfFrameWhenReady(std::move(load), framesLeft - 1);
+        else
+            load();
+    });
+}
 
 bool Known(const std::string& name, const char* op) {
     if (assets::Find(AssetKind::Scene, name)) return true;
@@ -116,6 +128,9 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
 void SetPrepareHook(PrepareHook hook) {
     g_prepare = std::move(hook);
 }
+void SetReadyHook(ReadyHook hook) {
+    g_ready = std::move(hook);
+}
 
 void Prepare(const std::string& name) {
     if (g_prepare && assets::Find(AssetKind::Scene, name)) g_prepare(name, false);
@@ -139,7 +154,7 @@ const std::vector<Sprite>& PicturesOf(const std::string& name) {
 bool Load(const std::string& name, LoadMode mode) {
     if (!Known(name, "LoadScene")) return false;
     Prepare(name);
-    World::Get().AtEndOfFrame([name, mode] {
+    AtEndOfFrameWhenReady([name, mode] {
         auto e = LoadNow(name, mode);
         if (!e.empty()) LogError("SceneManager", "LoadScene", e);
     });
@@ -161,7 +176,7 @@ std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadMode mode
     // Reading in the background is modelled as one frame of progress before the load.
     World::Get().AtEndOfFrame([op, name, mode] {
         op->progress = 0.9f;
-        World::Get().AtEndOfFrame([op, name, mode] {
+        AtEndOfFrameWhenReady([op, name, mode] {
             auto e = LoadNow(name, mode);
             if (!e.empty()) LogError("SceneManager", "LoadSceneAsync", e);
             op->progress = 1;

@@ -33,7 +33,8 @@ int BuildIndexOf(const std::string& name);  // -1 when not in the list
 // The resident scene named by the build list, or "".
 const std::string& ResidentScene();
 
-// Asks for a load at the end of this frame. Unknown names write an error line and return false.
+// Asks for a load at the end of this frame (or of a later one: see SetReadyHook). Unknown names
+// write an error line and return false.
 bool Load(const std::string& name, LoadMode mode = LoadMode::Single);
 bool Load(int buildIndex, LoadMode mode = LoadMode::Single);
 std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name,
@@ -56,6 +57,13 @@ int LoadedCount();
 // delay that frame. Unknown names are ignored.
 using PrepareHook = std::function<void(const std::string& scene, bool loadingNow)>;
 void SetPrepareHook(PrepareHook hook);
+// Whether what Prepare started is done. A load asked for (Load, LoadAsync) takes effect at the
+// end of the first frame where it is, at most kMostFramesWaited frames later, so that however a
+// scene is reached (announced behind a closing door or not) its first frame finds its pictures
+// made; the frames between still show the last scene. Without the hook loads never wait.
+using ReadyHook = std::function<bool()>;
+void SetReadyHook(ReadyHook hook);
+inline constexpr int kMostFramesWaited = 90;
 void Prepare(const std::string& name);
 // Every picture a scene file names, prefabs included (read once per file).
 const std::vector<Sprite>& PicturesOf(const std::string& name);

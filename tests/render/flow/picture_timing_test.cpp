@@ -1,6 +1,7 @@
 // When the game's pictures are rasterised, counted on a drawing off-screen renderer: never
 // again during a picture's scale tween, and before the first frame of a scene reached through
 // the closing door.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,8 +18,13 @@ namespace {
 
 class PictureTiming : public flowtest::FlowTest {
   protected:
+    // An off-screen target, as scenarios draw; a window where a test asks for one.
+    virtual std::unique_ptr<sw::render::Renderer> MakeRenderer() {
+        return sw::render::Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
+    }
     void SetUp() override {
         FlowTest::SetUp();
+        renderer = MakeRenderer();
         ASSERT_NE(renderer, nullptr);
         sw::app::modules::AttachRenderer(renderer.get());
         auto& w = sw::World::Get();
@@ -49,8 +55,7 @@ class PictureTiming : public flowtest::FlowTest {
         Frames(1);
     }
 
-    std::unique_ptr<sw::render::Renderer> renderer =
-        sw::render::Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
+    std::unique_ptr<sw::render::Renderer> renderer;
     int rastersBeforeDraw = 0;
     int firstFrameRasters = -1;  // pictures rasterised while drawing a scene's first frame
     std::string lastScene;
@@ -97,6 +102,33 @@ TEST_F(PictureTiming, TheNextScenesPicturesAreReadyBeforeItsFirstFrame) {
     for (int i = 0; i < 120 && sw::scenes::ActiveName() == "Menu"; ++i) Frames(1);
     ASSERT_EQ(lastScene, "Intro");
     EXPECT_EQ(firstFrameRasters, 0);
+}
+
+// A road that announces nothing before its door shuts (a tile of the activities room): on a
+// window the load waits until the next scene's pictures are made, the last scene still on screen
+// meanwhile, so the new scene's entry waits for none and its first frame makes none.
+class WindowPictureTiming : public PictureTiming {
+  protected:
+    std::unique_ptr<sw::render::Renderer> MakeRenderer() override {
+        return sw::render::Renderer::Create(
+            {.width = 1280, .height = 720, .backend = sw::render::Backend::Software});
+    }
+};
+
+TEST_F(WindowPictureTiming, AWindowsLoadWaitsForTheNextScenesPictures) {
+    ASSERT_NE(renderer->Window(), nullptr);
+    ASSERT_EQ(sw::scenes::LoadNow("Activities"), "");
+    Seconds(2);
+    Tap("Game-Teeth");
+    int frames = 0;
+    for (; frames < 600 && sw::scenes::ActiveName() == "Activities"; ++frames) {
+        Frames(1);
+        SDL_Delay(5);  // frames take time on a window: the workers have it
+    }
+    ASSERT_EQ(lastScene, "Teeth");
+    EXPECT_GT(frames, 50);  // the door's 0.833 s, and then the pictures' time
+    EXPECT_EQ(renderer->Stats().picturesMadeOnEntry, 0);
+    EXPECT_EQ(firstFrameRasters, 0) << "the first frame of the new scene had to rasterise";
 }
 
 }  // namespace

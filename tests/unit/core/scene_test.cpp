@@ -54,7 +54,10 @@ class Scenes : public ::testing::Test {
               R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20"></svg>)");
         assets::SetRoot(root.string());
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override {
+        scenes::SetReadyHook(nullptr);
+        fs::remove_all(root);
+    }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel) << text;
     }
@@ -228,6 +231,50 @@ TEST_F(Scenes, SingleLoadReplacesAdditiveAddsAndSurvivorsStay) {
     EXPECT_EQ(scenes::LoadedCount(), 2);
     EXPECT_EQ(scenes::ActiveName(), "Two");
     EXPECT_FALSE(scenes::Load("Nowhere"));
+}
+
+// A load waits, frame by frame, until what was prepared for it is ready (never longer than
+// kMostFramesWaited frames); loads asked for one after another still happen in that order.
+TEST_F(Scenes, ALoadWaitsUntilItsSceneIsReady) {
+    Write("scenes/One.json", R"({"objects": [{"name": "one"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "two"}]})");
+    Write("scenes/Three.json", R"({"objects": [{"name": "three"}]})");
+    scenes::SetBuildList({"One", "Two", "Three"});
+    ASSERT_EQ(scenes::LoadNow("One"), "");
+    bool ready = false;
+    int asked = 0;
+    scenes::SetReadyHook([&] {
+        ++asked;
+        return ready;
+    });
+    ASSERT_TRUE(scenes::Load("Two"));
+    auto op = scenes::LoadAsync("Three", scenes::LoadMode::Additive);
+    for (int f = 0; f < 3; ++f) {
+        World::Get().Step(1.0 / 60);
+        EXPECT_EQ(scenes::ActiveName(), "One") << "frame " << f;
+    }
+    EXPECT_FALSE(op->isDone);
+    ready = true;
+    World::Get().Step(1.0 / 60);
+    // Both in the frame that found them ready, in the order asked: Three is added to Two.
+    EXPECT_EQ(scenes::ActiveName(), "Two");
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(scenes::LoadedCount(), 2);
+
+    // Never ready: the load goes ahead all the same, late.
+    scenes::SetReadyHook([] { return false; });
+    ASSERT_TRUE(scenes::Load("One"));
+    int frames = 0;
+    while (scenes::ActiveName() != "One" && frames < 1000) {
+        World::Get().Step(1.0 / 60);
+        ++frames;
+    }
+    EXPECT_EQ(frames, scenes::kMostFramesWaited + 1);
+    scenes::SetReadyHook(nullptr);
+    ASSERT_TRUE(scenes::Load("Two"));
+    World::Get().Step(1.0 / 60);
+    EXPECT_EQ(scenes::ActiveName(), "Two");
+    EXPECT_GT(asked, 0);
 }
 
 TEST_F(Scenes, InstantiateCopiesFieldsAndMapsInnerReferences) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -152,6 +153,96 @@ TEST_F(PictureFileTest, WhatIsNoPictureGivesNothingAndSaysWhy) {
         SDL_ClearError();
         EXPECT_EQ(ReadPicture(Path(name)), nullptr);
         EXPECT_STRNE(SDL_GetError(), "");
+    }
+}
+
+bool WriteRows(png_structp png, png_infop info, std::FILE* f, int w, int h, bool interlaced,
+               png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGBA,
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// w x h pixels of pixel(x, y), interlaced or not.
+bool WriteRgba(const std::string& path, int w, int h, bool interlaced,
+               const std::function<Rgba(int, int)>& pixel) {
+    std::vector<std::uint8_t> all(std::size_t(w) * h * 4);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        rows[std::size_t(y)] = all.data() + std::size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = pixel(x, y);
+            std::memcpy(rows[std::size_t(y)] + x * 4, &p, 4);
+        }
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const bool ok = WriteRows(png, info, f, w, h, interlaced, rows.data());
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
+// A PNG drawn smaller than its own size is decoded at the size asked, each pixel the mean of what
+// it covers (clear pixels lending no colour), whether or not the file is interlaced; asked for
+// more, or for nothing, it comes at its own size.
+TEST_F(PictureFileTest, APngIsDecodedNoLargerThanAsked) {
+    // Left half red, right half blue; the bottom-left quarter a checker of opaque green and
+    // clear black.
+    auto pixel = [](int x, int y) -> Rgba {
+        if (x < 150 && y >= 100) return (x + y) % 2 ? Rgba{0, 255, 0, 255} : Rgba{0, 0, 0, 0};
+        return x < 150 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
+    };
+    struct Case {
+        bool interlaced;
+        int askW, askH, w, h;
+    } cases[] = {
+        {false, 30, 20, 30, 20}, {true, 30, 20, 30, 20},     {false, 7, 3, 7, 3},
+        {false, 600, 400, 300, 200}, {false, 0, 0, 300, 200}, {true, 300, 200, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.interlaced ? "interlaced " : "") << c.askW << "x"
+                                        << c.askH);
+        const std::string path = Path("halves.png");
+        ASSERT_TRUE(WriteRgba(path, 300, 200, c.interlaced, pixel));
+        SurfacePtr s = ReadPicture(path, c.askW, c.askH);
+        ASSERT_NE(s, nullptr) << SDL_GetError();
+        ASSERT_EQ(s->w, c.w);
+        ASSERT_EQ(s->h, c.h);
+        EXPECT_EQ(At(s.get(), 0, 0), (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(At(s.get(), c.w - 1, 0), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(At(s.get(), c.w - 1, c.h - 1), (Rgba{0, 0, 255, 255}));
+        // The checker: all green where it shows, half of it there.
+        const Rgba checker = At(s.get(), 0, c.h - 1);
+        EXPECT_EQ(checker.g, 255);
+        EXPECT_EQ(checker.r + checker.b, 0);
+        if (c.w < 300) {
+            EXPECT_NEAR(checker.a, 128, 2);
+        }
+    }
+}
+
+// A PNG whose decoded size passes the budget is refused before anything is decoded, with an error
+// naming the file.
+TEST_F(PictureFileTest, APngTooLargeDecodedIsRefusedByName) {
+    png_image image = Describe(4100, 4100, PNG_FORMAT_RGB_COLORMAP);  // 64.1 MB as RGBA
+    image.colormap_entries = 2;
+    const std::uint8_t colours[] = {0, 0, 0, 255, 255, 255};
+    std::vector<std::uint8_t> indices(4100u * 4100, 1);
+    const std::string path = Path("huge.png");
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours));
+    for (int ask : {0, 200}) {
+        SDL_ClearError();
+        EXPECT_EQ(ReadPicture(path, ask, ask), nullptr) << ask;
+        EXPECT_NE(std::string(SDL_GetError()).find(path), std::string::npos) << SDL_GetError();
+        EXPECT_NE(std::string(SDL_GetError()).find("MB"), std::string::npos) << SDL_GetError();
     }
 }
 

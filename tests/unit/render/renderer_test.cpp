@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include "platform/core/log.h"
 #include "platform/render/picture_file.h"
@@ -41,6 +43,30 @@ class RendererTest : public testing::Test {
                            R"(<rect width="100" height="100" fill="#000000"/></svg>)");
         // A valid PNG header with nothing behind it: the size reads, the decoding fails.
         write("broken.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24));
+        // PNGs far larger than the window, and one past what a picture may take decoded.
+        auto png = [](const char* name, png_uint_32 w, png_uint_32 h) {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = w;
+            image.height = h;
+            image.format = PNG_FORMAT_RGB_COLORMAP;
+            image.colormap_entries = 2;
+            const std::uint8_t colours[] = {0, 0, 0, 0x40, 0x80, 0xc0};
+            std::vector<std::uint8_t> indices(std::size_t(w) * h, 1);
+            png_image_write_to_file(&image, (root_ / "art" / name).c_str(), 0, indices.data(), 0,
+                                    colours);
+        };
+        write("backdrop.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)"
+              R"(<rect width="1280" height="720" fill="#335f44"/>)"
+              R"(<circle cx="640" cy="360" r="300" fill="#80a0c0"/></svg>)");
+        write("veil.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1280" height="720">)"
+                          R"(<rect width="1280" height="720" fill="#000" fill-opacity="0.5"/>)"
+                          R"(</svg>)");
+        write("big.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2500" height="2500">)"
+                         R"(<circle cx="1250" cy="1250" r="1200" fill="#40c080"/></svg>)");
+        png("large.png", 4000, 2000);
+        png("huge.png", 4100, 4100);
         assets::SetRoot(root_.string());
     }
     static void TearDownTestSuite() { fs::remove_all(root_); }
@@ -405,18 +431,63 @@ TEST_F(RendererTest, LargePicturesAreDraftedSmallerStill) {
 }
 
 TEST_F(RendererTest, ADraftLetGoOfBeforeItIsSharpIsNotMadeAgain) {
-    // Room for one draft: the second one drawn pushes the first out.
-    renderer_ = Renderer::Create({.offscreen = true,
-                                  .width = 1280,
-                                  .height = 720,
-                                  .pictureCacheBytes = 100 * 100 * 4,
-                                  .draftFirstPictures = true});
+    renderer_ = Renderer::Create(
+        {.offscreen = true, .width = 1280, .height = 720, .draftFirstPictures = true});
     ASSERT_NE(renderer_, nullptr);
-    Frame({Picture("white", {300, 300}, {200, 200}), Picture("grey", {700, 300}, {200, 200})});
+    // Two drafts of 2000 x 2000: the frame after makes one sharp, the other waits its turn.
+    Frame({Picture("white", {300, 300}, {2000, 2000}), Picture("grey", {700, 300}, {2000, 2000})});
     EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
     Frame({});
     EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
-    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 200u * 200 * 4);
+    // A new scene lets go of both before the second is sharp: it is not made for nothing.
+    renderer_->EnterPictures({});
+    Frame({});
+    Frame({});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 0u);
+}
+
+// The budget counts what is held, and what the frame draws stays however far past it: a scene
+// larger than the budget is drawn from the cache, not rasterised again every frame.
+TEST_F(RendererTest, PicturesDrawnEveryFrameStayPastTheBudget) {
+    for (bool packed : {true, false}) {
+        SCOPED_TRACE(packed ? "packed" : "textures");
+        // Room for one picture's decoded pixels.
+        renderer_ = Renderer::Create({.offscreen = true,
+                                      .width = 1280,
+                                      .height = 720,
+                                      .pictureCacheBytes = 100 * 100 * 4,
+                                      .packedPictures = packed});
+        ASSERT_NE(renderer_, nullptr);
+        const DrawItem scene[] = {Picture("white", {200, 300}, {100, 100}),
+                                  Picture("grey", {400, 300}, {100, 100}),
+                                  Picture("ring", {600, 300}, {64, 64})};
+        auto frame = [&](std::initializer_list<int> which) {
+            renderer_->BeginFrame();
+            for (int i : which) renderer_->Submit(scene[i]);
+            renderer_->EndFrame();
+        };
+        for (int f = 0; f < 5; ++f) frame({0, 1, 2});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+        ExpectNear(renderer_->ReadPixel(400, 300), {128, 128, 128, 255});
+        // Packed, all three are held in less than one decoded picture.
+        if (packed) {
+            EXPECT_LE(renderer_->Stats().pictureHeldBytes, 100u * 100 * 4);
+        }
+        // What is no longer drawn goes as soon as the budget needs the room, the oldest first.
+        frame({2});
+        frame({2});
+        renderer_->BeginFrame();
+        renderer_->Submit(Picture("black", {800, 300}, {100, 100}));
+        renderer_->Submit(scene[2]);
+        renderer_->EndFrame();
+        EXPECT_EQ(renderer_->Stats().pictureRasters, 4);
+        if (!packed) {
+            EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4 + 64 * 64 * 4);
+        }
+        frame({0});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, packed ? 4 : 5);
+    }
 }
 
 // Text keeps its colour: red, green and blue each stay where they are.
@@ -462,6 +533,41 @@ TEST_F(RendererTest, TextIsRenderedOncePerLook) {
     EXPECT_EQ(renderer_->Stats().textRenders, renders + 1);
 }
 
+// A text whose size changes every frame (a pop-in) is drawn from a few larger renderings of it,
+// scaled down, not rendered anew each frame; once it holds its size it is rendered at it, and
+// the screen shows that, as a text drawn still from the start.
+TEST_F(RendererTest, ATextInMotionIsRenderedAtAFewSizesAndSharpOnceStill) {
+    auto label = [](float k) {
+        DrawItem d;
+        d.kind = DrawKind::Text;
+        d.text = "Pop";
+        d.position = {640, 360};
+        d.size = Vec2{400, 120} * k;
+        d.fontSize = 48 * k;
+        d.hAlign = HAlign::Center;
+        d.vAlign = VAlign::Middle;
+        return d;
+    };
+    Frame({label(0.2f)});
+    const int first = renderer_->Stats().textRenders;
+    EXPECT_EQ(first, 1);  // drawn first: at its size
+    for (int f = 1; f <= 40; ++f) Frame({label(0.2f + 0.02f * float(f))});
+    const int moving = renderer_->Stats().textRenders - first;
+    EXPECT_GE(moving, 3);
+    EXPECT_LE(moving, 10);  // of 40 sizes
+    for (int f = 0; f < 30; ++f) Frame({label(1)});
+    EXPECT_EQ(renderer_->Stats().textRenders, first + moving + 1);  // settled: at its size
+    auto still = Renderer::Create({.offscreen = true, .width = 1280, .height = 720});
+    ASSERT_NE(still, nullptr);
+    still->BeginFrame();
+    still->Submit(label(1));
+    still->EndFrame();
+    int differ = 0;
+    for (int y = 320; y < 400; ++y)
+        for (int x = 520; x < 760; ++x) differ += renderer_->ReadPixel(x, y) != still->ReadPixel(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(RendererTest, ANewSceneLetsGoOfTheTextsNotOnScreen) {
     auto label = [](const std::string& text) {
         DrawItem d;
@@ -486,6 +592,35 @@ TEST_F(RendererTest, ANewSceneLetsGoOfTheTextsNotOnScreen) {
     Frame({});
     renderer_->EnterPictures({});
     EXPECT_EQ(renderer_->Stats().textCacheBytes, 0u);
+}
+
+// A PNG is held at the size it is drawn at (its size at rest on this window at least, so a pop-in
+// is not decoded again as it grows), never whole when drawn small; one past what a picture may
+// take decoded is refused by name and shows where it should be.
+TEST_F(RendererTest, APngIsDecodedAtTheSizeDrawnAndAHugeOneRefused) {
+    ASSERT_NE(LoadSprite("large"), nullptr);
+    Frame({Picture("large", {300, 300}, {200, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 1280u * 640 * 4);  // not 4000 x 2000
+    ExpectNear(renderer_->ReadPixel(300, 300), {0x40, 0x80, 0xc0, 255});
+    Frame({Picture("large", {300, 300}, {10, 5})});
+    Frame({Picture("large", {640, 360}, {2600, 1300})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 2600u * 1300 * 4);
+    ExpectNear(renderer_->ReadPixel(640, 360), {0x40, 0x80, 0xc0, 255});
+    // Ahead of any draw, no larger than the window.
+    Make(640, 360);
+    renderer_->EnterPictures({LoadSprite("large")});
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 640u * 320 * 4);
+
+    ASSERT_NE(LoadSprite("huge"), nullptr);
+    std::size_t from = logcfg::Count();
+    Frame({Picture("huge", {300, 300}, {100, 100})});
+    Frame({Picture("huge", {300, 300}, {100, 100})});
+    auto lines = logcfg::Since(from);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot load picture \"huge\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("huge.png is 4100 x 4100 pixels"), std::string::npos) << lines[0];
+    EXPECT_EQ(renderer_->ReadPixel(150, 150), (Pixel{255, 0, 255, 255}));
 }
 
 TEST_F(RendererTest, BadPicturesLogOnceAndShowAPlaceholder) {
@@ -890,13 +1025,202 @@ TEST_F(RendererTest, OnlyScaledOrTurnedPicturesHaveTextures) {
         EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);  // decoded, either way
         if (!c.texture) continue;
         // A tween that goes on keeps it; a picture that has settled lets it go.
-        for (int f = 0; f < 50; ++f) Frame({c.item});
+        for (int f = 0; f < 50; ++f) {
+            DrawItem tween = c.item;
+            tween.size.x += float(f % 2);
+            Frame({tween});
+        }
         for (int f = 0; f < 50; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
         EXPECT_EQ(renderer_->Stats().pictureTextures, 1);
         for (int f = 0; f < 20; ++f) Frame({Picture("white", {300, 300}, {100, 100})});
         EXPECT_EQ(renderer_->Stats().pictureTextures, 0);
         EXPECT_EQ(renderer_->Stats().pictureHeldBytes, packedOnly);
         EXPECT_EQ(renderer_->Stats().pictureRasters, 1);  // made from the runs, not rasterised
+    }
+}
+
+// A picture drawn within a hair of its raster's size is drawn at that size, not stretched; one
+// that settles well below it is rasterised again at the size it is drawn (on the software
+// renderer, which then lays it from its runs). Drawn large again, it is made large again.
+TEST_F(RendererTest, PicturesAreDrawnAtTheSizeTheyHaveSettledAt) {
+    // A dimming picture 2 px past the screen: its own size, no texture, every pixel covered.
+    Make(1280, 720);
+    Frame({Picture("grey", {640, 360}, {100, 100})});
+    for (Vec2 size : {Vec2{102, 102}, Vec2{98, 101}}) {
+        Frame({Picture("grey", {640, 360}, size)});
+        EXPECT_EQ(renderer_->Stats().pictureTextures, 0) << size.x;
+        ExpectNear(renderer_->ReadPixel(590, 310), {128, 128, 128, 255});
+        ExpectNear(renderer_->ReadPixel(689, 409), {128, 128, 128, 255});
+    }
+    Frame({Picture("grey", {640, 360}, {104, 104})});
+    EXPECT_EQ(renderer_->Stats().pictureTextures, 1);  // that is stretched
+
+    Make(1280, 720);
+    const DrawItem small = Picture("white", {300, 300}, {60, 60});
+    // Frames until the worker's raster is taken in (a frame takes in what is finished).
+    auto settle = [&](std::initializer_list<DrawItem> items) {
+        for (int f = 0; f < 40 || (renderer_->PicturesUnderWay() > 0 && f < 4000); ++f) {
+            Frame(items);
+            if (f >= 40) SDL_Delay(1);
+        }
+    };
+    settle({small});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 2);
+    // 60 x 60, or a pixel more where the rasteriser rounds its scale up.
+    EXPECT_GE(renderer_->Stats().pictureCacheBytes, 60u * 60 * 4);
+    EXPECT_LE(renderer_->Stats().pictureCacheBytes, 61u * 61 * 4);
+    for (int f = 0; f < 70; ++f) Frame({small});
+    EXPECT_EQ(renderer_->Stats().pictureTextures, 0);
+    ExpectNear(renderer_->ReadPixel(271, 271), {255, 255, 255, 255});
+    EXPECT_EQ(renderer_->ReadPixel(269, 300), kBlack);
+    Frame({Picture("white", {300, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    EXPECT_EQ(renderer_->Stats().pictureCacheBytes, 100u * 100 * 4);
+    // Drawn at two sizes a frame, or tweened, it never settles.
+    Make(1280, 720);
+    for (int f = 0; f < 40; ++f)
+        Frame({small, Picture("white", {600, 300}, {50 + float(f), 50 + float(f)})});
+    EXPECT_EQ(renderer_->PicturesUnderWay(), 0u);
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 1);
+}
+
+// What lies wholly outside the window (a panel waiting beside the screen) is neither drawn nor
+// rasterised; what reaches into it, turned or not, is.
+TEST_F(RendererTest, WhatLiesOutsideTheWindowIsNotMade) {
+    // Turned about its left end, beside the screen: half a turn brings it in.
+    DrawItem turned = Picture("grey", {1290, 360}, {200, 20});
+    turned.pivot = {0, 0.5f};
+    turned.rotation = 180;
+    struct Case {
+        const char* what;
+        DrawItem item;
+        bool made;
+    } cases[] = {
+        {"beside the screen", Picture("grey", {1400, 360}, {100, 100}), false},
+        {"above it", Picture("grey", {640, -60}, {100, 100}), false},
+        {"partly on it", Picture("grey", {1300, 360}, {100, 100}), true},
+        {"turned into it", turned, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Make(1280, 720);
+        Frame({c.item});
+        EXPECT_EQ(renderer_->Stats().pictureRasters, c.made ? 1 : 0);
+    }
+    Frame({Picture("grey", {1300, 360}, {100, 100})});
+    ExpectNear(renderer_->ReadPixel(1270, 360), {128, 128, 128, 255});
+}
+
+// Without worker threads (a page), pictures prepared ahead are made at the start of the frames
+// after, a slice of a few milliseconds each (at least one picture), so that no frame makes them
+// all; a scene entered meanwhile makes the rest at once.
+TEST_F(RendererTest, WithoutWorkersPicturesPreparedAheadAreMadeASliceAFrame) {
+    renderer_ = Renderer::Create(
+        {.offscreen = true, .width = 1280, .height = 720, .pictureWorkers = false});
+    ASSERT_NE(renderer_, nullptr);
+    const std::vector<Sprite> pictures = {LoadSprite("big"), LoadSprite("white"),
+                                          LoadSprite("grey")};
+    renderer_->PreparePictures(pictures);
+    EXPECT_FALSE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 0);  // nothing until a frame starts
+    Frame({});
+    // The largest first, alone: it takes longer than a slice.
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 1);
+    EXPECT_EQ(renderer_->PicturesUnderWay(), 2u);
+    for (int f = 0; f < 10 && !renderer_->PicturesMade(); ++f) Frame({});
+    EXPECT_TRUE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().pictureRasters, 3);
+    const int made = renderer_->Stats().pictureRasters;
+    Frame({Picture("white", {300, 300}, {100, 100}), Picture("grey", {600, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, made);
+    EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 0);
+
+    // Entered before its slices are done: the entry makes what is left.
+    renderer_->PreparePictures({LoadSprite("black"), LoadSprite("ring")});
+    renderer_->EnterPictures({LoadSprite("black"), LoadSprite("ring")});
+    EXPECT_TRUE(renderer_->PicturesMade());
+    EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 2);
+}
+
+// A frame like the last is neither drawn nor presented; one where a few things moved is drawn
+// again only where they were and are. Either way the pixels are those of a frame drawn whole:
+// frame by frame, moving, turning, sweeping, fading and changing text, on a letterboxed window
+// and on a window's own pixels.
+TEST_F(RendererTest, FramesDrawnOnlyWhereTheyChangedAreTheFramesDrawnWhole) {
+    auto label = [](const std::string& text, Vec2 at) {
+        DrawItem d;
+        d.kind = DrawKind::Text;
+        d.text = text;
+        d.position = at;
+        d.size = {300, 60};
+        d.hAlign = HAlign::Center;
+        d.vAlign = VAlign::Middle;
+        return d;
+    };
+    // Frame f of a scene that keeps moving a little: some frames repeat the last one.
+    auto scene = [&](int f) {
+        const int t = f / 2 * 2;  // every other frame is the one before it
+        std::vector<DrawItem> items;
+        // An opaque background, which needs nothing cleared under it, until it fades.
+        DrawItem backdrop = Picture(t >= 6 && t < 10 ? "veil" : "backdrop", {640, 360}, {1280, 720});
+        if (t >= 14) backdrop.opacity = 0.5f;
+        items.push_back(backdrop);
+        items.push_back(Picture("ring", {200.f + 7 * t, 200}, {64, 64}));        // moves
+        items.push_back(Picture("grey", {900, 200.5f + 3.3f * t}, {90, 130}));  // stretched
+        DrawItem turned = Picture("white", {600, 500}, {120, 40});
+        turned.rotation = 9.f * t;
+        items.push_back(turned);
+        DrawItem swept = Picture("grey", {1000, 520}, {120, 120});
+        swept.fill = FillMethod::Radial360;
+        swept.fillAmount = 0.1f + 0.05f * (t % 16);
+        items.push_back(swept);
+        items.push_back(label(t % 8 < 4 ? "Ready" : "Steady go", {640, 100.f + t}));
+        DrawItem fading = Rect({300, 600}, {200, 80}, {1, 0, 0, 1});
+        fading.opacity = 1 - 0.04f * (t % 20);
+        items.push_back(fading);
+        items.push_back(Picture("ring", {1270, 700}, {64, 64}));  // over the edge, still
+        // Drawn at its raster's size, a pixel past its rectangle each way.
+        items.push_back(Picture("black", {500.f + 5 * t, 650}, {98, 98}));
+        items.push_back(Picture("white", {500.f + 5 * t, 650}, {97, 97}));
+        DrawItem debug = Rect({30, 30}, {40, 40}, {1, 1, 0, 1});
+        debug.screenSpace = true;
+        debug.position = {20.f + (t % 6), 20};
+        items.push_back(debug);
+        if (t % 10 >= 6) items.push_back(Picture("white", {400, 300}, {50, 50}));  // comes, goes
+        return items;
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        bool window;
+    } cases[] = {{"off-screen", 1280, 720, false},
+                 {"letterboxed", 1280, 800, false},
+                 {"a window's own pixels", 1280, 720, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Renderer> changes =
+            c.window ? Renderer::Create({.width = c.w, .height = c.h, .backend = Backend::Software})
+                     : Renderer::Create({.offscreen = true, .width = c.w, .height = c.h});
+        auto whole = Renderer::Create(
+            {.offscreen = true, .width = c.w, .height = c.h, .drawOnlyChanges = false});
+        ASSERT_NE(changes, nullptr);
+        ASSERT_NE(whole, nullptr);
+        int differ = 0;
+        for (int f = 0; f < 24 && differ == 0; ++f) {
+            for (Renderer* r : {changes.get(), whole.get()}) {
+                r->BeginFrame();
+                for (const DrawItem& d : scene(f)) r->Submit(d);
+                r->EndFrame();
+            }
+            for (int y = 0; y < c.h; y += 1)
+                for (int x = 0; x < c.w; ++x)
+                    if (changes->ReadPixel(x, y) != whole->ReadPixel(x, y) && ++differ <= 3)
+                        ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GE(changes->Stats().framesUnchanged, 10);
+        EXPECT_GE(changes->Stats().framesInPart, 5);
+        EXPECT_EQ(whole->Stats().framesUnchanged + whole->Stats().framesInPart, 0);
     }
 }
 
@@ -990,6 +1314,66 @@ TEST(StretchBlend, FiltersBlendsAndClips) {
                 EXPECT_NEAR(channel(px[x], shift), channel(c.want[std::size_t(x)], shift), 1)
                     << c.what << ", pixel " << x << ", bits from " << shift << std::hex << ": "
                     << px[x];
+    }
+}
+
+// The software renderer's own turned copy: every target pixel shows the source pixel its centre
+// turns back onto (left half red, right half a translucent blue), what lies well outside the
+// turned picture is left as it was, and nothing is written outside the clip.
+TEST(TurnBlend, TurnsAboutThePivotAndKeepsToTheClip) {
+    constexpr int kW = 40, kH = 20, kSide = 120;
+    constexpr Uint32 kRed = 0xffff0000u, kBlue = 0x800000ffu, kUnder = 0xff204060u;
+    std::vector<Uint32> source(std::size_t(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) source[std::size_t(y) * kW + x] = x < kW / 2 ? kRed : kBlue;
+    struct Case {
+        float degrees;
+        Vec2 pivot;
+        SDL_Rect clip;
+    } cases[] = {
+        {90, {60, 60}, {0, 0, kSide, kSide}},     {30, {60, 60}, {0, 0, kSide, kSide}},
+        {-135, {50, 70}, {0, 0, kSide, kSide}},   {200, {40, 50}, {0, 0, kSide, kSide}},
+        {45, {60, 60}, {55, 20, 40, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees, clip " << c.clip.x);
+        SurfacePtr target(
+            SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGB888));
+        ASSERT_NE(target, nullptr);
+        SDL_FillRect(target.get(), nullptr, kUnder);
+        const SDL_FRect dst{40, 50, 40, 20};  // drawn at its own size, then turned
+        StretchSource from{reinterpret_cast<const std::uint8_t*>(source.data()), kW * 4,
+                           {0, 0, kW, kH}};
+        TurnBlend(from, target.get(), dst, c.degrees, c.pivot, c.clip);
+        const float a = c.degrees * std::numbers::pi_v<float> / 180;
+        int inside = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Uint32 got =
+                    static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x] &
+                    0xffffffu;
+                // Where the pixel's centre came from, unturned, in source pixels.
+                const float dx = x + 0.5f - c.pivot.x, dy = y + 0.5f - c.pivot.y;
+                const float u = c.pivot.x + dx * std::cos(a) + dy * std::sin(a) - dst.x;
+                const float v = c.pivot.y - dx * std::sin(a) + dy * std::cos(a) - dst.y;
+                const bool clipped = x < c.clip.x || y < c.clip.y || x >= c.clip.x + c.clip.w ||
+                                     y >= c.clip.y + c.clip.h;
+                const bool outside = u < -1.5f || v < -1.5f || u > kW + 1.5f || v > kH + 1.5f;
+                if (clipped || outside) {
+                    ASSERT_EQ(got, kUnder & 0xffffffu) << x << "," << y;
+                    continue;
+                }
+                // Well inside one half: that half's colour, blended.
+                if (u < 1.5f || v < 1.5f || u > kW - 1.5f || v > kH - 1.5f ||
+                    std::abs(u - kW / 2) < 1.5f)
+                    continue;
+                const Uint32 want = u < kW / 2 ? 0xff0000u : 0x0f1fb0u;  // half blue on kUnder
+                for (int shift : {0, 8, 16})
+                    EXPECT_NEAR(int(got >> shift & 0xff), int(want >> shift & 0xff), 2)
+                        << x << "," << y;
+                ++inside;
+            }
+        EXPECT_GT(inside, 100);
     }
 }
 

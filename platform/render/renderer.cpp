@@ -1405,4 +1405,23 @@ Pixel Renderer::ReadPixel(int x, int y) {
     return p;
 }
 
+std::vector<Pixel> Renderer::ReadPixels() {
+    std::vector<Pixel> out;
+    SDL_Surface* frame = FrameSurface();
+    if (!frame) return out;
+    out.resize(static_cast<std::size_t>(frame->w) * static_cast<std::size_t>(frame->h));
+    SDL_LockSurface(frame);
+    Pixel* to = out.data();
+    for (int y = 0; y < frame->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(frame->pixels) + y * frame->pitch;
+        for (int x = 0; x < frame->w; ++x, ++to) {
+            Uint32 value;
+            std::memcpy(&value, row + x * 4, 4);
+            SDL_GetRGBA(value, frame->format, &to->r, &to->g, &to->b, &to->a);
+        }
+    }
+    SDL_UnlockSurface(frame);
+    return out;
+}
+
 }  // namespace sw::render

@@ -207,6 +207,9 @@ class Renderer {
     bool Screenshot(const std::string& path);
     // A pixel of the last frame, in window pixels; transparent black outside the target.
     Pixel ReadPixel(int x, int y);
+    // The whole last frame, row by row from the top, in window pixels; empty when it cannot be
+    // read.
+    std::vector<Pixel> ReadPixels();
 
     const Viewport& GetViewport() const { return viewport_; }
     void SetFullscreen(bool on);

@@ -1212,10 +1212,13 @@ TEST_F(RendererTest, FramesDrawnOnlyWhereTheyChangedAreTheFramesDrawnWhole) {
                 for (const DrawItem& d : scene(f)) r->Submit(d);
                 r->EndFrame();
             }
-            for (int y = 0; y < c.h; y += 1)
-                for (int x = 0; x < c.w; ++x)
-                    if (changes->ReadPixel(x, y) != whole->ReadPixel(x, y) && ++differ <= 3)
-                        ADD_FAILURE() << "frame " << f << " differs at " << x << "," << y;
+            const std::vector<Pixel> a = changes->ReadPixels(), b = whole->ReadPixels();
+            ASSERT_EQ(a.size(), static_cast<std::size_t>(c.w) * static_cast<std::size_t>(c.h));
+            ASSERT_EQ(b.size(), a.size());
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i] != b[i] && ++differ <= 3)
+                    ADD_FAILURE() << "frame " << f << " differs at " << i % std::size_t(c.w) << ","
+                                  << i / std::size_t(c.w);
         }
         EXPECT_EQ(differ, 0);
         EXPECT_GE(changes->Stats().framesUnchanged, 10);

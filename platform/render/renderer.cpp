@@ -496,6 +496,10 @@ struct Renderer::Impl {
     Viewport shownViewport;
     SDL_Surface* Pixels();  // what the software renderer draws into
     void SetClip(const SDL_Rect* r);
+    // Calls blend(source, target) with a streaming texture's pixels as the source, when the
+    // software renderer draws into pixels of a format the own copies read; false elsewhere.
+    template <class Blend>
+    bool BlendFrom(SDL_Texture* t, const SDL_Rect& src, Uint8 alpha, SDL_Color tint, Blend&& blend);
     bool Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
                  SDL_Color tint);
     bool DrawPacked(const PackedPixels& packed, const SDL_Rect& src, int x, int y, Uint8 alpha,
@@ -959,10 +963,9 @@ void Renderer::Impl::SetClip(const SDL_Rect* r) {
     if (!r || !SDL_IntersectRect(r, &all, &clip)) clip = r ? SDL_Rect{} : all;
 }
 
-// A scaled, unturned picture in software: SDL's own scaled copies blend pixel by pixel through
-// temporary images, several times slower than this. False where it does not apply.
-bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
-                             SDL_Color tint) {
+template <class Blend>
+bool Renderer::Impl::BlendFrom(SDL_Texture* t, const SDL_Rect& src, Uint8 alpha, SDL_Color tint,
+                               Blend&& blend) {
     if (!software) return false;
     SDL_Surface* out = Pixels();
     Uint32 format = 0;
@@ -976,46 +979,34 @@ bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect
     int pitch = 0;
     if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;  // not streaming
     SDL_RenderFlush(sdl);  // what was drawn before lies under this
-    StretchSource from{static_cast<const Uint8*>(pixels),
-                       pitch,
-                       src,
-                       format == SDL_PIXELFORMAT_RGB888,
-                       alpha,
-                       tint.r,
-                       tint.g,
-                       tint.b};
-    StretchBlend(from, out, dst, clip, scratch);
+    const StretchSource from{static_cast<const Uint8*>(pixels),
+                             pitch,
+                             src,
+                             format == SDL_PIXELFORMAT_RGB888,
+                             alpha,
+                             tint.r,
+                             tint.g,
+                             tint.b};
+    blend(from, out);
     SDL_UnlockTexture(t);
     return true;
 }
 
+// A scaled, unturned picture in software: SDL's own scaled copies blend pixel by pixel through
+// temporary images, several times slower than this. False where it does not apply.
+bool Renderer::Impl::Stretch(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, Uint8 alpha,
+                             SDL_Color tint) {
+    return BlendFrom(t, src, alpha, tint, [&](const StretchSource& from, SDL_Surface* out) {
+        StretchBlend(from, out, dst, clip, scratch);
+    });
+}
+
 bool Renderer::Impl::Turn(SDL_Texture* t, const SDL_Rect& src, const SDL_Rect& dst, float angle,
                           Vec2 pivot, Uint8 alpha, SDL_Color tint) {
-    if (!software) return false;
-    SDL_Surface* out = Pixels();
-    Uint32 format = 0;
-    if (!out || SDL_MUSTLOCK(out) || SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr) != 0)
-        return false;
-    const Uint32 outFormat = out->format->format;
-    if ((outFormat != SDL_PIXELFORMAT_RGB888 && outFormat != SDL_PIXELFORMAT_ARGB8888) ||
-        (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888))
-        return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;  // not streaming
-    SDL_RenderFlush(sdl);  // what was drawn before lies under this
-    StretchSource from{static_cast<const Uint8*>(pixels),
-                       pitch,
-                       src,
-                       format == SDL_PIXELFORMAT_RGB888,
-                       alpha,
-                       tint.r,
-                       tint.g,
-                       tint.b};
-    TurnBlend(from, out, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, angle, pivot,
-              clip);
-    SDL_UnlockTexture(t);
-    return true;
+    return BlendFrom(t, src, alpha, tint, [&](const StretchSource& from, SDL_Surface* out) {
+        TurnBlend(from, out, {float(dst.x), float(dst.y), float(dst.w), float(dst.h)}, angle,
+                  pivot, clip);
+    });
 }
 
 // A packed picture at its own size in software, laid straight from its runs. False where it does

@@ -190,14 +190,17 @@ void StateFor(const std::string& scene) {
 }
 
 // The scenario without its screenshots (they draw a frame of their own, which a player never
-// waits for), next to the work folder.
+// waits for), in the work folder; what it includes is still read from where it lies.
 std::string WithoutScreenshots(const std::string& file, const std::filesystem::path& work) {
+    const auto folder = std::filesystem::absolute(file).parent_path();
     std::ifstream in(file);
     std::stringstream out;
     for (std::string line; std::getline(in, line);) {
         const auto at = line.find_first_not_of(" \t");
-        out << (at != std::string::npos && line.compare(at, 10, "screenshot") == 0 ? "" : line)
-            << "\n";
+        if (at != std::string::npos && line.compare(at, 10, "screenshot") == 0) line.clear();
+        if (at != std::string::npos && line.compare(at, 8, "include ") == 0)
+            line = "include " + (folder / line.substr(at + 8)).lexically_normal().string();
+        out << line << "\n";
     }
     const auto path = (work / "play.scn").string();
     std::ofstream(path) << out.str();

@@ -196,9 +196,16 @@ void AttachRenderer(render::Renderer* r) {
             r->HurryPictures();
             return false;
         });
+        // Every worker on them at once: the next frame draws them.
+        scenes::SetPickedHook([r](const std::vector<Sprite>& pictures) {
+            if (r->FramesPresented() == 0) return;
+            r->PreparePictures(pictures);
+            r->HurryPictures();
+        });
     } else {
         scenes::SetPrepareHook(nullptr);
         scenes::SetReadyHook(nullptr);
+        scenes::SetPickedHook(nullptr);
     }
 }
 

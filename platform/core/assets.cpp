@@ -154,7 +154,28 @@ bool SvgPixelSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+static Sprite LoadSpriteOnly(const std::string& name);
+
+namespace {
+thread_local std::vector<Sprite>* t_watch = nullptr;
+Sprite Watched(Sprite s) {
+    if (s && t_watch) t_watch->push_back(s);
+    return s;
+}
+}  // namespace
+
+SpriteWatch::SpriteWatch(std::vector<Sprite>& into) : outer_(t_watch) {
+    t_watch = &into;
+}
+SpriteWatch::~SpriteWatch() {
+    t_watch = outer_;
+}
+
 Sprite LoadSprite(const std::string& name) {
+    return Watched(LoadSpriteOnly(name));
+}
+
+static Sprite LoadSpriteOnly(const std::string& name) {
     auto path = assets::Find(AssetKind::Picture, name);
     if (!path) return nullptr;
     std::lock_guard lock(g_mu);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw {
 
@@ -40,6 +41,19 @@ using Sprite = std::shared_ptr<const SpriteAsset>;
 // Loads (and caches) the picture of that name; nothing if there is no such file or its size
 // cannot be read.
 Sprite LoadSprite(const std::string& name);
+
+// While one is open, the pictures LoadSprite gives on this thread are also added to `into`:
+// what a scene's code picks for its objects, which its file does not name.
+class SpriteWatch {
+  public:
+    explicit SpriteWatch(std::vector<Sprite>& into);
+    ~SpriteWatch();
+    SpriteWatch(const SpriteWatch&) = delete;
+    SpriteWatch& operator=(const SpriteWatch&) = delete;
+
+  private:
+    std::vector<Sprite>* outer_;
+};
 
 // Pictures larger than this on a side are refused: no art needs it, and a size read from a file
 // must not overflow what is computed from it.

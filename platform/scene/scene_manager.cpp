@@ -16,6 +16,7 @@ namespace {
 std::vector<std::string> g_build;
 PrepareHook g_prepare;
 ReadyHook g_ready;
+PickedHook g_picked;
 std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
 
 // Every text in the file that names a picture, and those of the prefabs it names. A scene
@@ -121,7 +122,12 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     }
     if (g_prepare) g_prepare(name, true);
     // New objects may be created by the hooks below; they belong to the active scene.
-    for (auto* r : roots) w.Place(r);
+    std::vector<Sprite> picked;
+    {
+        SpriteWatch watch(picked);
+        for (auto* r : roots) w.Place(r);
+    }
+    if (g_picked && !picked.empty()) g_picked(picked);
     return {};
 }
 
@@ -130,6 +136,9 @@ void SetPrepareHook(PrepareHook hook) {
 }
 void SetReadyHook(ReadyHook hook) {
     g_ready = std::move(hook);
+}
+void SetPickedHook(PickedHook hook) {
+    g_picked = std::move(hook);
 }
 
 void Prepare(const std::string& name) {

@@ -64,6 +64,10 @@ void SetPrepareHook(PrepareHook hook);
 using ReadyHook = std::function<bool()>;
 void SetReadyHook(ReadyHook hook);
 inline constexpr int kMostFramesWaited = 90;
+// The pictures a load's first hooks picked by code (SpriteWatch), given once they ran, so that
+// they are made alongside the new scene's first frame rather than one after another in it.
+using PickedHook = std::function<void(const std::vector<Sprite>& pictures)>;
+void SetPickedHook(PickedHook hook);
 void Prepare(const std::string& name);
 // Every picture a scene file names, prefabs included (read once per file).
 const std::vector<Sprite>& PicturesOf(const std::string& name);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
@@ -31,6 +33,13 @@ struct Holder : Behaviour {
     void Hit(int n) { count += n; }
 };
 
+// Picks its picture by code as it is created, as a menu picks each patient's.
+struct Picker : Behaviour {
+    std::string pictureName;
+    Sprite got;
+    void OnCreate() override { got = LoadSprite(pictureName); }
+};
+
 class Scenes : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -47,6 +56,7 @@ class Scenes : public ::testing::Test {
             t.Field("onPress", &Holder::onPress);
             t.Method("Hit", &Holder::Hit);
         });
+        Register<Picker>("Picker", [](auto& t) { t.Field("pictureName", &Picker::pictureName); });
         root = fs::temp_directory_path() / ("sw-scenes-" + std::to_string(::getpid()));
         fs::remove_all(root);
         for (auto d : {"scenes", "prefabs", "art"}) fs::create_directories(root / d);
@@ -56,6 +66,7 @@ class Scenes : public ::testing::Test {
     }
     void TearDown() override {
         scenes::SetReadyHook(nullptr);
+        scenes::SetPickedHook(nullptr);
         fs::remove_all(root);
     }
     void Write(const std::string& rel, const std::string& text) {
@@ -160,6 +171,29 @@ TEST_F(Scenes, PicturesOfASceneComeFromItAndEveryPrefabItReaches) {
     std::multiset<std::string> got;
     for (const auto& s : scenes::PicturesOf("Pics")) got.insert(s->name);
     EXPECT_EQ(got, (std::multiset<std::string>{"dot", "far", "ring", "star"}));
+}
+
+// What a scene's code picks as it is created, which its file does not name, is handed on once
+// the create hooks ran (to be made beside the first frame); what the file names is not, nor a
+// picture asked for outside a load.
+TEST_F(Scenes, PicturesPickedByCodeAsASceneLoadsAreHandedOn) {
+    Write("art/star.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"></svg>)");
+    int calls = 0;
+    std::vector<std::string> picked;
+    scenes::SetPickedHook([&](const std::vector<Sprite>& pictures) {
+        ++calls;
+        for (const Sprite& p : pictures) picked.push_back(p->name);
+    });
+    ASSERT_EQ(Load(R"([{"name": "A", "components": [{"type": "Holder", "pic": "dot"},
+                                                     {"type": "Picker", "pictureName": "star"}]}])"),
+              "");
+    ASSERT_TRUE(World::Get().FindAny("A")->Get<Picker>()->got);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(picked, std::vector<std::string>{"star"});
+    EXPECT_TRUE(LoadSprite("star"));
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(Load(R"([{"name": "B", "components": [{"type": "Holder", "pic": "dot"}]}])"), "");
+    EXPECT_EQ(calls, 1) << "nothing picked, nothing handed on";
 }
 
 TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {

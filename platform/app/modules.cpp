@@ -165,10 +165,12 @@ void RegisterTypes() {
 }
 
 namespace {
-// A scene's pictures, and those of the objects that live for the whole run (the loading screen,
-// the exit panel), which any scene may show at any moment.
+// A scene's pictures (and those its code picked when it last came), and those of the objects
+// that live for the whole run (the loading screen, the exit panel), which any scene may show at
+// any moment.
 std::vector<Sprite> PicturesAround(const std::string& scene) {
     std::vector<Sprite> pictures = scenes::PicturesOf(scene);
+    for (const Sprite& p : scenes::PickedBefore(scene)) pictures.push_back(p);
     const std::string& resident = scenes::ResidentScene();
     if (!resident.empty() && resident != scene)
         for (const Sprite& p : scenes::PicturesOf(resident)) pictures.push_back(p);

@@ -17,6 +17,7 @@ std::vector<std::string> g_build;
 PrepareHook g_prepare;
 ReadyHook g_ready;
 PickedHook g_picked;
+std::map<std::string, std::vector<Sprite>> g_pickedBefore;  // by scene name
 std::map<std::string, std::vector<Sprite>> g_pictures;  // by scene file
 
 // Every text in the file that names a picture, and those of the prefabs it names. A scene
@@ -128,7 +129,14 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
         for (auto* r : roots) w.Place(r);
     }
     if (g_picked && !picked.empty()) g_picked(picked);
+    g_pickedBefore[name] = std::move(picked);
     return {};
+}
+
+const std::vector<Sprite>& PickedBefore(const std::string& name) {
+    static const std::vector<Sprite> none;
+    auto it = g_pickedBefore.find(name);
+    return it == g_pickedBefore.end() ? none : it->second;
 }
 
 void SetPrepareHook(PrepareHook hook) {

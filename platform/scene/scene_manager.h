@@ -68,6 +68,9 @@ inline constexpr int kMostFramesWaited = 90;
 // they are made alongside the new scene's first frame rather than one after another in it.
 using PickedHook = std::function<void(const std::vector<Sprite>& pictures)>;
 void SetPickedHook(PickedHook hook);
+// What the scene's code picked the last time it loaded in this run (none before): warmed with
+// its file's pictures when it comes again.
+const std::vector<Sprite>& PickedBefore(const std::string& name);
 void Prepare(const std::string& name);
 // Every picture a scene file names, prefabs included (read once per file).
 const std::vector<Sprite>& PicturesOf(const std::string& name);

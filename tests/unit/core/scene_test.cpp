@@ -192,8 +192,12 @@ TEST_F(Scenes, PicturesPickedByCodeAsASceneLoadsAreHandedOn) {
     EXPECT_EQ(picked, std::vector<std::string>{"star"});
     EXPECT_TRUE(LoadSprite("star"));
     EXPECT_EQ(calls, 1);
+    // Warmed with the scene's own when it comes again.
+    ASSERT_EQ(scenes::PickedBefore("T").size(), 1u);
+    EXPECT_EQ(scenes::PickedBefore("T")[0]->name, "star");
     ASSERT_EQ(Load(R"([{"name": "B", "components": [{"type": "Holder", "pic": "dot"}]}])"), "");
     EXPECT_EQ(calls, 1) << "nothing picked, nothing handed on";
+    EXPECT_TRUE(scenes::PickedBefore("T").empty()) << "what it picked the last time";
 }
 
 TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {

@@ -55,6 +55,7 @@ struct RunState {
     bool headless = false;
     bool drawThisFrame = false;
     std::unique_ptr<render::Renderer> renderer;
+    std::string residentLater;  // loaded after the first frame (see StartUp)
 };
 RunState g_run;
 
@@ -323,13 +324,16 @@ std::string LanguageList() {
 // what the system (or the browser) says its person reads, region by region, else English. A
 // scenario plays in English unless it asks.
 std::optional<int> ChooseLanguage(const Options& o) {
-    std::vector<std::string> codes;
-    for (const auto& l : texts::Available()) codes.push_back(l.code);
+    // The language files' names: only the chosen one is read (the page's first frame waits for
+    // this). One that does not read leaves the game in English, with an error line.
+    const std::vector<std::string>& codes = texts::Codes();
     std::string chosen = texts::kFallback;
     const char* why = "scenario";
     if (!o.lang.empty()) {
+        const auto& readable = texts::Available();
         if (o.lang != texts::kPseudo &&
-            std::find(codes.begin(), codes.end(), o.lang) == codes.end()) {
+            std::none_of(readable.begin(), readable.end(),
+                         [&](const texts::Language& l) { return l.code == o.lang; })) {
             std::cerr << "stitchwell: --lang: no language '" << o.lang << "'; there are "
                       << LanguageList() << "\n";
             return 2;
@@ -765,6 +769,28 @@ std::optional<int> OpenPrefs(const Options& o, TempFolder& tempPrefs) {
     return std::nullopt;
 }
 
+// Loads the scene of the objects that live for the whole run beside the active one and keeps
+// them across scenes; an error or "".
+std::string LoadResident(const std::string& resident) {
+    auto& w = World::Get();
+    const int active = w.activeScene();
+    // Active while it loads, so that what its hooks create belongs to it, and is kept with it.
+    w.SetActiveScene(0);
+    std::string err = scenes::LoadNow(resident, scenes::LoadMode::Additive);
+    const int loaded = w.activeScene();
+    w.SetActiveScene(active);
+    if (!err.empty()) return err;
+    // Its objects outlive the first scene's load even before their own start hooks ran (the
+    // notification reminder marks itself only when it starts); the scene itself, emptied, goes.
+    if (const SceneInfo* r = w.Scene(loaded)) {
+        const std::vector<Node*> roots = r->roots;
+        for (Node* n : roots) KeepAcrossScenes(n);
+    }
+    w.UnloadScene(loaded);
+    w.SetActiveScene(active);
+    return {};
+}
+
 // Takes down what start-up has begun when it stops on the way, whichever way that is; a start
 // that reaches the first scene dismisses it and ShutDown does the same at the end of the run.
 class StartUndo {
@@ -898,18 +924,17 @@ std::optional<int> StartUp(const Options& o, const Game& game, TempFolder& tempP
         o.scene.empty() ? (scenes::BuildList().empty() ? "" : scenes::BuildList()[0]) : o.scene;
     // What lives for the whole run (exit panel, sound, loading screen, ads) comes first, so a
     // run started in any of the game's scenes has it. A scene outside the build list (a test
-    // fixture) is a world of its own and brings what it needs.
+    // fixture) is a world of its own and brings what it needs. A window opened on the start-up
+    // scene (the game as a player starts it) shows its first frame before: that scene needs
+    // none of it, and its first frame comes without the run-long objects' files, hooks and
+    // services (the page compiles each function the first time it runs).
     if (const auto& resident = scenes::ResidentScene();
         !resident.empty() && resident != first && scenes::BuildIndexOf(first) >= 0) {
-        if (auto err = scenes::LoadNow(resident); !err.empty()) {
+        if (!g_run.headless && o.scene.empty()) {
+            g_run.residentLater = resident;
+        } else if (auto err = LoadResident(resident); !err.empty()) {
             std::cerr << "stitchwell: " << err << "\n";
             return 1;
-        }
-        // Its objects outlive the first scene's load even before their own start hooks ran
-        // (the notification reminder marks itself only when it starts).
-        if (const SceneInfo* r = World::Get().Scene(World::Get().activeScene())) {
-            const std::vector<Node*> roots = r->roots;
-            for (Node* n : roots) KeepAcrossScenes(n);
         }
     }
     if (auto err = scenes::LoadNow(first); !err.empty()) {
@@ -954,9 +979,18 @@ struct WindowLoop {
 // One turn of the window's loop; false once the game should end.
 bool WindowFrame(WindowLoop& s) {
     if (Stopping() || (s.maxFrames >= 0 && s.frames >= s.maxFrames)) return false;
-    // The sound device opens once the first frame is on screen, in the turn after it, so the
-    // player never waits for it; what was asked to play meanwhile starts now.
-    if (s.frames > 0 && !s.soundOpen) {
+    // The objects that live for the whole run, when the first frame came without them: in the
+    // turn after it.
+    if (s.frames > 0 && !g_run.residentLater.empty()) {
+        const std::string resident = std::move(g_run.residentLater);
+        g_run.residentLater.clear();
+        if (auto err = LoadResident(resident); !err.empty())
+            LogError("App", "LoadResident", err);
+    }
+    // The sound device opens once the first frame is on screen, in the second turn after it
+    // (the first may load the run-long objects), so the player never waits for it; what was
+    // asked to play meanwhile starts now.
+    if (s.frames > 1 && !s.soundOpen) {
         s.soundOpen = true;
         OpenSound();
     }
@@ -991,7 +1025,9 @@ bool WindowFrame(WindowLoop& s) {
         s.last = WindowLoop::Clock::now();
         return true;
     }
-    web::KeepScreenOn(s.keepScreenOn && s.keepScreenOn());
+    // From the second frame: the first shows the start-up scene without asking the game (its
+    // hook reads the patients' roster).
+    web::KeepScreenOn(s.frames > 0 && s.keepScreenOn && s.keepScreenOn());
     web::FitWindowToPage(*g_run.renderer);
     web::WatchWholeScreenButton();
     g_run.drawThisFrame = true;

@@ -31,6 +31,10 @@ constexpr int kDraftDivisor = 2;
 constexpr int kMaxDraftDivisor = 4;
 constexpr long kDraftPixels = 160'000;
 constexpr long kSharpenPixels = 4'000'000;
+// Without workers, an SVG larger than this is made over several slices, this many pixels a
+// band (a few milliseconds on a phone's page; a full-screen background on a high-density phone
+// is about ten bands).
+constexpr long kBandPixels = 250'000;
 // What a picture started beside others may leave uncovered: see MayStartRaster.
 constexpr std::size_t kCoverSlack = 512u << 10;
 // Frames a packed picture keeps its texture after it was last drawn scaled or turned: a tween
@@ -163,6 +167,7 @@ PictureCache::Held* PictureCache::Get(const SpriteAsset& picture, int w, int h) 
         Held* t = Store(job->path, job->name, std::move(job->raster));
         Taken(*job);
         if (t) {
+            t->ahead = job->ahead;
             if (Covers(picture, *t, w, h)) return t;
         } else {
             return nullptr;
@@ -269,8 +274,12 @@ void PictureCache::Sharpen() {
 }
 
 PictureCache::Raster PictureCache::Make(const std::string& path, int w, int h) const {
+    return Made(ReadPicture(path, w, h));
+}
+
+PictureCache::Raster PictureCache::Made(SurfacePtr surface) const {
     Raster r;
-    r.surface = ReadPicture(path, w, h);
+    r.surface = std::move(surface);
     if (pack_ && r.surface && Pack(*r.surface, r.packed)) {
         r.surface.reset();
         r.isPacked = true;
@@ -348,20 +357,27 @@ void PictureCache::Settle(const SpriteAsset& picture, Held& e, int w, int h) {
 // Ahead of time --------------------------------------------------------------------------------
 
 void PictureCache::Prepare(const std::vector<Sprite>& pictures) {
+    ++ahead_;
     std::vector<std::shared_ptr<Job>> jobs;
     for (const Sprite& p : pictures) {
-        if (!p || p->path.empty() || failed_.contains(p->path) || pending_.contains(p->path))
+        if (!p || p->path.empty() || failed_.contains(p->path)) continue;
+        if (auto it = pending_.find(p->path); it != pending_.end()) {
+            std::lock_guard lock(mu_);
+            it->second->ahead = ahead_;
             continue;
+        }
         int rw = 0, rh = 0;
         RasterSize(*p, 0, 0, rw, rh);
         if (Held* e = cache_.Find(p->path)) {
             // Already held at its size: keep it through the change of scene.
             if (e->w >= rw && e->h >= rh) {
                 e->lastFrame = frame_;
+                e->ahead = ahead_;
                 continue;
             }
         }
         auto job = std::make_shared<Job>();
+        job->ahead = ahead_;
         job->path = p->path;
         job->name = p->name;
         job->w = rw;
@@ -403,9 +419,28 @@ void PictureCache::Slice(double ms) {
             if (queue_.empty()) break;
             next = queue_.front();  // the largest first: the smaller ones fill the last slices
         }
+        // A large SVG a band at a time, so that no one slice takes a whole screenful.
+        if (IsSvg(next->path) && static_cast<long>(next->w) * next->h > kBandPixels) {
+            if (!Band(*next)) continue;
+            std::lock_guard lock(mu_);
+            std::erase(queue_, next);
+            queuedBytes_ -= next->bytes;
+            next->started = true;
+            next->done = true;
+            continue;
+        }
         Finish(next);
     }
     Collect();
+}
+
+bool PictureCache::Band(Job& job) {
+    if (!job.bands) job.bands = std::make_unique<SvgBands>(job.path, job.w, job.h);
+    job.bands->Next(kBandPixels);
+    if (!job.bands->Done()) return false;
+    job.raster = Made(job.bands->Take());
+    job.bands.reset();
+    return true;
 }
 
 bool PictureCache::AllMade() {
@@ -470,7 +505,12 @@ void PictureCache::Finish(const std::shared_ptr<Job>& job) {
         queuedBytes_ -= job->bytes;
         job->started = true;
         lock.unlock();
-        job->raster = Make(job->path, job->w, job->h);
+        if (job->bands) {
+            while (!Band(*job)) {
+            }
+        } else {
+            job->raster = Make(job->path, job->w, job->h);
+        }
         lock.lock();
         job->done = true;
         return;
@@ -504,7 +544,7 @@ void PictureCache::Collect() {
         }
     }
     for (auto& j : done) {
-        Store(j->path, j->name, std::move(j->raster));
+        if (Held* e = Store(j->path, j->name, std::move(j->raster))) e->ahead = j->ahead;
         Taken(*j);
     }
     if (!done.empty()) GiveBackFree();  // what the rasters' work left in the pools

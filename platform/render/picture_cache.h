@@ -29,6 +29,7 @@
 #include "platform/render/lru_cache.h"
 #include "platform/render/packed_pixels.h"
 #include "platform/render/renderer.h"
+#include "platform/render/picture_file.h"
 #include "platform/render/sdl_handles.h"
 
 namespace sw::render {
@@ -67,6 +68,7 @@ class PictureCache {
         // The size it was last drawn at, and for how many frames in a row.
         int drawnW = 0, drawnH = 0;
         int settled = 0;
+        long ahead = -1;  // the preparation of a next scene it was made or kept for
         bool IsPacked() const { return packed.w > 0; }
     };
     // The picture to draw at w x h window pixels (possibly held at another size: the caller
@@ -125,7 +127,9 @@ class PictureCache {
         std::size_t bytes = 0;  // of its surface, about
         bool started = false, done = false;
         bool held = false;  // started by a worker and counted in heldBytes_ until taken
+        long ahead = -1;    // the preparation it was made for (see ahead_)
         Raster raster;
+        std::unique_ptr<SvgBands> bands;  // a large SVG made by slices, a band at a time
     };
     struct Draft {
         std::string path, name;
@@ -144,14 +148,20 @@ class PictureCache {
     void Queue(std::vector<std::shared_ptr<Job>> jobs);
     // Decodes or rasterises the picture (any thread: reads only pack_).
     Raster Make(const std::string& path, int w, int h) const;
+    Raster Made(SurfacePtr surface) const;  // packed where pictures are held so
+    // Without workers: makes the next band of a large SVG job; true once it is done.
+    bool Band(Job& job);
     Held* Store(const std::string& path, const std::string& name, Raster raster,
                 bool draft = false);
     // The bytes held, into the stats.
     void Count();
     static std::size_t HeldBytes(const Held& e);
-    // Whether a picture was drawn in this frame or the last: the budget never evicts it.
+    // Whether a picture was drawn in this frame or the last, or is one the latest preparation
+    // of a scene wants: the budget never evicts it.
     auto InUse() const {
-        return [frame = frame_](const Held& e) { return e.lastFrame >= frame - 1; };
+        return [frame = frame_, ahead = ahead_](const Held& e) {
+            return e.lastFrame >= frame - 1 || e.ahead == ahead;
+        };
     }
     // Lets go of the textures of packed pictures not drawn scaled or turned for a while.
     void DropIdleTextures();
@@ -171,6 +181,11 @@ class PictureCache {
     RenderStats& stats_;
     float scale_ = 1;
     long frame_ = 0;
+    // Counts the preparations of a next scene (Prepare, Enter). What the latest one wants stays
+    // held whatever the budget, from when it is made until the scene after is prepared: made
+    // while the door closes, it was otherwise evicted by the pictures made after it, and made
+    // again in one frame on entry.
+    long ahead_ = 0;
     LruCache<std::string, Held> cache_;
     int packedTextures_ = 0;  // packed pictures that have a texture too
     unsigned long changes_ = 0;

@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -229,6 +230,82 @@ SurfacePtr ReadPicture(const std::string& path, int w, int h) {
         return s;
     }
     return ReadPng(path, w, h);
+}
+
+SvgBands::SvgBands(std::string path, int w, int h)
+    : path_(std::move(path)), w_(std::max(w, 1)), h_(std::max(h, 1)) {}
+
+bool SvgBands::Next(long pixels) {
+    if (Done()) return !failed_;
+    if (!read_) {
+        read_ = true;
+        std::size_t size = 0;
+        void* data = SDL_LoadFile(path_.c_str(), &size);
+        if (data) text_.assign(static_cast<const char*>(data), size);
+        SDL_free(data);
+        // <svg xmlns="..." width="W" height="H" viewBox="0 0 W H">, as the game's files are.
+        rootAt_ = text_.find("<svg");
+        rootEnd_ = rootAt_ == std::string::npos ? rootAt_ : text_.find('>', rootAt_);
+        if (rootEnd_ != std::string::npos) {
+            const std::string root = text_.substr(rootAt_, rootEnd_ - rootAt_);
+            auto number = [&](const char* name, double& v) {
+                const std::size_t at = root.find(name);
+                return at != std::string::npos &&
+                       std::sscanf(root.c_str() + at + std::strlen(name), "%lf", &v) == 1 && v > 0;
+            };
+            double vx = -1, vy = -1, vw = 0, vh = 0;
+            const std::size_t box = root.find("viewBox=\"");
+            const bool plain =
+                number(" width=\"", width_) && number(" height=\"", height_) &&
+                box != std::string::npos &&
+                std::sscanf(root.c_str() + box + 9, "%lf %lf %lf %lf", &vx, &vy, &vw, &vh) == 4 &&
+                vx == 0 && vy == 0 && vw == width_ && vh == height_ &&
+                root.find("preserveAspectRatio") == std::string::npos;
+            if (!plain) rootEnd_ = std::string::npos;
+        }
+        if (rootEnd_ == std::string::npos) {
+            // Not one to be made in bands: whole, now.
+            out_ = ReadPicture(path_, w_, h_);
+            failed_ = !out_;
+            row_ = h_;
+            return !failed_;
+        }
+        // The size SDL_image gives the whole picture: its own shape, at the smaller scale.
+        scale_ = std::min(static_cast<float>(w_) / static_cast<float>(width_),
+                          static_cast<float>(h_) / static_cast<float>(height_));
+        across_ = static_cast<float>(w_) / static_cast<float>(width_) <= scale_;
+        w_ = static_cast<int>(std::ceil(static_cast<float>(width_) * scale_));
+        h_ = static_cast<int>(std::ceil(static_cast<float>(height_) * scale_));
+        out_.reset(SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!out_) {
+            failed_ = true;
+            return false;
+        }
+    }
+    const int rows = std::clamp(static_cast<int>(pixels / w_), 1, h_ - row_);
+    // The band's rows in the picture's own units, drawn at the whole picture's scale.
+    const double k = 1.0 / scale_;
+    char root[160];
+    std::snprintf(root, sizeof root,
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.9g\" height=\"%.9g\" "
+                  "viewBox=\"0 %.9g %.9g %.9g\"",
+                  width_, rows * k, row_ * k, width_, rows * k);
+    const std::string band = text_.substr(0, rootAt_) + root + text_.substr(rootEnd_);
+    SDL_RWops* in = SDL_RWFromConstMem(band.data(), static_cast<int>(band.size()));
+    SurfacePtr part(in ? IMG_LoadSizedSVG_RW(in, across_ ? w_ : 0, across_ ? 0 : rows) : nullptr);
+    if (in) SDL_RWclose(in);
+    if (!part || part->format->format != SDL_PIXELFORMAT_RGBA32) {
+        failed_ = true;
+        return false;
+    }
+    const int copy = std::min({rows, part->h, h_ - row_});
+    const int bytes = std::min(part->w, w_) * 4;
+    for (int y = 0; y < copy; ++y)
+        std::memcpy(static_cast<unsigned char*>(out_->pixels) + (row_ + y) * out_->pitch,
+                    static_cast<const unsigned char*>(part->pixels) + y * part->pitch,
+                    static_cast<std::size_t>(bytes));
+    row_ += rows;
+    return true;
 }
 
 namespace {

@@ -21,6 +21,32 @@ inline constexpr std::size_t kMaxDecodedBytes = 64u << 20;
 // with SDL's error set, when the file cannot be read, is not a picture or passes the budget.
 SurfacePtr ReadPicture(const std::string& path, int w = 0, int h = 0);
 
+// An SVG rasterised at w x h a band of rows at a time, so that a large picture can be made over
+// several frames where nothing else can make it (a page has no worker threads). Each band is
+// the picture's own rows: the file's root element is given a view of those rows alone. Only the
+// plain root element the game's pictures have (width, height and a viewBox from 0 0 of the same
+// size) is read so; anything else is made whole by the first band.
+class SvgBands {
+  public:
+    SvgBands(std::string path, int w, int h);
+    // Makes the next band of at most `pixels` pixels (one row at least); false when it cannot
+    // be made (SDL's error set).
+    bool Next(long pixels);
+    bool Done() const { return row_ >= h_ || failed_; }
+    // The picture once done, or null (as ReadPicture) when it could not be made.
+    SurfacePtr Take() { return failed_ ? nullptr : std::move(out_); }
+
+  private:
+    std::string path_, text_;
+    int w_, h_, row_ = 0;
+    bool failed_ = false, read_ = false;
+    double width_ = 0, height_ = 0;          // of the root element, in its units
+    float scale_ = 1;                        // pixels a unit
+    bool across_ = true;                     // the scale is the one across
+    std::size_t rootAt_ = 0, rootEnd_ = 0;   // the root element's start tag in text_
+    SurfacePtr out_;
+};
+
 // Shrinks rows of RGBA pixels fed one by one (w x h) to out's size, each of its pixels the mean
 // of the block of pixels it covers (weighted by their alpha, so that clear pixels lend no
 // colour). Allocates only when made.

@@ -121,7 +121,10 @@ std::string LoadNow(const std::string& name, LoadMode mode) {
     } else if (w.activeScene() == 0) {
         w.SetActiveScene(handle);
     }
-    if (g_prepare) g_prepare(name, true);
+    // A scene loaded beside the others (the run-long objects once the first frame is shown)
+    // has its pictures made ahead: entering them would make them all in this frame, and let go
+    // of those of the scene on screen.
+    if (g_prepare) g_prepare(name, mode == LoadMode::Single);
     // New objects may be created by the hooks below; they belong to the active scene.
     std::vector<Sprite> picked;
     {

@@ -39,8 +39,11 @@ std::string ReadLanguage(const nlohmann::json& doc, Language& lang, Table& table
 struct State {
     bool listed = false;
     std::vector<Language> available;
+    bool coded = false;
+    std::vector<std::string> codes;
     bool englishRead = false;
     Table english;
+    Language englishLanguage{kFallback, "English", true};
     Table current;  // the chosen language's own texts (empty for English)
     Language language{kFallback, "English", true};
     int generation = 0;
@@ -70,8 +73,8 @@ const Table& English() {
     State& s = S();
     if (!s.englishRead) {
         s.englishRead = true;
-        Language en;
-        if (auto e = Read(kFallback, en, s.english); !e.empty()) LogError("Texts", "Read", e);
+        if (auto e = Read(kFallback, s.englishLanguage, s.english); !e.empty())
+            LogError("Texts", "Read", e);
     }
     return s.english;
 }
@@ -107,19 +110,25 @@ bool IsCode(std::string_view code) {
     return code.find("--") == std::string_view::npos;
 }
 
+const std::vector<std::string>& Codes() {
+    State& s = S();
+    if (s.coded) return s.codes;
+    s.coded = true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(fs::path(assets::Root()) / "text", ec))
+        if (e.path().extension() == ".json") s.codes.push_back(e.path().stem().string());
+    std::sort(s.codes.begin(), s.codes.end(), [](const std::string& a, const std::string& b) {
+        return (a == kFallback) != (b == kFallback) ? a == kFallback : a < b;
+    });
+    return s.codes;
+}
+
 const std::vector<Language>& Available() {
     State& s = S();
     if (s.listed) return s.available;
     s.listed = true;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::vector<std::string> codes;
-    for (auto& e : fs::directory_iterator(fs::path(assets::Root()) / "text", ec))
-        if (e.path().extension() == ".json") codes.push_back(e.path().stem().string());
-    std::sort(codes.begin(), codes.end(), [](const std::string& a, const std::string& b) {
-        return (a == kFallback) != (b == kFallback) ? a == kFallback : a < b;
-    });
-    for (auto& code : codes) {
+    for (auto& code : Codes()) {
         Language lang;
         Table ignored;
         if (auto e = Read(code, lang, ignored); !e.empty()) {
@@ -140,12 +149,11 @@ bool Use(const std::string& code) {
         s.language = Language{kPseudo, "Pseudo", true};
     } else if (code == kFallback) {
         s.current.clear();
-        s.language = Language{kFallback, "English", true};
-        for (auto& l : Available())
-            if (l.code == kFallback) s.language = l;
+        s.language = s.englishLanguage;
     } else {
-        const auto& all = Available();
-        if (std::none_of(all.begin(), all.end(), [&](const Language& l) { return l.code == code; })) {
+        // Only this language's file is read: a damaged one is refused by the read below.
+        const auto& all = Codes();
+        if (std::find(all.begin(), all.end(), code) == all.end()) {
             LogError("Texts", "Use", "no language '" + code + "' in " + assets::Root() + "/text");
             return false;
         }

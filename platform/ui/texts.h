@@ -44,9 +44,13 @@ struct Language {
 // and hyphens only, so no code can name a file outside the text folder.
 bool IsCode(std::string_view code);
 
-// The languages with a file in the text folder: English first, then by code (not the pseudo-
-// language). Read once; Reset() forgets them.
+// The languages with a file in the text folder that reads: English first, then by code (not
+// the pseudo-language). Read once; Reset() forgets them.
 const std::vector<Language>& Available();
+// The codes of the language files in the text folder, in the same order, none of them read:
+// choosing a language at start-up reads the chosen one's file only. Listed once; Reset()
+// forgets them.
+const std::vector<std::string>& Codes();
 
 // Switches to a language (English beneath it) and gives every text on screen its new words.
 // An unknown code or an unreadable file: one error line, and the language stays as it was.

@@ -191,14 +191,15 @@ check "no display" 1 "no display to open the window on" \
     -- env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$bin" --frames 5 \
     --prefs "$work/nodisplay.json" --assets "$src/assets"
 
-# The sound device opens in the turn after the first frame, so the first frame never waits for
-# it: a run of one frame never tries it, a run of two does (a back end that cannot start says so).
-for frames in 1 2; do
+# The sound device opens in the second turn after the first frame, so neither the first frame
+# nor the turn that loads the run-long objects waits for it: a run of one or two frames never
+# tries it, a run of three does (a back end that cannot start says so).
+for frames in 1 2 3; do
     out=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuch timeout 20 "$bin" --frames $frames \
         --prefs "$work/sound-$frames.json" --assets "$src/assets" 2>&1)
     rc=$?
     said=$(grep -c "the game goes on without it" <<<"$out")
-    if [ "$rc" != 0 ] || [ "$said" != $((frames - 1)) ]; then
+    if [ "$rc" != 0 ] || [ "$said" != $((frames > 2 ? 1 : 0)) ]; then
         echo "FAIL sound after the first frame ($frames frames): exit $rc, $said lines of no sound"
         tail -n 5 <<<"$out"
         fails=$((fails + 1))

@@ -200,6 +200,21 @@ TEST_F(Scenes, PicturesPickedByCodeAsASceneLoadsAreHandedOn) {
     EXPECT_TRUE(scenes::PickedBefore("T").empty()) << "what it picked the last time";
 }
 
+// A load tells the prepare hook that its scene is entered now; a scene loaded beside the one
+// on screen only has its pictures made ahead, and leaves those of the scene on screen alone.
+TEST_F(Scenes, ASceneLoadedBesideIsPreparedNotEntered) {
+    Write("scenes/First.json", R"({"objects": [{"name": "A"}]})");
+    Write("scenes/Beside.json", R"({"objects": [{"name": "B"}]})");
+    std::vector<std::pair<std::string, bool>> told;
+    scenes::SetPrepareHook([&](const std::string& scene, bool now) { told.emplace_back(scene, now); });
+    EXPECT_EQ(scenes::LoadNow("First"), "");
+    EXPECT_EQ(scenes::LoadNow("Beside", scenes::LoadMode::Additive), "");
+    scenes::SetPrepareHook(nullptr);
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"First", true}, {"Beside", false}}));
+    EXPECT_NE(World::Get().FindAny("A"), nullptr);
+    EXPECT_NE(World::Get().FindAny("B"), nullptr);
+}
+
 TEST_F(Scenes, MalformedFilesAreRefusedNotCrashed) {
     Write("scenes/Deep.json", std::string(100000, '[') + std::string(100000, ']'));
     EXPECT_NE(scenes::LoadNow("Deep").find("nesting deeper than 64"), std::string::npos);

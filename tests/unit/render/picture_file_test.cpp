@@ -271,3 +271,75 @@ TEST_F(PictureFileTest, AFrameThatCannotBeWrittenSaysWhy) {
 
 }  // namespace
 }  // namespace sw::render
+
+namespace sw::render {
+namespace {
+
+// An SVG made a band at a time is the picture made whole: the same size and, band seams
+// included, the same pixels to within a step of antialiasing. A root element of another form
+// is made whole by the first band. A file that is no picture fails as ReadPicture does.
+TEST_F(PictureFileTest, AnSvgMadeInBandsIsThePictureMadeWhole) {
+    const char* body =
+        R"(<circle cx="50" cy="30" r="25" fill="#d04020"/><path d="M5,55 L95,5 L95,12 Z" )"
+        R"(fill="#2060c0" fill-opacity="0.6"/><rect x="10" y="2" width="30" height="56" )"
+        R"(fill="none" stroke="#103010" stroke-width="3"/></svg>)";
+    struct Case {
+        const char* name;
+        std::string root;
+        int w, h;
+        long bandPixels;
+    };
+    const std::string plain =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60" viewBox="0 0 100 60">)";
+    const Case cases[] = {
+        {"own size, bands of 7 rows", plain, 100, 60, 700},
+        {"larger, bands of 1 row", plain, 333, 200, 1},
+        {"out of shape: the smaller scale", plain, 400, 90, 4000},
+        {"one band", plain, 100, 60, 1 << 20},
+        {"no viewBox: whole", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60">)",
+         250, 150, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("p.svg");
+        std::ofstream(path) << c.root << body;
+        SurfacePtr whole = ReadPicture(path, c.w, c.h);
+        ASSERT_NE(whole, nullptr);
+        SvgBands bands(path, c.w, c.h);
+        int made = 0;
+        while (!bands.Done() && made < 1000) {
+            ASSERT_TRUE(bands.Next(c.bandPixels));
+            ++made;
+        }
+        SurfacePtr banded = bands.Take();
+        ASSERT_NE(banded, nullptr);
+        ASSERT_EQ(banded->w, whole->w);
+        ASSERT_EQ(banded->h, whole->h);
+        // Compared as drawn: colour weighted by cover (a clear pixel's colour is only the
+        // bleed nanosvg gives it from its neighbours, which stop at a band's edge). Edges are
+        // flattened from where they lie in the band, so their cover may differ by a little.
+        int worst = 0, off = 0;
+        for (int y = 0; y < whole->h; ++y)
+            for (int x = 0; x < whole->w; ++x) {
+                const Rgba a = At(whole.get(), x, y), b = At(banded.get(), x, y);
+                int d = std::abs(int(a.a) - int(b.a));
+                for (auto [p, q] : {std::pair{a.r, b.r}, {a.g, b.g}, {a.b, b.b}})
+                    d = std::max(d, std::abs(int(p) * a.a - int(q) * b.a) / 255);
+                worst = std::max(worst, d);
+                off += d > 2;
+            }
+        EXPECT_LE(worst, 48);
+        EXPECT_LE(off, whole->w * whole->h / 50) << "pixels that differ";
+        if (c.bandPixels == 1 && c.root == plain) {
+            EXPECT_EQ(made, whole->h);
+        }
+    }
+    std::ofstream(Path("no.svg")) << "not a picture";
+    SvgBands none(Path("no.svg"), 50, 50);
+    EXPECT_FALSE(none.Next(100));
+    EXPECT_TRUE(none.Done());
+    EXPECT_EQ(none.Take(), nullptr);
+}
+
+}  // namespace
+}  // namespace sw::render

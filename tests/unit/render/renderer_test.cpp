@@ -1142,6 +1142,44 @@ TEST_F(RendererTest, WithoutWorkersPicturesPreparedAheadAreMadeASliceAFrame) {
     EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 2);
 }
 
+// The next scene's pictures, made while the door closes, stay past the budget until that scene
+// is entered, whatever the closing scene makes meanwhile: the entry makes none of them again.
+// Those of a preparation given up for another go as the budget needs the room.
+TEST_F(RendererTest, PicturesPreparedAheadStayPastTheBudgetUntilEntered) {
+    // Made a slice a frame, as on a page: room in the budget for one picture.
+    renderer_ = Renderer::Create({.offscreen = true,
+                                  .width = 1280,
+                                  .height = 720,
+                                  .pictureCacheBytes = 100 * 100 * 4,
+                                  .packedPictures = false,
+                                  .pictureWorkers = false});
+    ASSERT_NE(renderer_, nullptr);
+    const DrawItem ring = Picture("ring", {600, 300}, {64, 64});
+    const DrawItem black = Picture("black", {800, 300}, {100, 100});
+    const std::vector<Sprite> next = {LoadSprite("white"), LoadSprite("grey")};
+    renderer_->PreparePictures(next);
+    for (int f = 0; f < 10 && !renderer_->PicturesMade(); ++f) Frame({ring});
+    ASSERT_TRUE(renderer_->PicturesMade());
+    Frame({ring});
+    Frame({ring});
+    // The closing scene shows one more picture: the budget needs room for it.
+    Frame({black});
+    const int made = renderer_->Stats().pictureRasters;
+    renderer_->EnterPictures(next);
+    EXPECT_EQ(renderer_->Stats().picturesMadeOnEntry, 0);
+    Frame({Picture("white", {300, 300}, {100, 100}), Picture("grey", {500, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, made);
+    ExpectNear(renderer_->ReadPixel(500, 300), {128, 128, 128, 255});
+    // Another scene prepared: white and grey are let go of once the budget needs the room.
+    Frame({black});
+    Frame({black});
+    renderer_->PreparePictures({LoadSprite("large")});
+    for (int f = 0; f < 10 && !renderer_->PicturesMade(); ++f) Frame({black});
+    const int before = renderer_->Stats().pictureRasters;
+    Frame({Picture("white", {300, 300}, {100, 100})});
+    EXPECT_EQ(renderer_->Stats().pictureRasters, before + 1);
+}
+
 // A frame like the last is neither drawn nor presented; one where a few things moved is drawn
 // again only where they were and are. Either way the pixels are those of a frame drawn whole:
 // frame by frame, moving, turning, sweeping, fading and changing text, on a letterboxed window

@@ -71,6 +71,23 @@ TEST_F(TextsTest, AvailableListsEnglishFirstEachInItsOwnName) {
     EXPECT_FALSE(texts::Available()[2].spaces);
 }
 
+TEST_F(TextsTest, CodesNameEveryFileUnreadAndOnlyTheChosenOneIsRead) {
+    Write("broken", "{\"name\": ");
+    EXPECT_EQ(texts::Codes(),
+              (std::vector<std::string>{"en", "broken", "de", "ja", "pt-BR"}));
+    // Choosing by code reads that file alone: the broken one is refused when it is chosen, and
+    // another reads without it.
+    const std::size_t before = logcfg::Count();
+    ASSERT_TRUE(texts::Use("ja"));
+    EXPECT_EQ(texts::Current().name, "日本語");
+    EXPECT_FALSE(texts::Current().spaces);
+    EXPECT_TRUE(logcfg::Since(before).empty()) << logcfg::Since(before).front();
+    EXPECT_FALSE(texts::Use("broken"));
+    EXPECT_EQ(texts::Current().code, "ja");
+    ASSERT_TRUE(texts::Use("en"));
+    EXPECT_EQ(texts::Current().name, "English");
+}
+
 TEST_F(TextsTest, AnUnknownOrUnsafeCodeLeavesTheLanguageAsItWas) {
     ASSERT_TRUE(texts::Use("de"));
     fs::create_directories(dir_ / "elsewhere");

@@ -246,6 +246,14 @@ bool SvgBands::Next(long pixels) {
         // <svg xmlns="..." width="W" height="H" viewBox="0 0 W H">, as the game's files are.
         rootAt_ = text_.find("<svg");
         rootEnd_ = rootAt_ == std::string::npos ? rootAt_ : text_.find('>', rootAt_);
+        if (rootEnd_ == std::string::npos) {
+            // Not an SVG at all (nor one that could be read whole): SDL_image would keep a
+            // little of each such file it is given.
+            SDL_SetError("%s: no <svg> element", path_.c_str());
+            failed_ = true;
+            row_ = h_;
+            return false;
+        }
         if (rootEnd_ != std::string::npos) {
             const std::string root = text_.substr(rootAt_, rootEnd_ - rootAt_);
             auto number = [&](const char* name, double& v) {

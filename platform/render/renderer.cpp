@@ -160,6 +160,40 @@ inline void StretchPixel(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 
     Uint32 g = (((c & 0xff00u) * w + (d & 0xff00u) * (256 - w)) >> 8) & 0xff00u;
     out = 0xff000000u | rb | g;
 }
+
+#ifdef __SSE2__
+// Two target pixels at once, a channel in each 16-bit lane: the four source pixels around each
+// mixed by its weights fx and fy (of 256), ORed with `orLanes` (an opaque source's alpha),
+// tinted by modLanes where `modded`, and blended over what `out` holds.
+inline void MixTwo(__m128i tl, __m128i tr, __m128i bl, __m128i br, __m128i fx, __m128i fy,
+                   __m128i orLanes, bool modded, __m128i modLanes, Uint32* out) {
+    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
+    const __m128i top =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
+    const __m128i bot =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
+    __m128i c =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bot, fy)), 8);
+    c = _mm_or_si128(c, orLanes);
+    if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
+    const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
+    if ((alpha0 | alpha1) == 0) return;
+    if ((alpha0 & alpha1) == 255) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                         _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
+        return;
+    }
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+    a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
+    const __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out)), zero);
+    const __m128i o = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, _mm_sub_epi16(k256, a))), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+}
+#endif
 }  // namespace
 
 void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect& dst,
@@ -194,8 +228,7 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
     const std::int32_t* cols = scratch.cols.data();
     const std::uint16_t* colWeight = scratch.colWeight.data();
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
     const __m128i modLanes =
         _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
@@ -213,7 +246,7 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
         int i = 0;
 #ifdef __SSE2__
         // Two target pixels at a time, a channel in each 16-bit lane.
-        const __m128i fyLanes = _mm_set1_epi16(short(fy)), gyLanes = _mm_sub_epi16(k256, fyLanes);
+        const __m128i fyLanes = _mm_set1_epi16(short(fy));
         auto load2 = [](const Uint32* row, std::int32_t x) {
             return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x));
         };
@@ -236,31 +269,8 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
             }
             const short w0 = short(colWeight[i]), w1 = short(colWeight[i + 1]);
             const __m128i fx = _mm_set_epi16(w1, w1, w1, w1, w0, w0, w0, w0);
-            const __m128i gx = _mm_sub_epi16(k256, fx);
-            __m128i top =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
-            __m128i bot =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
-            __m128i c = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(top, gyLanes), _mm_mullo_epi16(bot, fyLanes)), 8);
-            if (alphaMask) c = _mm_or_si128(c, alphaLanes);
-            if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
-            const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
-            if ((alpha0 | alpha1) == 0) continue;
-            if ((alpha0 & alpha1) == 255) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
-                                 _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
-                continue;
-            }
-            __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-            a = _mm_add_epi16(a, _mm_srli_epi16(a, 7));
-            __m128i d =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-            __m128i o = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(d, _mm_sub_epi16(k256, a))),
-                8);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
-                             _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+            MixTwo(tl, tr, bl, br, fx, fyLanes, alphaMask ? alphaLanes : zero, modded, modLanes,
+                   out + i);
         }
 #endif
         for (; i < area.w; ++i) {
@@ -358,8 +368,7 @@ void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& 
         }
     };
 #ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xff000000u));
+    const __m128i zero = _mm_setzero_si128();
     const __m128i modLanes =
         _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
                       short(mod[0]), short(mod[1]), short(mod[2]));
@@ -387,30 +396,7 @@ void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& 
                                              short(a.fx), short(a.fx), short(a.fx), short(a.fx));
             const __m128i fy = _mm_set_epi16(short(b.fy), short(b.fy), short(b.fy), short(b.fy),
                                              short(a.fy), short(a.fy), short(a.fy), short(a.fy));
-            const __m128i gx = _mm_sub_epi16(k256, fx), gy = _mm_sub_epi16(k256, fy);
-            __m128i top =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(tl, gx), _mm_mullo_epi16(tr, fx)), 8);
-            __m128i bot =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(bl, gx), _mm_mullo_epi16(br, fx)), 8);
-            __m128i c = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(top, gy), _mm_mullo_epi16(bot, fy)), 8);
-            if (modded) c = _mm_srli_epi16(_mm_mullo_epi16(c, modLanes), 8);
-            const int alpha0 = _mm_extract_epi16(c, 3), alpha1 = _mm_extract_epi16(c, 7);
-            if ((alpha0 | alpha1) == 0) continue;
-            if ((alpha0 & alpha1) == 255) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
-                                 _mm_or_si128(_mm_packus_epi16(c, zero), opaqueAlpha));
-                continue;
-            }
-            __m128i w = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-            w = _mm_add_epi16(w, _mm_srli_epi16(w, 7));
-            __m128i d =
-                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + i)), zero);
-            __m128i o = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(c, w), _mm_mullo_epi16(d, _mm_sub_epi16(k256, w))),
-                8);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
-                             _mm_or_si128(_mm_packus_epi16(o, zero), opaqueAlpha));
+            MixTwo(tl, tr, bl, br, fx, fy, zero, modded, modLanes, out + i);
         }
 #endif
         for (; i < area.w; ++i, u += du, v += dv) {

@@ -12,28 +12,20 @@ loader refuses the old words and names the new one.
 """
 import json
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scene_format  # noqa: E402
 
-TYPES = {
-    "RectTransform": "Rect",
-    "CanvasGroup": "Group",
-    "ParticleSystem": "Particles",
-    "AudioSource": "SoundSource",
-}
-FIELDS = {
-    "sizeDelta": "size",
-    "anchoredPosition": "offset",
-    "raycastTarget": "takesPointer",
-    "blocksRaycasts": "takesPointer",
-    "sortingOrder": "drawOrder",
-    "sortingLayer": "drawLayer",
-    "playOnAwake": "playOnCreate",
-    "rateOverTime": "rate",
-    "orthographicSize": "halfHeight",
-}
+# The one table of old words and ours, the scene loader's (which refuses the old ones): a
+# component type's name begins with a capital, a field's does not.
+_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "platform", "reflect",
+                      "old_words.cpp")
+with open(_TABLE, encoding="utf-8") as _f:
+    _RENAMED = re.findall(r'\{"(\w+)", "(\w+)"\}', _f.read())
+TYPES = {old: new for old, new in _RENAMED if old[0].isupper()}
+FIELDS = {old: new for old, new in _RENAMED if not old[0].isupper()}
 
 
 def set_key(key):

@@ -1,6 +1,7 @@
 // Words scene files were once written with, and ours that replaced them. A file that still uses
-// one is refused with the word to write instead ("'sizeDelta' is now 'size'"), so nothing
-// written the old way loads half-right. scripts/scene_words.py rewrites such a file.
+// one is refused with the word to write instead ("'<old>' is now 'size'"), so nothing written
+// the old way loads half-right. scripts/scene_words.py rewrites such a file, from the same table
+// (old_words.cpp, the one place the old words are spelled).
 #pragma once
 #include <span>
 #include <string>

@@ -2,23 +2,7 @@
 # The executable's command line: bad flags, scenario outcomes and the scene check.
 set -uo pipefail
 bin=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-check() {  # check NAME WANT_RC WANT_TEXT -- command...
-    local name=$1 want=$2 text=$3
-    shift 4
-    local out rc
-    out=$("$@" 2>&1)
-    rc=$?
-    if [ "$rc" != "$want" ] || ! grep -qF -- "$text" <<<"$out"; then
-        echo "FAIL $name: exit $rc (wanted $want), output:"
-        tail -n 5 <<<"$out"
-        fails=$((fails + 1))
-    else
-        echo "ok   $name"
-    fi
-}
+. "$(dirname "$0")/check.sh"
 assets=(--assets "$src/assets" --assets "$src/tests/fixtures/window")
 
 check "unknown flag" 2 "The following argument was not expected: --bogus" -- "$bin" --bogus

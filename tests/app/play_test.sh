@@ -4,24 +4,7 @@
 #   play_test.sh PROGRAM SOURCE_DIR
 set -uo pipefail
 bin=$1 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fails=0
-check() {  # check NAME WANT_RC WANT_TEXT -- command...
-    local name=$1 want=$2 text=$3
-    shift 4
-    local out rc
-    # Bounded: a ./play that started the game in a window instead would never end.
-    out=$(timeout 60 "$@" 2>&1)
-    rc=$?
-    if [ "$rc" != "$want" ] || ! grep -qF -- "$text" <<<"$out"; then
-        echo "FAIL $name: exit $rc (wanted $want), output:"
-        tail -n 5 <<<"$out"
-        fails=$((fails + 1))
-    else
-        echo "ok   $name"
-    fi
-}
+. "$(dirname "$0")/check.sh"
 build=$work/build
 mkdir -p "$build"
 printf 'build stitchwell: phony\n' >"$build/build.ninja"

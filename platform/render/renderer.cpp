@@ -161,7 +161,20 @@ inline void StretchPixel(Uint32 p00, Uint32 p10, Uint32 p01, Uint32 p11, Uint32 
     out = 0xff000000u | rb | g;
 }
 
+// The first pixel of row j of `area` in the target.
+inline Uint32* TargetRow(SDL_Surface* target, const SDL_Rect& area, int j) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                     std::ptrdiff_t(area.y + j) * target->pitch) +
+           area.x;
+}
+
 #ifdef __SSE2__
+// The tint (red, green, blue, fade, each of 256) in the lanes of two pixels, as MixTwo takes it.
+inline __m128i ModLanes(const Uint32 (&mod)[4]) {
+    return _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]),
+                         short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]));
+}
+
 // Two target pixels at once, a channel in each 16-bit lane: the four source pixels around each
 // mixed by its weights fx and fy (of 256), ORed with `orLanes` (an opaque source's alpha),
 // tinted by modLanes where `modded`, and blended over what `out` holds.
@@ -230,14 +243,10 @@ void StretchBlend(const StretchSource& from, SDL_Surface* target, const SDL_Rect
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
-    const __m128i modLanes =
-        _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
-                      short(mod[0]), short(mod[1]), short(mod[2]));
+    const __m128i modLanes = ModLanes(mod);
 #endif
     for (int j = 0; j < area.h; ++j) {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
-                                              std::ptrdiff_t(area.y + j) * target->pitch) +
-                    area.x;
+        Uint32* out = TargetRow(target, area, j);
         const auto* row0 = reinterpret_cast<const Uint32*>(
             from.pixels + std::ptrdiff_t(scratch.rows[std::size_t(j) * 2]) * from.pitch);
         const auto* row1 = reinterpret_cast<const Uint32*>(
@@ -369,14 +378,10 @@ void TurnBlend(const StretchSource& from, SDL_Surface* target, const SDL_FRect& 
     };
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    const __m128i modLanes =
-        _mm_set_epi16(short(mod[3]), short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
-                      short(mod[0]), short(mod[1]), short(mod[2]));
+    const __m128i modLanes = ModLanes(mod);
 #endif
     for (int j = 0; j < area.h; ++j) {
-        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
-                                              std::ptrdiff_t(area.y + j) * target->pitch) +
-                    area.x;
+        Uint32* out = TargetRow(target, area, j);
         std::int64_t u = uStart + duRow * j, v = vStart + dvRow * j;
         int i = 0;
 #ifdef __SSE2__
